@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Engine.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+// Runs frames at a fixed step of 1/60 s of game and real time, on a screen of a set size in
+// pixels, with the pointer injected by the caller. Sixty frames are exactly one second: the
+// step alternates between 16667 and 16666 microseconds. Tests and the script runner drive the
+// game with it; it draws nothing and records what the audio model asked for.
+class HeadlessBackend final : public Backend {
+ public:
+  explicit HeadlessBackend(int width = 1080, int height = 1920);
+  ~HeadlessBackend() override;
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+  int ScreenWidth() const override { return _width; }
+  int ScreenHeight() const override { return _height; }
+  void SetScreenSize(int width, int height);
+
+  void Step(int frames = 1);
+  // Runs frames until at least `seconds` of real time have passed.
+  void RunSeconds(float seconds);
+  std::int64_t frames() const { return _frames; }
+
+  void PointerDown(Vector2 screen);
+  void PointerMove(Vector2 screen);
+  void PointerUp(Vector2 screen);
+  // World to screen pixels through the main camera (the inverse of the camera's mapping).
+  static Vector2 WorldToScreen(Vector3 world);
+
+  void PlaySound(const AudioClip& clip, float volume) override;
+  void PlayMusic(const AudioClip* clip, float volume) override;
+  int soundsPlayed() const { return _sounds; }
+  const AudioClip* music() const { return _music; }
+
+ private:
+  int _width;
+  int _height;
+  std::int64_t _frames = 0;
+  int _sounds = 0;
+  const AudioClip* _music = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class Routine;
+using RoutineId = int;
+
+// The base of every component. The engine drives the lifecycle; a behaviour overrides the
+// hooks it needs and never calls a base version:
+//   Awake      once, when the behaviour is created (even on an inactive object)
+//   OnEnable   each time it becomes live (enabled and its object active in the scene)
+//   Start      once, before its first Update, only when live
+//   Update     every frame while live
+//   OnDisable  each time it stops being live (and before OnDestroy)
+//   OnDestroy  once, when it or its object is destroyed
+// Pointer hooks reach the behaviours of the object whose hit area was pressed; application
+// hooks reach every live behaviour.
+class Behaviour : public Object {
+ public:
+  Behaviour() = default;
+  ~Behaviour() override;
+
+  GameObject* gameObject() const { return _gameObject; }
+  bool enabled() const { return _enabled; }
+  void SetEnabled(bool enabled);
+  // Enabled, awake, and its object active in the scene.
+  bool isActiveAndEnabled() const { return _live; }
+
+  // Starts a routine on this behaviour: its first part runs at once, up to its first wait.
+  // Does nothing (and returns 0) when the object is not active in the scene.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+
+  // A copy for Instantiate; behaviours that templates carry are made cloneable with
+  // ENGINE_CLONEABLE. The default has no copy and the copied object goes without it.
+  virtual std::unique_ptr<Behaviour> Clone() const { return nullptr; }
+  // Called on a fresh copy before its Awake, to point references at the copy's own parts.
+  virtual void RemapReferences(const CloneMap&) {}
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnPointerDown() {}
+  virtual void OnPointerDrag() {}
+  virtual void OnPointerUp() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ protected:
+  // Copies settings only: the copy belongs to no object and has run no step yet.
+  Behaviour(const Behaviour& other) : Object(other), _enabled(other._enabled) {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  friend class BuildScope;
+  friend class Scheduler;
+  friend class Input;
+  void RefreshLive();
+
+  GameObject* _gameObject = nullptr;
+  bool _enabled = true;
+  bool _awake = false;
+  bool _started = false;
+  bool _live = false;
+  bool _destroying = false;
+  int _registryIndex = -1;
+};
+
+}  // namespace engine
+
+// Gives a behaviour the copy Instantiate needs: a member-wise copy of its settings.
+#define ENGINE_CLONEABLE(Type)                                    \
+  std::unique_ptr<::engine::Behaviour> Clone() const override {   \
+    return std::unique_ptr<::engine::Behaviour>(new Type(*this)); \
+  }

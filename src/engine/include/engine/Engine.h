@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+class AudioClip;
+
+// What a backend supplies to the engine: the screen and the presentation of a frame. The
+// headless backend keeps nothing but a size; the window backend draws and plays sound.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual int ScreenWidth() const = 0;
+  virtual int ScreenHeight() const = 0;
+  // Draws the scene as it stands after the frame's updates and routines.
+  virtual void Render() {}
+  // Plays a clip once at a volume from 0 to 1.
+  virtual void PlaySound(const AudioClip& /*clip*/, float /*volume*/) {}
+  // Starts, stops or changes the one looping music clip; null stops it.
+  virtual void PlayMusic(const AudioClip* /*clip*/, float /*volume*/) {}
+};
+
+// The frame driver. One frame runs, in this order: clock, main-thread queue, pointer events,
+// Start of new behaviours, Update, routines whose wait is over, render, end-of-frame
+// routines, deferred destruction, then a pending scene change.
+class Engine {
+ public:
+  static void SetBackend(Backend* backend);
+  static Backend* backend();
+
+  static void RunFrame(std::int64_t realDeltaMicros);
+  static bool InFrame();
+
+  // Runs a callable on the main thread at the start of the next frame (SDK and download
+  // completions arrive this way).
+  static void Post(std::function<void()> task);
+
+  // Application notifications, delivered to every live behaviour at once.
+  static void SendApplicationPause(bool paused);
+  static void SendApplicationQuit();
+
+  // Destroys every object, template, routine and scene and forgets registered resources,
+  // then runs the reset hooks (game layers register theirs to clear their static state).
+  // Tests call it between cases; a program never needs to.
+  static void Reset();
+  static void AddResetHook(std::function<void()> hook);
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The game's typed key-value store: int, float and text values under case-sensitive text
+// keys, kept in one file ("prefs.txt") in the persistent data folder. One store per process,
+// used from the main thread only.
+//
+// The file is read on first use. Changes stay in memory until Flush, which rewrites the whole
+// file atomically, so a process killed at any moment leaves either the old or the new file.
+// A damaged file is renamed to "prefs.txt.damaged-<unix time>", reported with Log::Error and
+// the store starts empty.
+class Preferences {
+ public:
+  enum class Type { Int, Float, String };
+
+  struct Entry {
+    std::string key;
+    Type type = Type::Int;
+    int intValue = 0;         // set when type is Int
+    float floatValue = 0.0f;  // set when type is Float
+    std::string stringValue;  // set when type is String
+  };
+
+  // The stored value, or defaultValue when the key is absent or holds another type.
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+
+  // Store a value (replacing a value of any type under the key); pending until Flush.
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+
+  static bool HasKey(std::string_view key);
+  // Both pending until Flush.
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+
+  // Writes the whole store when something changed since the last successful flush. Returns
+  // false (and logs) when the file could not be written; the changes stay pending and the
+  // next Flush tries again.
+  static bool Flush();
+  // True when there are changes that Flush has not written yet.
+  static bool HasPendingChanges();
+
+  // Every key in key order (bytewise), with its type and value.
+  static std::vector<Entry> Entries();
+
+  // Drops the in-memory store (and any pending changes) and reads the file now from the
+  // current persistent data folder. Returns false when the file was damaged or unreadable
+  // (it has then been moved aside and the store is empty); an absent file is not an error.
+  static bool Load();
+  // Drops the in-memory store and any pending changes; the next use reads the file again
+  // from the persistent data folder current at that time.
+  static void Reset();
+
+  // The file that the store was loaded from and flushes to (loads the store if needed).
+  static std::filesystem::path FilePath();
+};
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#include "engine/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::filesystem::path gDataPath;  // empty: the default folder
+
+std::filesystem::path DefaultDataPath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] != '\0' && std::filesystem::path(xdg).is_absolute()) {
+    return std::filesystem::path(xdg) / "brixa";
+  }
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') {
+    return std::filesystem::path(home) / ".local" / "share" / "brixa";
+  }
+  std::error_code ec;
+  std::filesystem::path here = std::filesystem::current_path(ec);
+  return (ec ? std::filesystem::path() : here) / "brixa-data";
+}
+
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+void LogFailure(std::string_view what, const std::filesystem::path& path, int error) {
+  std::string line = "Files: could not ";
+  line += what;
+  line += " ";
+  line += path.string();
+  line += ": ";
+  line += ErrnoText(error);
+  Log::Error(line);
+}
+
+// Closes on scope exit unless released.
+class Fd {
+ public:
+  explicit Fd(int fd) : _fd(fd) {}
+  ~Fd() {
+    if (_fd >= 0) ::close(_fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return _fd; }
+  // Closes now and reports the result; close can report a failed delayed write.
+  int Close() {
+    int result = ::close(_fd);
+    _fd = -1;
+    return result;
+  }
+
+ private:
+  int _fd;
+};
+
+bool WriteFully(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int FsyncRetrying(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+}  // namespace
+
+void Files::SetPersistentDataPath(std::filesystem::path path) { gDataPath = std::move(path); }
+
+std::filesystem::path Files::PersistentDataPath() {
+  std::filesystem::path path = gDataPath.empty() ? DefaultDataPath() : gDataPath;
+  CreateDirectory(path);
+  return path;
+}
+
+bool Files::Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+bool Files::CreateDirectory(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (!ec && std::filesystem::is_directory(path, ec)) return true;
+  LogFailure("create folder", path, ec ? ec.value() : ENOTDIR);
+  return false;
+}
+
+bool Files::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  int error = errno;
+  LogFailure("rename", from, error);
+  return false;
+}
+
+bool Files::WriteAllBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.Get() < 0) {
+    LogFailure("open for writing", path, errno);
+    return false;
+  }
+  if (!WriteFully(fd.Get(), bytes)) {
+    LogFailure("write", path, errno);
+    return false;
+  }
+  if (fd.Close() != 0) {
+    LogFailure("write", path, errno);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(const std::filesystem::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    LogFailure("open for reading", path, errno);
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes;
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  std::uint8_t buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      LogFailure("read", path, errno);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  return bytes;
+}
+
+bool Files::WriteAtomically(const std::filesystem::path& path,
+                            std::span<const std::uint8_t> bytes) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+
+  {
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.Get() < 0) {
+      LogFailure("open for writing", temp, errno);
+      return false;
+    }
+    const char* failed = nullptr;
+    if (!WriteFully(fd.Get(), bytes)) {
+      failed = "write";
+    } else if (FsyncRetrying(fd.Get()) != 0) {
+      failed = "sync";
+    } else if (fd.Close() != 0) {
+      failed = "close";
+    }
+    if (failed != nullptr) {
+      LogFailure(failed, temp, errno);
+      ::unlink(temp.c_str());
+      return false;
+    }
+  }
+
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int error = errno;
+    std::string line = "Files: could not rename " + temp.string() + " to " + path.string() + ": " +
+                       ErrnoText(error);
+    Log::Error(line);
+    ::unlink(temp.c_str());
+    return false;
+  }
+
+  // The rename is durable only once the folder itself is synced. Some file systems cannot
+  // sync a folder at all (EINVAL); there is nothing more to do on those.
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Get() < 0) {
+    LogFailure("open folder", folder, errno);
+    return false;
+  }
+  if (FsyncRetrying(dir.Get()) != 0 && errno != EINVAL) {
+    LogFailure("sync folder", folder, errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

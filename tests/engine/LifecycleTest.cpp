@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Scene.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> gCalls;
+
+class Recorder : public Behaviour {
+ public:
+  ENGINE_CLONEABLE(Recorder)
+  std::string tag = "r";
+  Ref<GameObject> other;
+  void Awake() override { gCalls.push_back(tag + ".Awake"); }
+  void OnEnable() override { gCalls.push_back(tag + ".OnEnable"); }
+  void Start() override { gCalls.push_back(tag + ".Start"); }
+  void Update() override { gCalls.push_back(tag + ".Update"); }
+  void OnDisable() override { gCalls.push_back(tag + ".OnDisable"); }
+  void OnDestroy() override { gCalls.push_back(tag + ".OnDestroy"); }
+  void RemapReferences(const CloneMap& map) override { map.Remap(other); }
+};
+
+class LifecycleTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    gCalls.clear();
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, CreatedInactiveAwakesButWaitsForActivation) {
+  GameObject* o = GameObject::Create("o");
+  o->SetActive(false);
+  o->AddComponent<Recorder>();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"r.Awake"}));
+  Step(2);
+  EXPECT_EQ(gCalls.size(), 1u) << "no Start or Update while inactive";
+  o->SetActive(true);
+  Step();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update"}));
+  gCalls.clear();
+  o->SetActive(false);
+  o->SetActive(true);
+  Step();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"r.OnDisable", "r.OnEnable", "r.Update"}))
+      << "Start runs once only";
+}
+
+TEST_F(LifecycleTest, ParentActivityGovernsChildren) {
+  GameObject* parent = GameObject::Create("p");
+  GameObject* child = GameObject::Create("c");
+  child->SetParent(parent);
+  auto* r = child->AddComponent<Recorder>();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(r->isActiveAndEnabled());
+  parent->SetActive(true);
+  EXPECT_TRUE(r->isActiveAndEnabled());
+  EXPECT_EQ(gCalls,
+            (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredAndHandlesReadAsNone) {
+  GameObject* o = GameObject::Create("o");
+  GameObject* child = GameObject::Create("child");
+  child->SetParent(o);
+  auto* r = o->AddComponent<Recorder>();
+  Ref<GameObject> handle(o);
+  Ref<GameObject> childHandle(child);
+  Ref<Recorder> behaviourHandle(r);
+  Step();
+  gCalls.clear();
+  Destroy(o);
+  EXPECT_TRUE(handle) << "still there until the end of the frame";
+  Step();
+  EXPECT_FALSE(handle);
+  EXPECT_FALSE(childHandle);
+  EXPECT_FALSE(behaviourHandle);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"r.Update", "r.OnDisable", "r.OnDestroy"}));
+  // A handle taken before stays none even when the slot is reused by a new object.
+  GameObject* reuse = GameObject::Create("reuse");
+  EXPECT_FALSE(handle);
+  EXPECT_NE(reuse->GetInstanceID(), handle.Get() ? handle->GetInstanceID() : -1);
+}
+
+TEST_F(LifecycleTest, DestroyingOneBehaviourKeepsItsObject) {
+  GameObject* o = GameObject::Create("o");
+  auto* r = o->AddComponent<Recorder>();
+  Ref<Recorder> handle(r);
+  Destroy(r);
+  Step();
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(o->componentCount(), 0);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update",
+                                              "r.OnDisable", "r.OnDestroy"}))
+      << "the destroyed behaviour still ran its frame";
+}
+
+TEST_F(LifecycleTest, BuildScopeSetsFieldsBeforeAnythingRuns) {
+  Recorder* r = nullptr;
+  {
+    BuildScope scope;
+    GameObject* o = GameObject::Create("o");
+    r = o->AddComponent<Recorder>();
+    r->tag = "built";
+    EXPECT_TRUE(gCalls.empty());
+  }
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"built.Awake", "built.OnEnable"}));
+  EXPECT_TRUE(r->isActiveAndEnabled());
+}
+
+TEST_F(LifecycleTest, InstantiateCopiesTreeAndRemapsInnerReferences) {
+  GameObject* tmpl = GameObject::CreateTemplate("Piece");
+  tmpl->SetLocalScale({2.0f, 2.0f, 1.0f});
+  GameObject* inner = GameObject::CreateTemplate("Inner");
+  inner->SetParent(tmpl, false);
+  auto* r = tmpl->AddComponent<Recorder>();
+  r->tag = "copy";
+  r->other = inner;
+  EXPECT_TRUE(gCalls.empty()) << "templates never run";
+  EXPECT_FALSE(tmpl->activeInHierarchy());
+
+  GameObject* a = Instantiate(*tmpl, {1.0f, 2.0f, 0.0f}, Rotation::Identity());
+  EXPECT_NE(a->GetInstanceID(), tmpl->GetInstanceID());
+  EXPECT_EQ(a->name(), "Piece");
+  EXPECT_EQ(a->position(), (Vector3{1.0f, 2.0f, 0.0f}));
+  EXPECT_EQ(a->localScale(), (Vector3{2.0f, 2.0f, 1.0f}));
+  ASSERT_EQ(a->childCount(), 1);
+  auto* copy = a->GetComponent<Recorder>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->other.Get(), a->GetChild(0)) << "points at its own child, not the template's";
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"copy.Awake", "copy.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, TemplateWithBuilder) {
+  GameObject* tmpl = GameObject::CreateTemplate(
+      "Built", [](GameObject& o) { o.AddComponent<Recorder>()->tag = "b"; });
+  GameObject* a = Instantiate(*tmpl, {3.0f, 0.0f, 0.0f});
+  ASSERT_NE(a->GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"b.Awake", "b.OnEnable"}));
+  EXPECT_EQ(a->position().x, 3.0f);
+}
+
+TEST_F(LifecycleTest, WorldTransformFollowsParent) {
+  GameObject* parent = GameObject::Create("p");
+  parent->SetPosition({1.0f, 1.0f, 0.0f});
+  parent->SetLocalScale({2.0f, 2.0f, 1.0f});
+  GameObject* child = GameObject::Create("c");
+  child->SetPosition({3.0f, 1.0f, 0.0f});
+  child->SetParent(parent);  // keeps the world position
+  EXPECT_EQ(child->position(), (Vector3{3.0f, 1.0f, 0.0f}));
+  EXPECT_EQ(child->localPosition(), (Vector3{1.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(child->lossyScale(), (Vector3{1.0f, 1.0f, 1.0f}));
+  parent->SetPosition({0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(child->position(), (Vector3{2.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(LifecycleTest, FindObjectOfTypeSeesOnlyActiveObjects) {
+  GameObject* a = GameObject::Create("a");
+  a->SetActive(false);
+  a->AddComponent<Recorder>();
+  EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+  GameObject* b = GameObject::Create("b");
+  auto* rb = b->AddComponent<Recorder>();
+  EXPECT_EQ(FindObjectOfType<Recorder>(), rb);
+  a->SetActive(true);
+  EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 2u);
+}
