@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "brixa/supply/BP_BlockPatternGroup.h"
+#include "common/PersistentSingleton.h"
+#include "engine/Random.h"
+
+// The dealer: turns the score into three shape texts for the next hand. A table of score
+// thresholds picks a rate list, the weighted choice of RandomBlock turns it into three group
+// numbers, each group of the catalogue gives one shape at random, and the three are shuffled.
+// The table is built in; a text stored under "GROUP_BLOCK" replaces it for the life of the
+// process when it is read at start (or at the first request, when that comes first).
+class BP_BlockSpawnController : public PersistentSingleton<BP_BlockSpawnController> {
+ public:
+  static const char* SingletonName() { return "BP_BlockSpawnController"; }
+
+  // The catalogue to deal from (set by the scene; shared, so it outlives every dealer).
+  std::shared_ptr<BP_BlockPatternGroup> blockGroup;
+  // The thresholds of the table in force, in table order.
+  std::vector<int> scoreTarget;
+  // The rate list chosen for the last hand, and it split at every colon.
+  std::string config;
+  std::vector<std::string> configSplit;
+  // The hand being built: the same list is emptied and refilled at every request.
+  std::vector<std::string> result;
+  // The table in force: threshold text -> rate list, in table order.
+  std::vector<std::pair<std::string, std::string>> dictScoreGroup;
+  // The stored text has been read.
+  bool hasGetConfig = false;
+
+  BP_BlockSpawnController();
+
+  void Start() override;
+
+  // Three shape texts for a hand at this score. Returns `result` itself: the caller may change
+  // its entries until the next request empties and refills it.
+  std::vector<std::string>& GetBlockSpawnData(int currentScore);
+  // Reads the stored dealing table; a damaged one leaves the built-in table in force.
+  void GetConfigData();
+
+  // Fisher-Yates from the end.
+  template <class T>
+  static void Shuffle(std::vector<T>& list) {
+    int n = static_cast<int>(list.size());
+    while (n > 1) {
+      const int k = engine::Random::Range(0, n);
+      --n;
+      std::swap(list[static_cast<std::size_t>(k)], list[static_cast<std::size_t>(n)]);
+    }
+  }
+};

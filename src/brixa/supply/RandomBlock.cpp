@@ -1,0 +1,105 @@
+#include "brixa/supply/RandomBlock.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool RandomBlock::TryParseRate(std::string_view text, float& value) {
+  // Check the grammar first so that strtof sees only plain decimal numbers (no "inf", "nan",
+  // hexadecimal or leading spaces), then let it do the rounding.
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) {
+    ++i;
+    ++digits;
+  }
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) {
+      ++i;
+      ++digits;
+    }
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exponentDigits = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+      ++i;
+      ++exponentDigits;
+    }
+    if (exponentDigits == 0) return false;
+  }
+  if (i != text.size()) return false;
+
+  const std::string copy(text);  // strtof needs a terminated text
+  const float parsed = std::strtof(copy.c_str(), nullptr);
+  if (!std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& rates) {
+  rate.clear();
+  for (const std::string& text : rates) {
+    float value = 0.0f;
+    if (!TryParseRate(text, value)) {
+      engine::Log::Error("RandomBlock: rate \"" + text + "\" is not a number; it counts as 0");
+      value = 0.0f;
+    }
+    rate.push_back(value);
+  }
+  return GetBlock(rate);
+}
+
+const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<float>& rates) {
+  listRate.assign(rates.begin(), rates.end());
+  const int count = static_cast<int>(listRate.size());
+  for (index = 0; index < 3; ++index) {
+    const float r = engine::Random::Value();
+    int chosen = -1;
+    float sum = 0.0f;
+    for (int k = 0; k < count; ++k) {
+      sum += listRate[static_cast<std::size_t>(k)];
+      if (r < sum) {
+        chosen = k;
+        break;
+      }
+    }
+    if (chosen < 0) {
+      // The weights of this draw add up to at most r (r can be exactly 1): take the last group
+      // that still has weight, so a draw never deals from a group the rate list gives nothing.
+      chosen = 0;
+      for (int k = count - 1; k >= 0; --k) {
+        if (listRate[static_cast<std::size_t>(k)] > 0.0f) {
+          chosen = k;
+          break;
+        }
+      }
+    }
+    block[static_cast<std::size_t>(index)] = chosen;
+
+    // The third draw is the last: its updates would divide by zero and are never read.
+    if (index == 2) continue;
+    const float left = static_cast<float>(3 - index);   // pieces still to draw, this one included
+    const float after = static_cast<float>(2 - index);  // pieces still to draw after this one
+    if (chosen < count) {
+      float& w = listRate[static_cast<std::size_t>(chosen)];
+      w = (w * left - 1.0f) / after;
+      if (w < 0.0f) w = 0.0f;
+    }
+    for (float& w : listRate) w = w * left / after;
+  }
+  return block;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The weighted choice of the three group numbers of a hand. Its working state is static and
+// shared by every call (main thread only): two choices never run at once.
+class RandomBlock {
+ public:
+  // Working weights of the choice in progress; after a choice, the weights before its last draw.
+  static inline std::vector<float> listRate;
+  // The number of the piece being drawn, 0 to 2.
+  static inline int index = 0;
+  // The chosen group numbers; the same array is returned by every call and overwritten by the
+  // next.
+  static inline std::array<int, 3> block = {0, 0, 0};
+  // The rate list parsed to numbers.
+  static inline std::vector<float> rate;
+
+  // Parses every text as a decimal number (a point as the decimal separator) into `rate`, then
+  // makes the weighted choice. A text that is not a number counts as weight 0, with a logged
+  // error; the dealer refuses such tables before they get here.
+  static const std::array<int, 3>& GetBlock(const std::vector<std::string>& rates);
+  // The weighted choice of three group numbers from the weights of the first draw.
+  static const std::array<int, 3>& GetBlock(const std::vector<float>& rates);
+
+  // Reads one rate: optional sign, digits with an optional fraction after a point, optional
+  // exponent; the whole text, nothing around it, and a finite single-precision value.
+  static bool TryParseRate(std::string_view text, float& value);
+};
