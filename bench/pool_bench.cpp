@@ -1,0 +1,99 @@
+// The pool's steady state and an idle frame: both must run without touching the heap once
+// warmed up, since play spawns and gives back cells and effects every few frames.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "CountingAllocator.h"
+#include "common/SimplePool.h"
+#include "engine/Behaviour.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteDisplay.h"
+
+namespace {
+
+class Drift : public engine::Behaviour {
+ public:
+  ENGINE_CLONEABLE(Drift)
+  float phase = 0.0f;
+  void Update() override {
+    phase += 0.01f;
+    if (phase > 1.0f) phase = 0.0f;
+  }
+};
+
+const engine::Sprite* CellSprite() {
+  static const engine::Sprite* sprite = [] {
+    engine::Texture* t = engine::Assets::CreateTexture("bench_cell", 8, 8);
+    return engine::Assets::CreateSprite("bench_cell", t, 8.0f);
+  }();
+  return sprite;
+}
+
+engine::GameObject* MakeCellTemplate() {
+  engine::GameObject* cell = engine::GameObject::CreateTemplate("Cell");
+  cell->AddComponent<engine::SpriteDisplay>()->sprite = CellSprite();
+  cell->AddComponent<Drift>();
+  return cell;
+}
+
+void ReportAllocations(benchmark::State& state, long long before) {
+  const long long made = CountingAllocator::Count() - before;
+  state.counters["allocs_per_iter"] =
+      static_cast<double>(made) / static_cast<double>(state.iterations());
+}
+
+// One board's worth of cells out and back, as a clearing and a new hand do.
+void BM_PoolSpawnDespawn(benchmark::State& state) {
+  engine::Engine::Reset();
+  engine::HeadlessBackend backend;
+  engine::GameObject* cell = MakeCellTemplate();
+  constexpr int kCells = 81;
+  std::vector<engine::GameObject*> out(kCells, nullptr);
+  auto cycle = [&] {
+    for (int i = 0; i < kCells; ++i) {
+      out[static_cast<std::size_t>(i)] =
+          SimplePool::Spawn(cell, {static_cast<float>(i % 9), static_cast<float>(i / 9), 0.0f},
+                            engine::Rotation::Identity());
+    }
+    for (engine::GameObject* o : out) SimplePool::Despawn(o);
+  };
+  cycle();  // the first use creates the objects and sizes the queue
+  backend.Step();
+  const long long before = CountingAllocator::Count();
+  for (auto _ : state) {
+    cycle();
+    benchmark::DoNotOptimize(out.data());
+  }
+  ReportAllocations(state, before);
+  state.SetItemsProcessed(state.iterations() * kCells);
+  engine::Engine::Reset();
+}
+BENCHMARK(BM_PoolSpawnDespawn);
+
+// A frame of a quiet scene: 200 shown objects, each with a small per-frame behaviour.
+void BM_IdleFrame200(benchmark::State& state) {
+  engine::Engine::Reset();
+  engine::HeadlessBackend backend;
+  engine::GameObject* camera = engine::GameObject::Create("Main Camera");
+  camera->AddComponent<engine::Camera>();
+  engine::GameObject* cell = MakeCellTemplate();
+  for (int i = 0; i < 200; ++i) {
+    SimplePool::Spawn(cell, {static_cast<float>(i % 20) * 0.5f, static_cast<float>(i / 20), 0.0f},
+                      engine::Rotation::Identity());
+  }
+  backend.Step(3);  // Start runs once; later frames are the steady state
+  const long long before = CountingAllocator::Count();
+  for (auto _ : state) backend.Step();
+  ReportAllocations(state, before);
+  engine::Engine::Reset();
+}
+BENCHMARK(BM_IdleFrame200);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+// Outcome of the remote services' dependency check. Nothing has been checked until the remote
+// services start.
+enum class DependencyStatus {
+  NotChecked,
+  Available,
+  Unavailable,
+};
+
+// The process-wide state that is not stored: the visible world size, the start-up flag, the
+// once-per-game continue right and the pending rewarded-video callbacks. Main thread only.
+class Context {
+ public:
+  static float screenW;        // width of the visible world, in world units
+  static float screenH;        // height of the visible world, in world units
+  static bool isInit;          // the start-up has run in this process
+  static bool canContinue;     // the current game may still be continued once by a video
+  static float timeStartGame;  // reference time of the promotion loader
+  static DependencyStatus dependencyStatus;
+  static bool firebaseInitialized;                    // the remote services are ready
+  static std::function<void()> CallbackVideoSuccess;  // the pending video was watched to the end
+  static std::function<void()> CallbackVideoFailed;   // it was not
+
+  // The process start-up: counts the launch, reads the stored continue right and measures the
+  // visible world. Runs once per process; later calls do nothing.
+  static void Init();
+  // Recomputes screenW and screenH from the main camera and the screen's pixel size.
+  static void getScreenSize();
+
+  // Back to the values of a fresh process. Registered as an engine reset hook, so every
+  // engine reset (each test case) starts from them.
+  static void ResetForTests();
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/Behaviour.h"
+#include "engine/GameObject.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+
+// The base of the classes that exist once per process (or once per scene) and are reached
+// from anywhere through Instance().
+//
+// Creation step: the first instance registers itself and its object survives scene changes;
+// a later duplicate loses this behaviour (its object stays). A class that wants its own
+// creation step instead (found by search, never registered, not kept across scenes) overrides
+// Awake; a class that keeps the registration and adds work of its own overrides
+// OnSingletonAwake, which runs only for the registered instance.
+template <class T>
+class PersistentSingleton : public engine::Behaviour {
+ public:
+  static T* Instance() {
+    if (!_instance) _instance = engine::FindObjectOfType<T>();
+    if (!_instance) {
+      engine::GameObject* holder = engine::GameObject::Create(T::SingletonName());
+      _instance = holder->AddComponent<T>();
+    }
+    return _instance.Get();
+  }
+  // The instance if one exists now, without searching or creating.
+  static T* Existing() { return _instance.Get(); }
+  static void ForgetInstance() { _instance = nullptr; }
+
+  // Name of the object Instance() makes when none exists.
+  static const char* SingletonName() { return "Singleton"; }
+
+  void Awake() override {
+    T* self = static_cast<T*>(this);
+    if (!_instance) {
+      _instance = self;
+    } else if (_instance.Get() != self) {
+      // A duplicate: it must not act at all, so it never becomes live before it goes.
+      SetEnabled(false);
+      engine::Destroy(this);
+      return;
+    }
+    // Also when Instance() named this one before its creation step ran (made inside a build
+    // scope): the registered instance always outlives scene changes.
+    engine::DontDestroyOnLoad(gameObject());
+    OnSingletonAwake();
+  }
+
+ protected:
+  virtual void OnSingletonAwake() {}
+  static inline engine::Ref<T> _instance;
+};
