@@ -26,9 +26,18 @@ engine::GameObject* Pool::Spawn(engine::Vector3 position, engine::Rotation rotat
 }
 
 void Pool::Despawn(engine::GameObject* object) {
-  if (!object->activeSelf()) return;  // already free: queue it once only
+  // Queued once only. An object that is inactive but not queued (switched off directly, and
+  // given back from its own OnDisable) still goes back: otherwise it would be lost to the pool.
+  if (!object->activeSelf() && IsQueued(object)) return;
   object->SetActive(false);
   PushBack(object);
+}
+
+bool Pool::IsQueued(const engine::GameObject* object) const {
+  for (std::size_t i = 0; i < _count; ++i) {
+    if (_inactive[(_head + i) % _inactive.size()] == object) return true;
+  }
+  return false;
 }
 
 void Pool::PushBack(engine::GameObject* object) {

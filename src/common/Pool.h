@@ -29,6 +29,7 @@ class Pool {
   const std::unordered_set<int>& MemberIDs() const { return _memberIDs; }
 
  private:
+  bool IsQueued(const engine::GameObject* object) const;
   void PushBack(engine::GameObject* object);
   engine::Ref<engine::GameObject> PopFront();
 

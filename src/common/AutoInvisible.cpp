@@ -1,0 +1,3 @@
+#include "common/AutoInvisible.h"
+
+void AutoInvisible::Disable() { gameObject()->SetActive(false); }

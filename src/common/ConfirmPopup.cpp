@@ -1,0 +1,82 @@
+#include "common/ConfirmPopup.h"
+
+#include <utility>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace {
+void SetText(const engine::Ref<engine::TextLabel>& label, std::string text) {
+  if (engine::TextLabel* l = label.Get()) l->SetText(std::move(text));
+}
+}  // namespace
+
+ConfirmPopup* ConfirmPopup::Init() {
+  if (!_instance) {
+    engine::GameObject* templateObject = engine::Resources::Load(path);
+    ConfirmPopup* popup = nullptr;
+    if (templateObject != nullptr) {
+      engine::GameObject* copy = engine::Instantiate(*templateObject, templateObject->position(),
+                                                     templateObject->rotation());
+      popup = copy->GetComponent<ConfirmPopup>();
+      if (popup == nullptr) engine::Destroy(copy);
+    }
+    if (popup == nullptr) {
+      engine::Log::Error(std::string("No popup template at '") + path + "'.");
+      return nullptr;
+    }
+    _instance = popup;
+  }
+  _instance->gameObject()->SetActive(true);  // if it was hidden, its enable step stacks it
+  return _instance.Get();
+}
+
+void ConfirmPopup::ShowPopup(const std::string& title, const std::string& message,
+                             std::function<void()> onYes, std::function<void()> onNo,
+                             const std::string& stringYes, const std::string& stringNo,
+                             std::function<void()> onClose, bool isShowClose, bool isShowNo) {
+  if (engine::Button* b = buttonYes.Get()) b->gameObject()->SetActive(true);
+  if (engine::Button* b = buttonNo.Get()) b->gameObject()->SetActive(isShowNo);
+  if (engine::Button* b = buttonClose.Get()) b->gameObject()->SetActive(isShowClose);
+  callBackYes = std::move(onYes);
+  callBackNo = std::move(onNo);
+  callBackClose = std::move(onClose);
+  SetText(textTitle, title);
+  SetText(textMessage, message);
+  SetText(textYes, stringYes.empty() ? "Yes" : stringYes);
+  SetText(textNo, stringNo.empty() ? "No" : stringNo);
+}
+
+void ConfirmPopup::ShowPopupYesNoWithClose(const std::string& title, const std::string& message,
+                                           std::function<void()> onYes, std::function<void()> onNo,
+                                           const std::string& stringYes,
+                                           const std::string& stringNo,
+                                           std::function<void()> onClose) {
+  ShowPopup(title, message, std::move(onYes), std::move(onNo), stringYes, stringNo,
+            std::move(onClose), true, true);
+}
+
+void ConfirmPopup::ShowPopupConfirmWithClose(const std::string& title, const std::string& message,
+                                             std::function<void()> onYes,
+                                             std::function<void()> onNo,
+                                             const std::string& stringYes,
+                                             const std::string& stringNo,
+                                             std::function<void()> onClose) {
+  ShowPopup(title, message, std::move(onYes), std::move(onNo), stringYes, stringNo,
+            std::move(onClose), true, false);
+}
+
+void ConfirmPopup::ShowConfirmBox(const std::string& title, const std::string& message,
+                                  std::function<void()> onYes, std::function<void()> onNo,
+                                  const std::string& stringYes, const std::string& stringNo,
+                                  std::function<void()> onClose) {
+  ShowPopup(title, message, std::move(onYes), std::move(onNo), stringYes, stringNo,
+            std::move(onClose), false, false);
+}
+
+void ConfirmPopup::RemapReferences(const engine::CloneMap& map) {
+  BasePopup::RemapReferences(map);
+  map.Remap(textTitle);
+  map.Remap(textMessage);
+}
