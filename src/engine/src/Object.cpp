@@ -9,13 +9,15 @@ struct Slot {
   Object* object = nullptr;
   std::uint32_t generation = 1;
 };
+// Made on first use and never freed, so that objects destroyed while the process ends still
+// find their table.
 std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots(1);  // slot 0 is never used
-  return slots;
+  static auto* slots = new std::vector<Slot>(1);  // slot 0 is never used
+  return *slots;
 }
 std::vector<std::uint32_t>& FreeSlots() {
-  static std::vector<std::uint32_t> free;
-  return free;
+  static auto* free = new std::vector<std::uint32_t>();
+  return *free;
 }
 int gNextInstanceId = 1;
 }  // namespace

@@ -8,12 +8,20 @@
 namespace engine {
 
 namespace {
-std::vector<std::unique_ptr<GameObject>> gRoots[4];
-std::vector<Behaviour*> gBehaviours;
-std::size_t gNullCount = 0;
-std::vector<Ref<GameObject>> gDestroyObjects;
-std::vector<Ref<Behaviour>> gDestroyBehaviours;
-bool gTearingDown = false;
+// The world's state is made on first use and never freed: objects still alive when the
+// process ends must find the registry intact whatever order static destructors run in.
+struct State {
+  std::vector<Behaviour*> behaviours;
+  std::vector<std::unique_ptr<GameObject>> roots[4];
+  std::size_t nullCount = 0;
+  std::vector<Ref<GameObject>> destroyObjects;
+  std::vector<Ref<Behaviour>> destroyBehaviours;
+  bool tearingDown = false;
+};
+State& S() {
+  static State* state = new State();
+  return *state;
+}
 
 template <class F>
 void ForEachInTree(GameObject* root, F&& fn) {
@@ -24,7 +32,7 @@ void ForEachInTree(GameObject* root, F&& fn) {
 }  // namespace
 
 std::vector<std::unique_ptr<GameObject>>& World::Roots(Space space) {
-  return gRoots[static_cast<int>(space)];
+  return S().roots[static_cast<int>(space)];
 }
 
 GameObject* World::AddRoot(std::unique_ptr<GameObject> object, Space space) {
@@ -48,29 +56,29 @@ std::unique_ptr<GameObject> World::Detach(GameObject* object) {
 }
 
 void World::Register(Behaviour* b) {
-  b->_registryIndex = static_cast<int>(gBehaviours.size());
-  gBehaviours.push_back(b);
+  b->_registryIndex = static_cast<int>(S().behaviours.size());
+  S().behaviours.push_back(b);
 }
 
 void World::Unregister(Behaviour* b) {
   if (b->_registryIndex < 0) return;
-  gBehaviours[static_cast<std::size_t>(b->_registryIndex)] = nullptr;
+  S().behaviours[static_cast<std::size_t>(b->_registryIndex)] = nullptr;
   b->_registryIndex = -1;
-  ++gNullCount;
+  ++S().nullCount;
 }
 
-std::vector<Behaviour*>& World::Behaviours() { return gBehaviours; }
+std::vector<Behaviour*>& World::Behaviours() { return S().behaviours; }
 
 void World::Compact() {
-  if (gNullCount == 0) return;
+  if (S().nullCount == 0) return;
   std::size_t out = 0;
-  for (Behaviour* b : gBehaviours) {
+  for (Behaviour* b : S().behaviours) {
     if (b == nullptr) continue;
     b->_registryIndex = static_cast<int>(out);
-    gBehaviours[out++] = b;
+    S().behaviours[out++] = b;
   }
-  gBehaviours.resize(out);
-  gNullCount = 0;
+  S().behaviours.resize(out);
+  S().nullCount = 0;
 }
 
 bool World::IsInert(const GameObject* object) {
@@ -97,29 +105,30 @@ void World::Awaken(GameObject* root) {
 }
 
 void World::QueueDestroy(GameObject* object) {
-  if (object != nullptr && !object->_destroying) gDestroyObjects.emplace_back(object);
+  if (object != nullptr && !object->_destroying) S().destroyObjects.emplace_back(object);
 }
 
 void World::QueueDestroy(Behaviour* behaviour) {
-  if (behaviour != nullptr && !behaviour->_destroying) gDestroyBehaviours.emplace_back(behaviour);
+  if (behaviour != nullptr && !behaviour->_destroying)
+    S().destroyBehaviours.emplace_back(behaviour);
 }
 
 void World::FlushDestroyQueue() {
   // A hook may queue more; the index loops pick those up in the same pass.
-  for (std::size_t i = 0; i < gDestroyBehaviours.size(); ++i) {
-    if (Behaviour* b = gDestroyBehaviours[i].Get()) DestroyBehaviourNow(b);
+  for (std::size_t i = 0; i < S().destroyBehaviours.size(); ++i) {
+    if (Behaviour* b = S().destroyBehaviours[i].Get()) DestroyBehaviourNow(b);
   }
-  gDestroyBehaviours.clear();
-  for (std::size_t i = 0; i < gDestroyObjects.size(); ++i) {
-    if (GameObject* o = gDestroyObjects[i].Get()) DestroyNow(o);
+  S().destroyBehaviours.clear();
+  for (std::size_t i = 0; i < S().destroyObjects.size(); ++i) {
+    if (GameObject* o = S().destroyObjects[i].Get()) DestroyNow(o);
   }
-  gDestroyObjects.clear();
+  S().destroyObjects.clear();
 }
 
 void World::DestroyNow(GameObject* object) {
   if (object->_destroying) return;
   Ref<GameObject> handle(object);
-  if (!gTearingDown) {
+  if (!S().tearingDown) {
     ForEachInTree(object, [](GameObject* o) { o->_destroying = true; });
     ForEachInTree(object, [](GameObject* o) {
       for (int i = 0; i < o->componentCount(); ++i) {
@@ -163,9 +172,9 @@ void World::DestroyBehaviourNow(Behaviour* b) {
 }
 
 void World::StartBehaviours() {
-  const std::size_t count = gBehaviours.size();
+  const std::size_t count = S().behaviours.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = gBehaviours[i];
+    Behaviour* b = S().behaviours[i];
     if (b != nullptr && b->_live && !b->_started) {
       b->_started = true;
       b->Start();
@@ -174,9 +183,9 @@ void World::StartBehaviours() {
 }
 
 void World::UpdateBehaviours() {
-  const std::size_t count = gBehaviours.size();
+  const std::size_t count = S().behaviours.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = gBehaviours[i];
+    Behaviour* b = S().behaviours[i];
     if (b != nullptr && b->_live && b->_started) b->Update();
   }
 }
@@ -187,19 +196,19 @@ void World::DestroySpace(Space space) {
 }
 
 void World::Reset() {
-  gTearingDown = true;
+  S().tearingDown = true;
   Scheduler::Reset();
-  for (auto& roots : gRoots) {
+  for (auto& roots : S().roots) {
     while (!roots.empty()) {
       std::unique_ptr<GameObject> last = std::move(roots.back());
       roots.pop_back();
     }
   }
-  gTearingDown = false;
-  gBehaviours.clear();
-  gNullCount = 0;
-  gDestroyObjects.clear();
-  gDestroyBehaviours.clear();
+  S().tearingDown = false;
+  S().behaviours.clear();
+  S().nullCount = 0;
+  S().destroyObjects.clear();
+  S().destroyBehaviours.clear();
 }
 
 // ----------------------------------------------------------------------------------------

@@ -1,0 +1,324 @@
+// The window, its run loop, window and pointer events, and screenshots.
+#include "engine/SdlBackend.h"
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "SdlBackendImpl.h"
+#include "engine/Files.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr std::int64_t kMaxFrameMicros = 100000;  // a long stall counts as one tenth of a second
+constexpr std::int64_t kFrameMicros = 16667;      // the pace when vsync does not hold us
+constexpr int kHiddenWaitMillis = 100;            // frames while minimised: ten a second
+
+std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+void AppendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+}  // namespace
+
+SdlBackend::SdlBackend(SdlOptions options) : _impl(std::make_unique<Impl>()) {
+  Impl& s = *_impl;
+  s.options = std::move(options);
+  s.options.width = std::max(1, s.options.width);
+  s.options.height = std::max(1, s.options.height);
+  s.drawableWidth = s.options.width;
+  s.drawableHeight = s.options.height;
+  Engine::SetBackend(this);
+
+  // Touch and mouse are handled apart; synthetic copies of one as the other would press twice.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error(SdlError("The window could not start"));
+    return;
+  }
+  s.videoUp = true;
+  s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, s.options.width, s.options.height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (s.window == nullptr) {
+    Log::Error(SdlError("The window could not open"));
+    return;
+  }
+  Uint32 flags = SDL_RENDERER_ACCELERATED;
+  if (s.options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+  s.renderer = SDL_CreateRenderer(s.window, -1, flags);
+  if (s.renderer == nullptr) {
+    Log::Info(SdlError("No accelerated renderer, drawing in software"));
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (s.renderer == nullptr) {
+    Log::Error(SdlError("The renderer could not start"));
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+  s.RefreshDrawableSize();
+  // Trying renderers may hide and show the window again while it is made; the game must not
+  // take that for going to the background.
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_WINDOWEVENT);
+
+  s.MakeWhite();
+
+  if (TTF_Init() == 0) {
+    s.ttfUp = true;
+  } else {
+    Log::Error(std::string("Text could not start: ") + TTF_GetError());
+  }
+  if (s.options.audio) s.OpenAudio();
+}
+
+SdlBackend::~SdlBackend() {
+  Impl& s = *_impl;
+  s.CloseAudio();
+  s.ForgetText();
+  s.FreeFonts();
+  if (s.ttfUp) TTF_Quit();
+  s.FreeTextures();
+  if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
+  if (s.window != nullptr) SDL_DestroyWindow(s.window);
+  if (s.videoUp) SDL_Quit();
+  if (Engine::backend() == this) Engine::SetBackend(nullptr);
+}
+
+bool SdlBackend::ok() const { return _impl->renderer != nullptr; }
+bool SdlBackend::audioOpen() const { return _impl->audioUp; }
+bool SdlBackend::quitRequested() const { return _impl->quit; }
+int SdlBackend::ScreenWidth() const { return _impl->drawableWidth; }
+int SdlBackend::ScreenHeight() const { return _impl->drawableHeight; }
+
+void SdlBackend::RequestQuit() {
+  Impl& s = *_impl;
+  s.quit = true;
+  if (!s.quitSent) {
+    s.quitSent = true;
+    Engine::SendApplicationQuit();  // the game saves here
+  }
+}
+
+void SdlBackend::Impl::RefreshDrawableSize() {
+  int w = 0;
+  int h = 0;
+  if (renderer != nullptr && SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) {
+    drawableWidth = w;
+    drawableHeight = h;
+  }
+}
+
+Vector2 SdlBackend::Impl::WindowToDrawable(int x, int y) const {
+  int ww = 0;
+  int wh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  const float sx = ww > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(ww) : 1.0f;
+  const float sy = wh > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(wh) : 1.0f;
+  return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+void SdlBackend::Impl::HandleEvent(const SDL_Event& e, SdlBackend& owner) {
+  switch (e.type) {
+    case SDL_QUIT:
+      owner.RequestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          owner.RequestQuit();
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          hidden = true;
+          if (!paused) {
+            paused = true;
+            Engine::SendApplicationPause(true);
+          }
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          hidden = false;
+          if (paused) {
+            paused = false;
+            Engine::SendApplicationPause(false);
+          }
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          RefreshDrawableSize();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every texture went with the device (phones, some desktop drivers): make them again.
+      FreeTextures();
+      ForgetText();
+      MakeWhite();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+        Input::PushPointerDown(WindowToDrawable(e.button.x, e.button.y));
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+        Input::PushPointerUp(WindowToDrawable(e.button.x, e.button.y));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) {
+        Input::PushPointerMove(WindowToDrawable(e.motion.x, e.motion.y));
+      }
+      break;
+    case SDL_FINGERDOWN:
+      if (!fingerDown) {  // only the first finger is the pointer
+        fingerDown = true;
+        finger = e.tfinger.fingerId;
+        Input::PushPointerDown({e.tfinger.x * static_cast<float>(drawableWidth),
+                                e.tfinger.y * static_cast<float>(drawableHeight)});
+      }
+      break;
+    case SDL_FINGERMOTION:
+      if (fingerDown && e.tfinger.fingerId == finger) {
+        Input::PushPointerMove({e.tfinger.x * static_cast<float>(drawableWidth),
+                                e.tfinger.y * static_cast<float>(drawableHeight)});
+      }
+      break;
+    case SDL_FINGERUP:
+      if (fingerDown && e.tfinger.fingerId == finger) {
+        fingerDown = false;
+        Input::PushPointerUp({e.tfinger.x * static_cast<float>(drawableWidth),
+                              e.tfinger.y * static_cast<float>(drawableHeight)});
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::Impl::Present() {
+  if (drawn) SDL_RenderPresent(renderer);
+  drawn = false;
+}
+
+bool SdlBackend::Impl::Frame(SdlBackend& owner, std::int64_t realDeltaMicros) {
+  SDL_Event e;
+  while (!quit && SDL_PollEvent(&e) != 0) HandleEvent(e, owner);
+  if (quit) return false;
+  RefreshDrawableSize();
+  Engine::RunFrame(std::clamp<std::int64_t>(realDeltaMicros, 0, kMaxFrameMicros));
+  return true;
+}
+
+void SdlBackend::Step(std::int64_t realDeltaMicros) {
+  if (!ok() || _impl->quit) return;
+  if (_impl->Frame(*this, realDeltaMicros)) _impl->Present();
+}
+
+int SdlBackend::Run() {
+  Impl& s = *_impl;
+  if (!ok()) return 1;
+  const double ticksPerMicro = static_cast<double>(SDL_GetPerformanceFrequency()) / 1e6;
+  const Uint64 start = SDL_GetPerformanceCounter();
+  Uint64 last = start;
+  int exitCode = 0;
+  bool screenshotDone = s.options.screenshotPath.empty();
+  while (!s.quit) {
+    if (s.hidden) {
+      // Nothing is seen: sleep until something happens, yet keep a slow frame going so
+      // downloads and timers move on.
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, kHiddenWaitMillis) != 0) s.HandleEvent(e, *this);
+      if (s.quit) break;
+    }
+    const Uint64 frameStart = SDL_GetPerformanceCounter();
+    const auto elapsed =
+        static_cast<std::int64_t>(static_cast<double>(frameStart - last) / ticksPerMicro);
+    last = frameStart;
+
+    // The frame's present waits until a due screenshot has read it.
+    if (!s.Frame(*this, elapsed)) break;
+    if (!screenshotDone) {
+      const double seconds = static_cast<double>(frameStart - start) / ticksPerMicro / 1e6;
+      if (seconds >= static_cast<double>(s.options.screenshotAfter)) {
+        screenshotDone = true;
+        exitCode = SaveScreenshot(s.options.screenshotPath) ? 0 : 1;
+        RequestQuit();
+      }
+    }
+    s.Present();
+
+    if (!s.hidden) {
+      const auto spent = static_cast<std::int64_t>(
+          static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerMicro);
+      if (spent + 1000 < kFrameMicros)
+        SDL_Delay(static_cast<Uint32>((kFrameMicros - spent) / 1000));
+    }
+  }
+  return exitCode;
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path) {
+  Impl& s = *_impl;
+  if (!ok()) {
+    Log::Error("No screenshot without a window: " + path);
+    return false;
+  }
+  if (!s.drawn) s.DrawScene();
+  int w = 0;
+  int h = 0;
+  if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+    Log::Error(SdlError("No screenshot, the renderer has no size"));
+    return false;
+  }
+  const std::size_t pitch = static_cast<std::size_t>(w) * 4;
+  s.screenshotPixels.resize(pitch * static_cast<std::size_t>(h));
+  if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s.screenshotPixels.data(),
+                           static_cast<int>(pitch)) != 0) {
+    Log::Error(SdlError("The screenshot could not be read"));
+    return false;
+  }
+  // The window is opaque whatever the back buffer keeps in its alpha channel.
+  for (std::size_t i = 3; i < s.screenshotPixels.size(); i += 4) s.screenshotPixels[i] = 255;
+  s.screenshotPng.clear();
+  if (stbi_write_png_to_func(AppendBytes, &s.screenshotPng, w, h, 4, s.screenshotPixels.data(),
+                             static_cast<int>(pitch)) == 0) {
+    Log::Error("The screenshot could not be encoded: " + path);
+    return false;
+  }
+  if (!Files::WriteAllBytes(path, std::span<const std::uint8_t>(s.screenshotPng))) return false;
+  Log::Info("Screenshot saved: " + path);
+  return true;
+}
+
+void SdlBackend::Render() {
+  Impl& s = *_impl;
+  if (s.renderer == nullptr || s.hidden) return;
+  s.DrawScene();
+}
+
+void SdlBackend::SetFontPaths(std::string regular, std::string bold) {
+  Impl& s = *_impl;
+  s.options.fontPath = std::move(regular);
+  s.options.boldFontPath = std::move(bold);
+  s.ForgetText();
+  s.FreeFonts();
+  s.fontErrorLogged = false;
+}
+
+void SdlBackend::PlaySound(const AudioClip& clip, float volume) { _impl->PlaySound(clip, volume); }
+void SdlBackend::PlayMusic(const AudioClip* clip, float volume) { _impl->PlayMusic(clip, volume); }
+
+}  // namespace engine

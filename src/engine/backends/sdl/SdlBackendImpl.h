@@ -1,0 +1,149 @@
+#pragma once
+
+// The window backend's state, shared by its sources (window and loop, drawing, text, sound).
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/SdlBackend.h"
+#include "engine/Sprite.h"
+#include "engine/TextLabel.h"
+
+namespace engine {
+
+class AudioClip;
+class Behaviour;
+
+struct SdlBackend::Impl {
+  SdlOptions options;
+
+  // ---- window
+  bool videoUp = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  int drawableWidth = 0;
+  int drawableHeight = 0;
+  bool quit = false;
+  bool quitSent = false;
+  bool paused = false;  // told the game it is in the background
+  bool hidden = false;  // minimised or hidden: nothing to draw
+  bool drawn = false;   // a frame is in the back buffer, not presented yet
+  bool fingerDown = false;
+  SDL_FingerID finger = 0;
+  std::vector<std::uint8_t> screenshotPixels;
+  std::vector<std::uint8_t> screenshotPng;
+
+  void RefreshDrawableSize();
+  void HandleEvent(const SDL_Event& e, SdlBackend& owner);
+  Vector2 WindowToDrawable(int x, int y) const;
+  void Present();
+  // Handles pending events and runs one engine frame (drawn, not presented); false when
+  // quitting.
+  bool Frame(SdlBackend& owner, std::int64_t realDeltaMicros);
+
+  // ---- drawing
+  enum class Kind : std::uint8_t { Sprite, Image, Particles, Text };
+  struct DrawItem {
+    int order;
+    float z;
+    int sequence;  // creation order breaks ties, so the order is stable frame to frame
+    Kind kind;
+    Behaviour* what;
+    Vector3 position;
+  };
+  struct UploadedTexture {
+    SDL_Texture* texture = nullptr;
+    int revision = -1;
+  };
+  std::vector<DrawItem> drawList;  // reused every frame
+  std::unordered_map<const Texture*, UploadedTexture> textures;
+  static constexpr int kWhiteSide = 4;
+  SDL_Texture* white = nullptr;  // stands in for a missing sprite
+
+  // The main camera's projection for this frame.
+  Vector3 cameraPosition;
+  float pixelsPerUnit = 1.0f;
+  float halfWidth = 0.0f;
+  float halfHeight = 0.0f;
+
+  void DrawScene();
+  void Collect(Behaviour* b);
+  SDL_Texture* Upload(const Texture& source);
+  Vector2 ToScreen(Vector3 world) const {
+    return {halfWidth + (world.x - cameraPosition.x) * pixelsPerUnit,
+            halfHeight - (world.y - cameraPosition.y) * pixelsPerUnit};
+  }
+  // Draws a texture region as a box of w by h pixels whose top-left corner is at (left, top)
+  // from the anchor, turned by `degrees` counter-clockwise (as the world sees it) about the
+  // anchor.
+  void DrawQuad(SDL_Texture* texture, const SDL_Rect* source, Vector2 anchor, float left, float top,
+                float w, float h, float degrees, Color color,
+                SDL_RendererFlip flip = SDL_FLIP_NONE);
+  void DrawSprite(const DrawItem& item);
+  void DrawImage(const DrawItem& item);
+  void DrawParticles(const DrawItem& item);
+  void DrawText(const DrawItem& item);
+  void FreeTextures();  // the white square too
+  void MakeWhite();
+
+  // ---- text
+  struct FontFace {
+    bool bold;
+    int pointSize;
+    TTF_Font* font;
+  };
+  struct CachedText {
+    int revision = -1;
+    int pointSize = 0;
+    bool bold = false;
+    TextLabel::Align align = TextLabel::Align::Center;
+    SDL_Texture* texture = nullptr;  // white text; the label's colour is applied when drawn
+    int width = 0;
+    int height = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  bool ttfUp = false;
+  std::vector<FontFace> fonts;
+  std::unordered_map<int, CachedText> texts;  // by label identity
+  std::uint64_t frameNumber = 0;
+  float capHeight[2] = {0.0f, 0.0f};  // cap height per point, regular and bold
+  bool fontMissing[2] = {false, false};
+  bool fontErrorLogged = false;
+
+  std::string FontFile(bool bold) const;
+  TTF_Font* Font(bool bold, int pointSize);
+  const CachedText* Text(const TextLabel& label, int pointSize);
+  void ForgetText();
+  void FreeFonts();
+
+  // ---- sound
+  struct Chunk {
+    const std::int16_t* samples = nullptr;  // what the chunk was made from
+    std::size_t count = 0;
+    std::vector<std::uint8_t> buffer;  // converted to the device's format; owned here
+    Mix_Chunk* chunk = nullptr;
+  };
+  static constexpr int kMixChannels = 16;
+  static constexpr int kMusicChannel = 0;  // reserved, never picked for one-shots
+  bool audioUp = false;
+  int deviceRate = 0;
+  Uint16 deviceFormat = 0;
+  int deviceChannels = 0;
+  std::unordered_map<const AudioClip*, Chunk> chunks;
+  const AudioClip* music = nullptr;
+
+  void OpenAudio();
+  void CloseAudio();
+  Mix_Chunk* ChunkFor(const AudioClip& clip);
+  void PlaySound(const AudioClip& clip, float volume);
+  void PlayMusic(const AudioClip* clip, float volume);
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+// Sound through SDL_mixer: each clip becomes one chunk in the device's format the first time
+// it plays; one-shots take a free channel, the music loops on a channel of its own.
+#include <algorithm>
+#include <cstring>
+
+#include "SdlBackendImpl.h"
+#include "engine/AudioSource.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+int MixVolume(float volume) {
+  return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(MIX_MAX_VOLUME) +
+                          0.5f);
+}
+}  // namespace
+
+void SdlBackend::Impl::OpenAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Log::Error(std::string("Sound could not start, playing silently: ") + SDL_GetError());
+    return;
+  }
+  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    Log::Error(std::string("Sound could not start, playing silently: ") + Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  if (Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels) == 0) {
+    Log::Error(std::string("Sound device unknown, playing silently: ") + Mix_GetError());
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(kMixChannels);
+  Mix_ReserveChannels(kMusicChannel + 1);
+  audioUp = true;
+}
+
+void SdlBackend::Impl::CloseAudio() {
+  if (!audioUp) return;
+  Mix_HaltChannel(-1);
+  for (auto& [clip, c] : chunks) {
+    if (c.chunk != nullptr) Mix_FreeChunk(c.chunk);  // frees the chunk, not our buffer
+  }
+  chunks.clear();
+  music = nullptr;
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audioUp = false;
+}
+
+Mix_Chunk* SdlBackend::Impl::ChunkFor(const AudioClip& clip) {
+  const std::vector<std::int16_t>& samples = clip.samples();
+  Chunk& c = chunks[&clip];
+  if (c.samples == samples.data() && c.count == samples.size()) return c.chunk;
+  // A new clip, or a different one at the same address: build the chunk again.
+  if (c.chunk != nullptr) {
+    for (int ch = 0; ch < kMixChannels; ++ch) {
+      if (Mix_GetChunk(ch) == c.chunk) Mix_HaltChannel(ch);
+    }
+    Mix_FreeChunk(c.chunk);
+    c.chunk = nullptr;
+  }
+  c.samples = samples.data();
+  c.count = samples.size();
+  c.buffer.clear();
+  if (samples.empty()) return nullptr;
+
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kSampleRate, deviceFormat,
+                        static_cast<Uint8>(deviceChannels), deviceRate) < 0) {
+    Log::Error("The sound " + clip.name() + " cannot be converted: " + SDL_GetError());
+    return nullptr;
+  }
+  const std::size_t bytes = samples.size() * sizeof(std::int16_t);
+  c.buffer.resize(bytes * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+  std::memcpy(c.buffer.data(), samples.data(), bytes);
+  std::size_t converted = bytes;
+  if (cvt.needed != 0) {
+    cvt.buf = c.buffer.data();
+    cvt.len = static_cast<int>(bytes);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+      Log::Error("The sound " + clip.name() + " cannot be converted: " + SDL_GetError());
+      c.buffer.clear();
+      return nullptr;
+    }
+    converted = static_cast<std::size_t>(cvt.len_cvt);
+  }
+  c.buffer.resize(converted);
+  c.chunk = Mix_QuickLoad_RAW(c.buffer.data(), static_cast<Uint32>(c.buffer.size()));
+  if (c.chunk == nullptr) {
+    Log::Error("The sound " + clip.name() + " cannot be loaded: " + Mix_GetError());
+  }
+  return c.chunk;
+}
+
+void SdlBackend::Impl::PlaySound(const AudioClip& clip, float volume) {
+  if (!audioUp) return;
+  Mix_Chunk* chunk = ChunkFor(clip);
+  if (chunk == nullptr) return;
+  for (int ch = kMusicChannel + 1; ch < kMixChannels; ++ch) {
+    if (Mix_Playing(ch) == 0) {
+      Mix_Volume(ch, MixVolume(volume));  // before it starts, so no sample plays too loud
+      Mix_PlayChannel(ch, chunk, 0);
+      return;
+    }
+  }
+  // Every channel is busy: one more sound in the crowd would not be heard anyway.
+}
+
+void SdlBackend::Impl::PlayMusic(const AudioClip* clip, float volume) {
+  if (!audioUp) return;
+  if (clip == nullptr) {
+    Mix_HaltChannel(kMusicChannel);
+    music = nullptr;
+    return;
+  }
+  Mix_Chunk* chunk = ChunkFor(*clip);
+  Mix_Volume(kMusicChannel, MixVolume(volume));
+  if (clip == music && chunk != nullptr && Mix_GetChunk(kMusicChannel) == chunk &&
+      Mix_Playing(kMusicChannel) != 0) {
+    return;  // already looping: only the volume changes
+  }
+  Mix_HaltChannel(kMusicChannel);
+  music = nullptr;
+  if (chunk == nullptr) return;
+  if (Mix_PlayChannel(kMusicChannel, chunk, -1) >= 0) music = clip;
+}
+
+}  // namespace engine

@@ -1,0 +1,413 @@
+// The window backend drawn into memory (SDL's dummy video driver renders in software, and a
+// screenshot reads the same pixels a window would show).
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/AudioSource.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/HitArea.h"
+#include "engine/ImageWidget.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/SdlBackend.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteDisplay.h"
+#include "engine/TextLabel.h"
+#include "engine/Time.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 400;  // camera half-height 5: 40 pixels a world unit
+constexpr std::uint32_t kRed = 0xFF0000FFu;
+constexpr std::uint32_t kGreen = 0xFF00FF00u;
+constexpr std::uint32_t kBlue = 0xFFFF0000u;
+constexpr std::uint32_t kYellow = 0xFF00FFFFu;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+
+struct Rgb {
+  int r, g, b;
+  friend bool operator==(Rgb, Rgb) = default;
+};
+constexpr Rgb kBackground{0, 0, 0};
+
+void PrintTo(const Rgb& c, std::ostream* os) {
+  *os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+Rgb ToRgb(std::uint32_t packed) {
+  return {static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
+          static_cast<int>((packed >> 16) & 0xFF)};
+}
+
+struct Shot {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+  Rgb At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+  int CountOther(Rgb c, int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += At(x, y) == c ? 0 : 1;
+    }
+    return n;
+  }
+};
+
+// A sprite of w by h texels, 10 to a world unit, filled column by column from `columns`.
+const Sprite* MakeSprite(const std::string& name, int w, int h,
+                         const std::vector<std::uint32_t>& columns) {
+  Texture* t = Assets::CreateTexture(name, w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      t->pixels[static_cast<std::size_t>(y * w + x)] =
+          columns[static_cast<std::size_t>(x * static_cast<int>(columns.size()) / w)];
+    }
+  }
+  return Assets::CreateSprite(name, t, 10.0f);
+}
+
+SpriteDisplay* Show(const Sprite* sprite, Vector3 at, int order = 0) {
+  GameObject* o = GameObject::Create(sprite->name);
+  o->SetPosition(at);
+  auto* d = o->AddComponent<SpriteDisplay>();
+  d->sprite = sprite;
+  d->sortingOrder = order;
+  return d;
+}
+
+class PointerProbe : public Behaviour {
+ public:
+  int downs = 0;
+  int ups = 0;
+  int pauses = 0;
+  int resumes = 0;
+  int quits = 0;
+  void OnPointerDown() override { ++downs; }
+  void OnPointerUp() override { ++ups; }
+  void OnApplicationPause(bool paused) override { ++(paused ? pauses : resumes); }
+  void OnApplicationQuit() override { ++quits; }
+};
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Engine::Reset();
+    dir = std::filesystem::temp_directory_path() /
+          ("brixa-sdl-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    Files::SetPersistentDataPath(dir);
+    backend = std::make_unique<SdlBackend>(SdlOptions{.width = kWidth, .height = kHeight});
+    ASSERT_TRUE(backend->ok());
+    ASSERT_EQ(backend->ScreenWidth(), kWidth);
+    ASSERT_EQ(backend->ScreenHeight(), kHeight);
+    GameObject* c = GameObject::Create("Main Camera");
+    c->SetPosition({0.0f, 0.0f, -10.0f});
+    camera = c->AddComponent<Camera>();
+    camera->orthographicSize = 5.0f;
+    camera->backgroundColor = {0.0f, 0.0f, 0.0f, 1.0f};
+  }
+  void TearDown() override {
+    Engine::Reset();
+    backend.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  Shot Screenshot() {
+    backend->Step(16667);
+    const std::string path = (dir / "shot.png").string();
+    Shot s;
+    EXPECT_TRUE(backend->SaveScreenshot(path));
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &s.width, &s.height, &channels, 4);
+    if (data == nullptr) {
+      ADD_FAILURE() << "screenshot not readable";
+      return s;
+    }
+    s.rgba.assign(data, data + static_cast<std::size_t>(s.width) * s.height * 4);
+    stbi_image_free(data);
+    return s;
+  }
+
+  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+  std::filesystem::path dir;
+  std::unique_ptr<SdlBackend> backend;
+  Camera* camera = nullptr;
+};
+
+// World (x, y) to screen pixels for the fixture's camera.
+int Px(float x) { return static_cast<int>(kWidth / 2 + x * 40.0f); }
+int Py(float y) { return static_cast<int>(kHeight / 2 - y * 40.0f); }
+
+TEST_F(SdlBackendTest, SpritesLandWhereTheCameraPutsThemInLayerAndDepthOrder) {
+  // 1 by 1 world units: 40 by 40 pixels.
+  const Sprite* red = MakeSprite("t-red", 10, 10, {kRed});
+  const Sprite* green = MakeSprite("t-green", 10, 10, {kGreen});
+  Show(green, {2.0f, 2.5f, 0.0f}, 1);  // created first, yet its layer puts it on top
+  Show(red, {1.5f, 2.5f, 0.0f}, 0);
+  const Sprite* yellow = MakeSprite("t-yellow", 10, 10, {kYellow});
+  const Sprite* white = MakeSprite("t-white", 10, 10, {kWhite});
+  Show(white, {-1.5f, -2.5f, 1.0f});
+  Show(yellow, {-2.0f, -2.5f, 5.0f});  // created later but further away: behind
+
+  const Shot s = Screenshot();
+  ASSERT_EQ(s.width, kWidth);
+  ASSERT_EQ(s.height, kHeight);
+  EXPECT_EQ(s.At(Px(1.2f), Py(2.5f)), ToRgb(kRed));
+  EXPECT_EQ(s.At(Px(1.75f), Py(2.5f)), ToRgb(kGreen));  // the overlap
+  EXPECT_EQ(s.At(Px(1.5f), Py(3.2f)), kBackground);     // just above the sprite
+  EXPECT_EQ(s.At(Px(-2.3f), Py(-2.5f)), ToRgb(kYellow));
+  EXPECT_EQ(s.At(Px(-1.75f), Py(-2.5f)), ToRgb(kWhite));
+  EXPECT_EQ(s.At(Px(0.0f), Py(0.0f)), kBackground);
+}
+
+TEST_F(SdlBackendTest, RotationScaleTintAndNewTexturePixelsShow) {
+  // Red on the left half, green on the right; a quarter turn counter-clockwise puts the green
+  // half on top. Scale 2 makes it 4 by 2 world units before turning.
+  const Sprite* halves = MakeSprite("t-halves", 20, 10, {kRed, kGreen});
+  SpriteDisplay* d = Show(halves, {0.0f, 0.0f, 0.0f});
+  d->gameObject()->SetLocalScale({2.0f, 2.0f, 1.0f});
+  d->gameObject()->SetRotation({90.0f});
+
+  Shot s = Screenshot();
+  EXPECT_EQ(s.At(Px(0.0f), Py(1.5f)), ToRgb(kGreen));
+  EXPECT_EQ(s.At(Px(0.0f), Py(-1.5f)), ToRgb(kRed));
+  EXPECT_EQ(s.At(Px(1.5f), Py(0.0f)), kBackground);
+  EXPECT_EQ(s.At(Px(0.0f), Py(2.2f)), kBackground);
+
+  // Changed pixels with a new revision are uploaded again; the tint multiplies them.
+  auto* texture = const_cast<Texture*>(halves->texture);
+  for (auto& p : texture->pixels) p = kWhite;
+  ++texture->revision;
+  d->color = {1.0f, 0.0f, 1.0f, 1.0f};
+  s = Screenshot();
+  EXPECT_EQ(s.At(Px(0.0f), Py(1.5f)), (Rgb{255, 0, 255}));
+  EXPECT_EQ(s.At(Px(0.0f), Py(-1.5f)), (Rgb{255, 0, 255}));
+}
+
+TEST_F(SdlBackendTest, ImageFillsFromTheLeftAndTextDraws) {
+  GameObject* bar = GameObject::Create("Bar");
+  bar->SetPosition({0.0f, -3.0f, 0.0f});
+  auto* image = bar->AddComponent<ImageWidget>();  // no sprite: a plain tinted box
+  image->size = {4.0f, 1.0f};
+  image->color = {0.0f, 1.0f, 0.0f, 1.0f};
+  image->fillAmount = 0.25f;
+
+  GameObject* title = GameObject::Create("Title");
+  title->SetPosition({0.0f, 2.0f, 0.0f});
+  auto* label = title->AddComponent<TextLabel>();
+  label->SetText("BRIXA\n88");
+  label->fontSize = 0.6f;
+
+  Shot s = Screenshot();
+  EXPECT_EQ(s.At(Px(-1.8f), Py(-3.0f)), ToRgb(kGreen));
+  EXPECT_EQ(s.At(Px(-1.2f), Py(-3.0f)), ToRgb(kGreen));
+  EXPECT_EQ(s.At(Px(-0.8f), Py(-3.0f)), kBackground);
+  EXPECT_EQ(s.At(Px(1.5f), Py(-3.0f)), kBackground);
+
+  // Two lines centred on the label: ink above and below its centre, none far from it.
+  const int above = s.CountOther(kBackground, 0, Py(3.2f), kWidth, Py(2.0f));
+  const int below = s.CountOther(kBackground, 0, Py(2.0f), kWidth, Py(0.8f));
+  EXPECT_GT(above, 50);
+  EXPECT_GT(below, 50);
+  EXPECT_EQ(s.CountOther(kBackground, 0, Py(0.5f), kWidth, Py(-2.0f)), 0);
+
+  // A new text of the same label replaces the old drawing.
+  label->SetText("");
+  s = Screenshot();
+  EXPECT_EQ(s.CountOther(kBackground, 0, Py(3.2f), kWidth, Py(0.8f)), 0);
+}
+
+TEST_F(SdlBackendTest, MouseAndFirstFingerDriveThePointer) {
+  GameObject* target = GameObject::Create("Target");
+  target->AddComponent<HitArea>()->size = {2.0f, 2.0f};
+  auto* probe = target->AddComponent<PointerProbe>();
+  backend->Step(16667);
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = Px(0.5f);
+  e.button.y = Py(0.5f);
+  SDL_Event synthetic = e;  // the mouse copy of a touch: the finger itself is the pointer
+  synthetic.button.which = SDL_TOUCH_MOUSEID;
+  Push(synthetic);
+  backend->Step(16667);
+  EXPECT_EQ(probe->downs, 0);
+  Push(e);
+  backend->Step(16667);
+  EXPECT_EQ(probe->downs, 1);
+  EXPECT_EQ(Input::pointerPosition(), (Vector2{120.0f, 180.0f}));
+  e.type = SDL_MOUSEBUTTONUP;
+  Push(e);
+  backend->Step(16667);
+  EXPECT_EQ(probe->ups, 1);
+
+  // Fingers come in normalised to the window; the second finger is ignored.
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 7;
+  f.tfinger.x = 0.5f;
+  f.tfinger.y = 0.5f;
+  Push(f);
+  SDL_Event other = f;
+  other.tfinger.fingerId = 8;
+  other.type = SDL_FINGERUP;
+  Push(other);
+  backend->Step(16667);
+  EXPECT_EQ(probe->downs, 2);
+  EXPECT_TRUE(Input::pointerHeld());
+  EXPECT_EQ(Input::pointerPosition(), (Vector2{100.0f, 200.0f}));
+  f.type = SDL_FINGERUP;
+  Push(f);
+  backend->Step(16667);
+  EXPECT_EQ(probe->ups, 2);
+  EXPECT_FALSE(Input::pointerHeld());
+}
+
+TEST_F(SdlBackendTest, WindowEventsPauseResumeAndQuitOnce) {
+  auto* probe = GameObject::Create("Probe")->AddComponent<PointerProbe>();
+  backend->Step(16667);
+  auto window = [this](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    Push(e);
+  };
+  window(SDL_WINDOWEVENT_HIDDEN);
+  window(SDL_WINDOWEVENT_MINIMIZED);
+  backend->Step(16667);
+  EXPECT_EQ(probe->pauses, 1);
+  window(SDL_WINDOWEVENT_SHOWN);
+  window(SDL_WINDOWEVENT_RESTORED);
+  backend->Step(16667);
+  EXPECT_EQ(probe->resumes, 1);
+
+  window(SDL_WINDOWEVENT_CLOSE);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Push(quit);
+  backend->Step(16667);
+  EXPECT_TRUE(backend->quitRequested());
+  EXPECT_EQ(probe->quits, 1);
+  EXPECT_EQ(backend->Run(), 0);  // already quitting: returns at once
+}
+
+TEST_F(SdlBackendTest, RunTakesTheRequestedScreenshotThenQuits) {
+  backend.reset();
+  const std::filesystem::path path = dir / "after.png";
+  backend = std::make_unique<SdlBackend>(SdlOptions{.width = kWidth,
+                                                    .height = kHeight,
+                                                    .vsync = false,
+                                                    .screenshotPath = path.string(),
+                                                    .screenshotAfter = 0.2f});
+  auto* probe = GameObject::Create("Probe")->AddComponent<PointerProbe>();
+  camera->backgroundColor = {1.0f, 0.0f, 0.0f, 1.0f};
+  EXPECT_EQ(backend->Run(), 0);
+  EXPECT_EQ(probe->quits, 1);
+  EXPECT_GE(Time::frameCount(), 3);
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(w, kWidth);
+  EXPECT_EQ((Rgb{data[0], data[1], data[2]}), ToRgb(kRed));
+  stbi_image_free(data);
+}
+
+TEST_F(SdlBackendTest, MusicLoopsOnItsOwnChannelAndSoundsPlayBeside) {
+  ASSERT_TRUE(backend->audioOpen());
+  std::vector<std::int16_t> samples(4410);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 7);
+  const AudioClip tune("tune", samples);
+  const AudioClip click("click", samples);
+
+  backend->PlayMusic(&tune, 0.5f);
+  EXPECT_EQ(Mix_Playing(0), 1);
+  EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+  backend->PlaySound(click, 1.0f);
+  EXPECT_EQ(Mix_Playing(-1), 2);
+  backend->PlayMusic(&tune, 1.0f);  // the same tune: keeps playing, louder
+  EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+  backend->PlayMusic(nullptr, 0.0f);
+  EXPECT_EQ(Mix_Playing(0), 0);
+
+  const AudioClip silent("silent", {});
+  backend->PlaySound(silent, 1.0f);  // nothing to play, and no harm
+}
+
+// Which font file is used: the option, then $BRIXA_FONT, then the system's DejaVu Sans. A
+// missing font is reported once and the game goes on without text.
+TEST(SdlBackendFont, OptionThenEnvironmentThenSystemFont) {
+  const std::string missing = "/nonexistent/brixa.ttf";
+  const std::string real = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  struct Case {
+    std::string option;
+    const char* env;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {missing, nullptr, false},
+      {"", missing.c_str(), false},
+      {real, missing.c_str(), true},
+      {"", nullptr, true},
+  };
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const std::string shot = (std::filesystem::temp_directory_path() /
+                            ("brixa-font-" + std::to_string(::getpid()) + ".png"))
+                               .string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("option '" + c.option + "' env '" + (c.env ? c.env : "") + "'");
+    if (c.env != nullptr) {
+      setenv("BRIXA_FONT", c.env, 1);
+    } else {
+      unsetenv("BRIXA_FONT");
+    }
+    Engine::Reset();
+    Log::Capture capture;
+    SdlBackend backend(SdlOptions{.width = kWidth,
+                                  .height = kHeight,
+                                  .fontPath = c.option,
+                                  .boldFontPath = c.option,
+                                  .audio = false});
+    ASSERT_TRUE(backend.ok());
+    GameObject::Create("Main Camera")->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    GameObject::Create("Label")->AddComponent<TextLabel>()->SetText("hello");
+    for (int i = 0; i < 3; ++i) backend.Step(16667);
+    ASSERT_TRUE(backend.SaveScreenshot(shot));
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(shot.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    int ink = 0;
+    for (int i = 0; i < w * h; ++i) ink += data[i * 4] != 0 ? 1 : 0;
+    stbi_image_free(data);
+    EXPECT_EQ(ink > 0, c.drawn);
+    EXPECT_EQ(capture.Count(missing), c.drawn ? 0 : 1);
+  }
+  unsetenv("BRIXA_FONT");
+  std::filesystem::remove(shot);
+  Engine::Reset();
+}
+
+}  // namespace
