@@ -251,6 +251,10 @@ void AudioSource::SetMute(bool m) {
   }
 }
 
+void AudioSource::OnEnable() {
+  if (playOnEnable) Play();
+}
+
 void AudioSource::OnDisable() { Stop(); }
 
 }  // namespace engine

@@ -32,6 +32,7 @@ class AudioSource : public Behaviour {
   float volume = 1.0f;
   bool mute = false;
   bool loop = false;
+  bool playOnEnable = false;  // plays its own clip each time it becomes live (music)
 
   struct PlayRecord {
     const AudioClip* clip;
@@ -49,6 +50,7 @@ class AudioSource : public Behaviour {
   const std::vector<PlayRecord>& plays() const { return _plays; }
   int playCount() const { return _playCount; }
 
+  void OnEnable() override;
   void OnDisable() override;
 
  private:

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+// Sets up a session: the data folder, the seed, the scenes; then opens the first scene.
+// Shared by the window and the headless runner so both play the same game.
+void StartSession(const AppOptions& options);

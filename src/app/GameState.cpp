@@ -1,0 +1,78 @@
+#include "app/GameState.h"
+
+#include <nlohmann/json.hpp>
+
+#include "brixa/board/BP_GameController.h"
+#include "brixa/pieces/BP_BlockController.h"
+#include "common/BasePopup.h"
+#include "common/ConfirmPopup.h"
+#include "common/Context.h"
+#include "common/DataManager.h"
+#include "engine/Preferences.h"
+#include "engine/Scene.h"
+
+namespace {
+bool Shown(const engine::Ref<engine::TextLabel>& label) {
+  return label && label->gameObject()->activeInHierarchy();
+}
+
+nlohmann::ordered_json PopupJson() {
+  BasePopup* top = BasePopup::CurrentPopup();
+  auto* confirm = dynamic_cast<ConfirmPopup*>(top);
+  if (confirm == nullptr) return nullptr;
+  nlohmann::ordered_json popup;
+  popup["title"] = confirm->textTitle ? confirm->textTitle->text() : "";
+  popup["message"] = confirm->textMessage ? confirm->textMessage->text() : "";
+  return popup;
+}
+}  // namespace
+
+std::string GameStateJson() {
+  nlohmann::ordered_json state;
+  state["scene"] = engine::SceneManager::ActiveSceneName();
+  BP_GameController* board = engine::FindObjectOfType<BP_GameController>();
+  state["score"] = board != nullptr ? board->_score : DataManager::Score();
+  state["highScore"] = board != nullptr ? board->_hScore : DataManager::HScore();
+  state["board"] = board != nullptr ? board->BoardText() : DataManager::BoardData();
+  auto hand = nlohmann::ordered_json::array();
+  auto enabled = nlohmann::ordered_json::array();
+  for (int slot = 0; slot < 3; ++slot) {
+    const auto index = static_cast<std::size_t>(slot);
+    const std::string text =
+        board != nullptr && index < board->patterns.size() ? board->patterns[index] : "";
+    hand.push_back(text);
+    BP_BlockController* piece = board != nullptr ? board->spawnedBlocks[index].Get() : nullptr;
+    const bool canPick = piece != nullptr && !text.empty() &&
+                         piece->gameObject()->activeInHierarchy() && piece->hitArea != nullptr &&
+                         piece->hitArea->enabled();
+    enabled.push_back(canPick);
+  }
+  state["hand"] = hand;
+  state["enabled"] = enabled;
+  state["numberBlockDrop"] = board != nullptr ? board->numberBlockDrop : 0;
+  state["canContinue"] = Context::canContinue;
+  state["gameOver"] = board != nullptr && Shown(board->textGameOver);
+  state["panel"] = nullptr;  // the scene controller's panels arrive with the scene flow
+  state["popup"] = PopupJson();
+  state["items"] = {DataManager::ItemCount(1), DataManager::ItemCount(2)};
+  return state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string PreferencesJson() {
+  nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+  for (const engine::Preferences::Entry& e : engine::Preferences::Entries()) {
+    switch (e.type) {
+      case engine::Preferences::Type::Int:
+        prefs[e.key] = e.intValue;
+        break;
+      case engine::Preferences::Type::Float:
+        prefs[e.key] = e.floatValue;
+        break;
+      case engine::Preferences::Type::String:
+        prefs[e.key] = e.stringValue;
+        break;
+    }
+  }
+  // Texts from elsewhere may hold bytes that are not UTF-8: replace them rather than fail.
+  return prefs.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}

@@ -1,0 +1,67 @@
+#include "app/WindowMain.h"
+
+#include <cstdio>
+
+#include "app/App.h"
+#include "app/GameState.h"
+#include "engine/Behaviour.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/SdlBackend.h"
+#include "engine/Time.h"
+
+namespace {
+// Prints a state line once the first hand has settled, then after every release of the
+// pointer: what an outside driver (the window's end-to-end test) reads to know the game.
+class StatePrinter : public engine::Behaviour {
+ public:
+  void Update() override {
+    const bool held = engine::Input::pointerHeld();
+    if (!_printedStart && engine::Time::unscaledTime() >= 0.8f) {
+      _printedStart = true;
+      Print();
+    }
+    if (_wasHeld && !held) _releasedAt = engine::Time::unscaledTime();
+    // Half a second after a release: the drop, its clearing and any new deal have run.
+    if (_releasedAt >= 0.0f && engine::Time::unscaledTime() - _releasedAt >= 0.5f) {
+      _releasedAt = -1.0f;
+      Print();
+    }
+    _wasHeld = held;
+  }
+
+ private:
+  static void Print() {
+    std::fputs(GameStateJson().c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  bool _printedStart = false;
+  bool _wasHeld = false;
+  float _releasedAt = -1.0f;
+};
+}  // namespace
+
+int RunWindow(const AppOptions& options) {
+  engine::SdlOptions sdl;
+  sdl.width = options.width;
+  sdl.height = options.height;
+  sdl.fontPath = options.fontPath;
+  sdl.screenshotPath = options.screenshotPath;
+  sdl.screenshotAfter = options.screenshotAfter;
+  int code = 1;
+  {
+    engine::SdlBackend backend(sdl);
+    if (!backend.ok()) return 1;
+    StartSession(options);
+    if (options.printState) {
+      engine::GameObject* printer = engine::GameObject::Create("StatePrinter");
+      engine::DontDestroyOnLoad(printer);
+      printer->AddComponent<StatePrinter>();
+    }
+    code = backend.Run();
+    engine::Engine::Reset();  // every object goes before the window and the audio device
+  }
+  return code;
+}

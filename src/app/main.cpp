@@ -1,0 +1,51 @@
+// brixa: the window game, or a headless session driven by a script.
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
+#include "engine/Engine.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Log.h"
+
+#ifdef BRIXA_HAVE_SDL
+#include "app/WindowMain.h"
+#endif
+
+int main(int argc, char** argv) {
+  AppOptions options;
+  std::string error;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!ParseCommandLine(args, options, error)) {
+    std::cerr << "brixa: " << error << '\n' << UsageText();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (options.headless) {
+    engine::HeadlessBackend backend(1080, 1920);
+    StartSession(options);
+    ScriptRunner runner(backend, std::cout, std::cerr);
+    int code = 2;
+    if (options.script.empty() || options.script == "-") {
+      code = runner.Run(std::cin);
+    } else if (std::ifstream script(options.script); script) {
+      code = runner.Run(script);
+    } else {
+      std::cerr << "brixa: cannot read script '" << options.script << "'\n";
+    }
+    engine::Engine::Reset();
+    return code;
+  }
+#ifdef BRIXA_HAVE_SDL
+  return RunWindow(options);
+#else
+  std::cerr << "brixa: this build has no window; use --headless\n";
+  return 2;
+#endif
+}
