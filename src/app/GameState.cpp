@@ -8,6 +8,8 @@
 #include "common/ConfirmPopup.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
 
@@ -25,9 +27,50 @@ nlohmann::ordered_json PopupJson() {
   popup["message"] = confirm->textMessage ? confirm->textMessage->text() : "";
   return popup;
 }
+// Where things are on the screen, in pixels, for a driver that moves a real pointer: the
+// centre of every board cell, each hand piece's centre, the pointer position that lays the
+// piece's top-left cell on a board cell (as `drag` does), and the palette.
+nlohmann::ordered_json LayoutJson(const BP_GameController& board) {
+  const engine::Camera* camera = engine::Camera::main();
+  if (camera == nullptr) return nullptr;
+  auto px = [camera](engine::Vector3 world) {
+    const engine::Vector2 p = camera->WorldToScreenPoint(world);
+    return nlohmann::ordered_json::array({p.x, p.y});
+  };
+  nlohmann::ordered_json layout;
+  layout["screen"] = {engine::Screen::width(), engine::Screen::height()};
+  layout["cellSize"] = board._cellSize;
+  layout["cellPixels"] = camera->WorldToScreenPoint({board._cellSize, 0.0f, 0.0f}).x -
+                         camera->WorldToScreenPoint({0.0f, 0.0f, 0.0f}).x;
+  const engine::Vector3 first{board.paddingLeft, board.paddingTop, 0.0f};
+  layout["cell00"] = px(first);
+  auto pieces = nlohmann::ordered_json::array();
+  for (const auto& ref : board.spawnedBlocks) {
+    const BP_BlockController* piece = ref.Get();
+    if (piece == nullptr) {
+      pieces.push_back(nullptr);
+      continue;
+    }
+    nlohmann::ordered_json p;
+    p["at"] = px(piece->_originPos);
+    // The pointer that puts the top-left grid cell over cell (0, 0); other cells are whole
+    // cell steps from it.
+    const float cs = board._cellSize;
+    const float rows = static_cast<float>(piece->_row);
+    const float cols = static_cast<float>(piece->_col);
+    p["dragTo00"] = px({first.x - (0.5f - cols * 0.5f) * cs,
+                        first.y - (rows * 0.5f - 0.5f) * cs - cs * (rows * 0.5f) - 0.5f, 0.0f});
+    pieces.push_back(p);
+  }
+  layout["pieces"] = pieces;
+  auto palette = nlohmann::ordered_json::array();
+  for (const engine::Color& c : board.cellColors) palette.push_back({c.r, c.g, c.b});
+  layout["palette"] = palette;
+  return layout;
+}
 }  // namespace
 
-std::string GameStateJson() {
+std::string GameStateJson(bool withLayout) {
   nlohmann::ordered_json state;
   state["scene"] = engine::SceneManager::ActiveSceneName();
   BP_GameController* board = engine::FindObjectOfType<BP_GameController>();
@@ -55,6 +98,7 @@ std::string GameStateJson() {
   state["panel"] = nullptr;  // the scene controller's panels arrive with the scene flow
   state["popup"] = PopupJson();
   state["items"] = {DataManager::ItemCount(1), DataManager::ItemCount(2)};
+  if (withLayout && board != nullptr) state["layout"] = LayoutJson(*board);
   return state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

@@ -33,7 +33,7 @@ class StatePrinter : public engine::Behaviour {
 
  private:
   static void Print() {
-    std::fputs(GameStateJson().c_str(), stdout);
+    std::fputs(GameStateJson(true).c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
   }

@@ -1,0 +1,178 @@
+"""End-to-end test of the game window under Xvfb.
+
+Starts the real program on a virtual display with a fixed seed and a fresh data folder, reads
+the first state line it prints (--print-state), drags the first hand piece onto board cell
+(4, 4) with a real X pointer (xdotool), takes screenshots before and after (ImageMagick's
+import), checks that the cell shows the piece's colour and that the score label changed, then
+closes the window (SIGTERM, which the window turns into its quit event) and checks, with a
+headless session on the same data folder, that the game was saved.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+WIDTH, HEIGHT = 540, 960
+TARGET = (4, 4)
+
+
+def fail(message):
+    print(f"window test: FAILED: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def free_display():
+    for n in range(90, 140):
+        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+            return n
+    fail("no free X display number")
+
+
+def read_state(proc, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        line = proc.stdout.readline()
+        if not line:
+            if proc.poll() is not None:
+                fail(f"the game ended early (exit {proc.returncode})")
+            continue
+        line = line.strip()
+        if line.startswith("{"):
+            return json.loads(line)
+    fail("no state line from the game")
+
+
+def screenshot(path, env):
+    subprocess.run(["import", "-window", "root", path], env=env, check=True)
+
+
+def pixel(path, x, y, env):
+    out = subprocess.run(
+        ["convert", path, "-format", f"%[fx:int(255*p{{{x},{y}}}.r)],%[fx:int(255*p{{{x},{y}}}.g)],"
+         f"%[fx:int(255*p{{{x},{y}}}.b)]", "info:"],
+        env=env, check=True, capture_output=True, text=True).stdout
+    return tuple(int(v) for v in out.strip().split(","))
+
+
+def region_differs(a, b, x, y, w, h, env):
+    crop = f"{w}x{h}+{x}+{y}"
+    out = subprocess.run(
+        ["compare", "-metric", "AE", "-extract", crop, a, b, "null:"],
+        env=env, capture_output=True, text=True)
+    return int(float(out.stderr.strip().split()[0])) > 20
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--brixa", required=True)
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert", "compare"):
+        if shutil.which(tool) is None:
+            fail(f"{tool} is not installed (scripts/setup installs it)")
+
+    work = tempfile.mkdtemp(prefix="brixa-e2e-")
+    data = os.path.join(work, "data")
+    display = free_display()
+    env = dict(os.environ, DISPLAY=f":{display}", SDL_AUDIODRIVER="dummy")
+    env.pop("SDL_VIDEODRIVER", None)
+    # The X and GL libraries keep a little memory to the end; our own code is checked by the
+    # unit tests under the leak checker.
+    env["ASAN_OPTIONS"] = "detect_leaks=0"
+    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    game = None
+    try:
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
+                break
+            time.sleep(0.05)
+        game = subprocess.Popen([args.brixa, "--data-dir", data, "--seed", "11",
+                                 "--size", f"{WIDTH}x{HEIGHT}", "--print-state"],
+                                env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                text=True)
+        state = read_state(game, 30)
+        layout = state["layout"]
+        if layout["screen"] != [WIDTH, HEIGHT]:
+            fail(f"unexpected screen size {layout['screen']}")
+        if not state["enabled"][0]:
+            fail(f"the first piece cannot be picked up: {state}")
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "brixa"], env=env,
+                                check=True, capture_output=True, text=True).stdout.split()[0]
+
+        cell = layout["cellPixels"]
+        x0, y0 = layout["cell00"]
+        cx, cy = round(x0 + TARGET[1] * cell), round(y0 + TARGET[0] * cell)
+        before = os.path.join(work, "before.png")
+        after = os.path.join(work, "after.png")
+        screenshot(before, env)
+        empty = pixel(before, cx, cy, env)
+
+        piece = layout["pieces"][0]
+        sx, sy = piece["at"]
+        tx = piece["dragTo00"][0] + TARGET[1] * cell
+        ty = piece["dragTo00"][1] + TARGET[0] * cell
+        xdo = ["xdotool"]
+        subprocess.run(xdo + ["mousemove", "--window", window, str(round(sx)), str(round(sy)),
+                              "mousedown", "1"], env=env, check=True)
+        steps = 12
+        for i in range(1, steps + 1):
+            t = i / steps
+            subprocess.run(xdo + ["mousemove", "--window", window, str(round(sx + (tx - sx) * t)),
+                                  str(round(sy + (ty - sy) * t))], env=env, check=True)
+            time.sleep(0.03)
+        subprocess.run(xdo + ["mouseup", "1"], env=env, check=True)
+
+        dropped = read_state(game, 10)
+        rows = dropped["board"].split(";")
+        number = int(rows[TARGET[0]].split(":")[TARGET[1]])
+        if number == 0:
+            fail(f"the piece did not land on {TARGET}: {dropped['board']}")
+        if dropped["score"] <= state["score"]:
+            fail("the score did not rise")
+        time.sleep(0.3)
+        screenshot(after, env)
+        shown = pixel(after, cx, cy, env)
+        want = [round(255 * c) for c in layout["palette"][number - 1]]
+        if max(abs(a - b) for a, b in zip(shown, want)) > 70:
+            fail(f"cell {TARGET} shows {shown}, expected about {want} (empty was {empty})")
+        # The score label sits above the board, centred.
+        if not region_differs(before, after, WIDTH // 2 - 80, 0, 160, round(y0 - cell * 0.6),
+                              env):
+            fail("the score label did not change on screen")
+
+        game.send_signal(signal.SIGTERM)
+        try:
+            game.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            fail("the window did not close")
+        if game.returncode != 0:
+            fail(f"the window closed with exit code {game.returncode}")
+
+        saved = subprocess.run([args.brixa, "--headless", "--data-dir", data, "--script", "-"],
+                               input="state\ncrash\n", env=env, capture_output=True, text=True,
+                               timeout=30)
+        restored = json.loads(saved.stdout.strip().splitlines()[0])
+        if restored["board"] != dropped["board"] or restored["score"] != dropped["score"]:
+            fail(f"the saved game was not restored: {restored} vs {dropped}")
+        print(f"window test: passed (piece {number} at {TARGET}, pixel {shown}, "
+              f"score {dropped['score']})")
+    finally:
+        if game is not None and game.poll() is None:
+            game.kill()
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
