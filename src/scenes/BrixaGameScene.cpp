@@ -56,6 +56,9 @@ constexpr int kOrderPanel = 15;
 constexpr int kOrderText = 20;
 constexpr int kOrderPopup = 30;
 
+// Ink for text on the gold panels: dark in both themes, where white would read poorly.
+constexpr Color kInkOnGold{0.16f, 0.11f, 0.02f, 1.0f};
+
 // The catalogue is parsed once per process from the text built into the program.
 std::shared_ptr<BP_BlockPatternGroup> Catalogue() {
   static std::shared_ptr<BP_BlockPatternGroup> group;
@@ -213,13 +216,13 @@ GameObject* ConfirmPopupTemplate() {
   // A see-through layer over the whole screen that also keeps presses off the game below.
   GameObject* shade = GameObject::CreateTemplate("Shade");
   shade->SetParent(t, false);
-  shade->SetLocalScale({20.0f, 20.0f, 1.0f});
+  shade->SetLocalScale({40.0f, 40.0f, 1.0f});
   auto* shadeSprite = shade->AddComponent<engine::SpriteDisplay>();
-  shadeSprite->sprite = art.panel;
+  shadeSprite->sprite = art.solid;
   shadeSprite->color = theme.overlay;
   shadeSprite->sortingOrder = kOrderPopup - 1;
   auto* shadeHit = shade->AddComponent<engine::HitArea>();
-  shadeHit->size = {2.0f, 2.0f};
+  shadeHit->size = {1.0f, 1.0f};
   shadeHit->layer = kUiLayer;
 
   GameObject* panel = GameObject::CreateTemplate("Panel");
@@ -348,9 +351,9 @@ void BuildBrixaGameScene() {
   GameObject* comboObject = TimedPanel(hud, "PanelCombo", {0.0f, 2.75f, -3.0f}, 0.9f);
   auto* panelCombo = comboObject->AddComponent<BP_PanelCombo>();
   Backdrop(comboObject, art.pill, {0.85f, 0.55f, 1.0f}, theme.gold, kOrderPanel);
-  Label(comboObject, "Caption", {-0.32f, 0.0f, 0.0f}, 0.22f, theme.accentText, "COMBO", true);
+  Label(comboObject, "Caption", {-0.32f, 0.0f, 0.0f}, 0.22f, kInkOnGold, "COMBO", true);
   panelCombo->textCombo =
-      Label(comboObject, "TextCombo", {0.62f, 0.0f, 0.0f}, 0.3f, theme.accentText, "2", true);
+      Label(comboObject, "TextCombo", {0.62f, 0.0f, 0.0f}, 0.3f, kInkOnGold, "2", true);
 
   std::array<BP_PanelCombo*, 3> streaks{
       StreakPanel(hud, "PanelTurnCount0", "Nice streak!", theme, art),
@@ -359,7 +362,7 @@ void BuildBrixaGameScene() {
 
   GameObject* highScore = TimedPanel(hud, "PanelHighScore", {0.0f, 3.45f, -3.0f}, 1.6f);
   Backdrop(highScore, art.pill, {0.95f, 0.6f, 1.0f}, theme.gold, kOrderPanel);
-  Label(highScore, "Text", {0.0f, 0.0f, 0.0f}, 0.28f, theme.accentText, "New best!", true);
+  Label(highScore, "Text", {0.0f, 0.0f, 0.0f}, 0.28f, kInkOnGold, "New best!", true);
 
   // Shown when no piece fits; it stays until a new game.
   GameObject* overObject = Child(hud, "TextGameOver", {0.0f, 1.5f, -3.0f});

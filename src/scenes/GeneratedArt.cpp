@@ -1,0 +1,214 @@
+#include "scenes/GeneratedArt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "scenes/Theme.h"
+
+namespace {
+
+struct Rgba {
+  float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+};
+
+constexpr Rgba Grey(float v, float a) { return {v, v, v, a}; }
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+float Smoothstep(float e0, float e1, float x) {
+  const float t = Clamp01((x - e0) / (e1 - e0));
+  return t * t * (3.0f - 2.0f * t);
+}
+
+float Mix(float a, float b, float t) { return a + (b - a) * t; }
+
+std::uint32_t Channel(float v) { return static_cast<std::uint32_t>(Clamp01(v) * 255.0f + 0.5f); }
+
+// Memory order R, G, B, A.
+std::uint32_t Pack(Rgba c) {
+  return Channel(c.r) | (Channel(c.g) << 8) | (Channel(c.b) << 16) | (Channel(c.a) << 24);
+}
+
+// Signed distance in pixels from a point to the outline of a rounded rectangle (negative
+// inside), with the outward normal of the nearest edge. Inside a straight side the normal is
+// that side's; the two sides meet on the diagonal, which gives the bevels a mitred corner.
+struct Edge {
+  float d;
+  float nx, ny;
+};
+
+Edge RoundedBox(float px, float py, float cx, float cy, float hx, float hy, float radius) {
+  radius = std::min({radius, hx, hy});
+  const float ax = std::fabs(px - cx);
+  const float ay = std::fabs(py - cy);
+  const float sx = px < cx ? -1.0f : 1.0f;
+  const float sy = py < cy ? -1.0f : 1.0f;
+  const float qx = ax - (hx - radius);
+  const float qy = ay - (hy - radius);
+  if (qx > 0.0f && qy > 0.0f) {
+    const float len = std::sqrt(qx * qx + qy * qy);
+    return {len - radius, sx * qx / len, sy * qy / len};
+  }
+  if (qx > qy) return {qx - radius, sx, 0.0f};
+  return {qy - radius, 0.0f, sy};
+}
+
+// Share of a pixel covered by a shape, from the distance of the pixel's centre to its outline:
+// a one-pixel ramp that matches box-filtered coverage on straight edges.
+float Coverage(float d) { return Clamp01(0.5f - d); }
+
+template <class Shade>
+const engine::Sprite* Draw(const char* name, int width, int height, Shade shade,
+                           float pixelsPerUnit = kArtPixelsPerUnit) {
+  engine::Texture* texture = engine::Assets::CreateTexture(name, width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgba c = shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+      texture->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)] = Pack(c);
+    }
+  }
+  ++texture->revision;
+  return engine::Assets::CreateSprite(name, texture, pixelsPerUnit);
+}
+
+// Cell geometry shared by the empty and the filled cells, so a piece covers exactly the
+// slot it fills. The margin leaves a gap of 2 x 4 px between neighbouring cells.
+constexpr float kCellCentre = kCellPixels * 0.5f;
+constexpr float kCellMargin = 4.0f;
+constexpr float kCellHalf = kCellCentre - kCellMargin;
+constexpr float kCellRadius = 18.0f;
+
+// Light falls from the upper left, more from above than from the side (image y points down).
+constexpr float kLightX = -0.45f;
+constexpr float kLightY = -0.893f;
+
+float Lit(const Edge& e) { return e.nx * kLightX + e.ny * kLightY; }
+
+Rgba EmptyCell(float x, float y, engine::Color shade) {
+  const Edge e = RoundedBox(x, y, kCellCentre, kCellCentre, kCellHalf, kCellHalf, kCellRadius);
+  const float depth = std::max(0.0f, -e.d);
+  const float k = Lit(e);
+  // A slot sunk into the board: its upper-left inner edge in shadow, its lower-right inner
+  // edge catching a little light. Only the colour changes, never the opacity, so the shading
+  // reads the same way over the light and the dark background.
+  const float shadow = (1.0f - Smoothstep(0.0f, 11.0f, depth)) * std::max(0.0f, k);
+  const float light = (1.0f - Smoothstep(0.0f, 5.0f, depth)) * std::max(0.0f, -k);
+  const float dark = 1.0f - 0.55f * shadow;
+  const float lift = 0.35f * light;
+  return {Mix(shade.r * dark, 1.0f, lift), Mix(shade.g * dark, 1.0f, lift),
+          Mix(shade.b * dark, 1.0f, lift), shade.a * Coverage(e.d)};
+}
+
+Rgba DropCell(float x, float y) {
+  const Edge e = RoundedBox(x, y, kCellCentre, kCellCentre, kCellHalf, kCellHalf, kCellRadius);
+  const float depth = std::max(0.0f, -e.d);
+  const float k = Lit(e);
+
+  // Face: a gentle top-to-bottom fall-off and a soft highlight towards the upper left. The
+  // face stays below white so that the lit bevel can be lighter than it once tinted.
+  const float top = kCellCentre - kCellHalf;
+  const float fall = (y - top) / (2.0f * kCellHalf);
+  const float hx = (x - 46.0f) / 38.0f;
+  const float hy = (y - 36.0f) / 24.0f;
+  const float highlight = 0.07f * std::exp(-2.0f * (hx * hx + hy * hy));
+  const float face = std::min(1.0f, 0.95f - 0.07f * fall + highlight);
+
+  // Bevel: lit on the upper left, shaded on the lower right, with a crisp inner step.
+  constexpr float kFace = 0.90f;
+  const float bevel = k >= 0.0f ? kFace + 0.112f * k : kFace + 0.32f * k;
+  const float band = 1.0f - Smoothstep(8.0f, 10.5f, depth);
+  // A hairline just inside the outline keeps light colours crisp on the light background.
+  const float rim = 1.0f - 0.12f * (1.0f - Smoothstep(0.0f, 1.8f, depth));
+  const float v = Mix(face, bevel, band) * rim;
+  return Grey(v, Coverage(e.d));
+}
+
+Rgba BoxFrame(float x, float y) {
+  // The frame's outer edge is the box's outline and its corner arcs share their centres with
+  // the corner arcs of the box's outer cells; the line stays inside the 4 px cell margin.
+  constexpr float kSize = 3.0f * kCellPixels;
+  constexpr float kLine = 2.0f;
+  const Edge e =
+      RoundedBox(x, y, kSize * 0.5f, kSize * 0.5f, kSize * 0.5f, kSize * 0.5f, kCellRadius + 4.0f);
+  return Grey(1.0f, Coverage(e.d) - Coverage(e.d + kLine));
+}
+
+Rgba Particle(float x, float y) {
+  const Edge e = RoundedBox(x, y, 16.0f, 16.0f, 14.0f, 14.0f, 5.0f);
+  return Grey(1.0f - 0.10f * Clamp01((y - 2.0f) / 28.0f), Coverage(e.d));
+}
+
+// A white shape with a darker lip along its bottom, as a pressable button.
+Rgba Button(float x, float y, float w, float h, float radius, float lip) {
+  const Edge outer = RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - 1.0f, h * 0.5f - 1.0f, radius);
+  const Edge face = RoundedBox(x, y, w * 0.5f, h * 0.5f - lip * 0.5f, w * 0.5f - 1.0f,
+                               h * 0.5f - 1.0f - lip * 0.5f, radius);
+  const float shade = 1.0f - 0.06f * Clamp01(y / h);
+  return Grey(Mix(0.78f, shade, Coverage(face.d)), Coverage(outer.d));
+}
+
+Rgba Panel(float x, float y, float w, float h, float radius) {
+  const Edge e = RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - 1.0f, h * 0.5f - 1.0f, radius);
+  return Grey(1.0f - 0.03f * Clamp01(y / h), Coverage(e.d));
+}
+
+// A soft glow bar: bright core, wide halo, both reaching zero at the sprite's edges; the ends
+// fade out over the outer cells. Separable, so each profile is computed once.
+const engine::Sprite* DrawStreak() {
+  constexpr int kW = 9 * kCellPixels;
+  constexpr int kH = kCellPixels;
+  std::vector<float> across(kH), along(kW);
+  for (int y = 0; y < kH; ++y) {
+    const float dy = std::fabs(static_cast<float>(y) + 0.5f - kH * 0.5f);
+    const float u = dy / (kH * 0.5f);
+    const float window = (1.0f - u * u) * (1.0f - u * u);
+    const float core = std::exp(-dy * dy / (2.0f * 9.0f * 9.0f));
+    const float halo = std::exp(-dy * dy / (2.0f * 26.0f * 26.0f));
+    across[static_cast<std::size_t>(y)] = (0.95f * core + 0.45f * halo) * window;
+  }
+  for (int x = 0; x < kW; ++x) {
+    const float fromEnd =
+        std::min(static_cast<float>(x) + 0.5f, kW - (static_cast<float>(x) + 0.5f));
+    along[static_cast<std::size_t>(x)] = Smoothstep(0.0f, 1.6f * kCellPixels, fromEnd);
+  }
+  return Draw("brixa.streak", kW, kH, [&](float x, float y) {
+    return Grey(1.0f,
+                Clamp01(across[static_cast<std::size_t>(y)] * along[static_cast<std::size_t>(x)]));
+  });
+}
+
+GameSprites Build() {
+  GameSprites s;
+  constexpr int kCell = kCellPixels;
+  s.cellA = Draw("brixa.cellA", kCell, kCell,
+                 [](float x, float y) { return EmptyCell(x, y, kEmptyCellShadeA); });
+  s.cellB = Draw("brixa.cellB", kCell, kCell,
+                 [](float x, float y) { return EmptyCell(x, y, kEmptyCellShadeB); });
+  s.cellDrop = Draw("brixa.cellDrop", kCell, kCell, DropCell);
+  s.boxMark = Draw("brixa.boxMark", 3 * kCell, 3 * kCell, BoxFrame);
+  s.particle = Draw("brixa.particle", 32, 32, Particle);
+  s.streak = DrawStreak();
+  s.panel =
+      Draw("brixa.panel", 256, 256, [](float x, float y) { return Panel(x, y, 256, 256, 36); });
+  s.panelWide =
+      Draw("brixa.panelWide", 512, 256, [](float x, float y) { return Panel(x, y, 512, 256, 36); });
+  s.button = Draw("brixa.button", 384, 128,
+                  [](float x, float y) { return Button(x, y, 384, 128, 30, 8); });
+  s.pill =
+      Draw("brixa.pill", 384, 128, [](float x, float y) { return Button(x, y, 384, 128, 63, 8); });
+  s.circle = Draw("brixa.circle", 128, 128,
+                  [](float x, float y) { return Button(x, y, 128, 128, 63, 7); });
+  s.solid = Draw(
+      "brixa.solid", 16, 16, [](float, float) { return Rgba{}; }, 16.0f);
+  return s;
+}
+
+}  // namespace
+
+const GameSprites& MakeGameSprites() {
+  static const GameSprites sprites = Build();
+  return sprites;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/Sprite.h"
+
+// The game's sprites, drawn by code the first time they are asked for and kept for the whole
+// process (the engine's asset store owns them). Every sprite has its own texture; edges are
+// antialiased from the exact distance to each shape's outline, alpha is straight.
+//
+// All sprites use kArtPixelsPerUnit, so one board cell (kCellPixels wide) is one world unit
+// at scale 1. Shapes marked "white" are drawn in white and grey so that a tint colours them.
+struct GameSprites {
+  // Empty board cells of the two box shades (spriteBoard, spriteBoard2): rounded squares,
+  // see-through blue-grey with a soft inner shade, so they suit both themes untinted.
+  // 128 x 128 px, 1 x 1 unit.
+  const engine::Sprite* cellA = nullptr;
+  const engine::Sprite* cellB = nullptr;
+  // Filled and previewed cell (spriteDrop), white: rounded square with a lit top-left bevel,
+  // a shaded bottom-right bevel and a soft highlight. 128 x 128 px, 1 x 1 unit.
+  const engine::Sprite* cellDrop = nullptr;
+  // Box mark, white: a thin rounded frame around a whole 3 x 3 box, placed on the box's
+  // centre cell and scaled like a cell. Its line lies in the gap around the box's outer
+  // cells, so it never covers a piece. 384 x 384 px, 3 x 3 units.
+  const engine::Sprite* boxMark = nullptr;
+  // Burst particle, white: small rounded square. 32 x 32 px, 0.25 x 0.25 units.
+  const engine::Sprite* particle = nullptr;
+  // Line-clear streak, white glow bar with soft ends: 9 cells long, 1 cell high.
+  // 1152 x 128 px, 9 x 1 units (rotate by 90 degrees for a column).
+  const engine::Sprite* streak = nullptr;
+  // Panel and popup backgrounds, white rounded rectangles (square and 2:1).
+  // 256 x 256 px (2 x 2 units) and 512 x 256 px (4 x 2 units).
+  const engine::Sprite* panel = nullptr;
+  const engine::Sprite* panelWide = nullptr;
+  // Buttons, white with a darker bottom lip: rounded rectangle and pill (round ends), both
+  // 384 x 128 px (3 x 1 units); round icon button 128 x 128 px (1 x 1 unit).
+  const engine::Sprite* button = nullptr;
+  const engine::Sprite* pill = nullptr;
+  const engine::Sprite* circle = nullptr;
+  // Plain white square with no rounding, for full-screen dimmers, bars and fills that must
+  // keep square corners however they are stretched. 16 x 16 px, 1 x 1 unit.
+  const engine::Sprite* solid = nullptr;
+};
+
+inline constexpr int kCellPixels = 128;
+inline constexpr float kArtPixelsPerUnit = 128.0f;
+
+// Draws the sprites on the first call; later calls return the same ones.
+const GameSprites& MakeGameSprites();

@@ -1,0 +1,94 @@
+#include "scenes/Theme.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr engine::Color Hex(std::uint32_t rgb, float alpha = 1.0f) {
+  return {static_cast<float>((rgb >> 16) & 0xFFu) / 255.0f,
+          static_cast<float>((rgb >> 8) & 0xFFu) / 255.0f, static_cast<float>(rgb & 0xFFu) / 255.0f,
+          alpha};
+}
+
+// Shared by both themes: each reads on either background, so a theme switch in play (which
+// only repaints the camera background) leaves nothing out of place.
+constexpr engine::Color kBoxMark{0.43f, 0.49f, 0.61f, 0.55f};
+constexpr engine::Color kColorDrop{0.50f, 0.60f, 0.80f, 0.55f};
+
+Theme MakeLight() {
+  Theme t;
+  t.isLight = true;
+  t.background = Hex(0xF2F4F7);
+  t.boardColor = engine::Color::White();
+  t.boxShadeA = Over(kEmptyCellShadeA, t.background);
+  t.boxShadeB = Over(kEmptyCellShadeB, t.background);
+  t.boxMark = kBoxMark;
+  t.colorDrop = kColorDrop;
+  t.colorEat = Hex(0xFFD54A);
+  t.text = Hex(0x1E2533);
+  t.textDim = Hex(0x626B80);
+  t.accent = Hex(0x2F6FD6);
+  t.accentText = Hex(0xFFFFFF);
+  t.gold = Hex(0xD08A00);
+  t.panel = Hex(0xFFFFFF);
+  t.button = Hex(0xE4E9F0);
+  t.track = Hex(0xDCE1E9);
+  t.overlay = Hex(0x141A26, 0.45f);
+  return t;
+}
+
+Theme MakeDark() {
+  Theme t;
+  t.isLight = false;
+  t.background = Hex(0x161B26);
+  t.boardColor = engine::Color::White();
+  t.boxShadeA = Over(kEmptyCellShadeA, t.background);
+  t.boxShadeB = Over(kEmptyCellShadeB, t.background);
+  t.boxMark = kBoxMark;
+  t.colorDrop = kColorDrop;
+  t.colorEat = Hex(0xFFF0B8);
+  t.text = Hex(0xEEF1F6);
+  t.textDim = Hex(0x8D96A8);
+  t.accent = Hex(0x4C9BF0);
+  t.accentText = Hex(0x0E1420);
+  t.gold = Hex(0xFFC845);
+  t.panel = Hex(0x232A38);
+  t.button = Hex(0x2F3748);
+  t.track = Hex(0x2A3140);
+  t.overlay = Hex(0x000000, 0.55f);
+  return t;
+}
+
+}  // namespace
+
+engine::Color Over(engine::Color top, engine::Color below) {
+  const float a = top.a;
+  return {top.r * a + below.r * (1.0f - a), top.g * a + below.g * (1.0f - a),
+          top.b * a + below.b * (1.0f - a), 1.0f};
+}
+
+const Theme& LightTheme() {
+  static const Theme theme = MakeLight();
+  return theme;
+}
+
+const Theme& DarkTheme() {
+  static const Theme theme = MakeDark();
+  return theme;
+}
+
+const Theme& ThemeFor(bool lightOn) { return lightOn ? LightTheme() : DarkTheme(); }
+
+const std::vector<engine::Color>& PiecePalette() {
+  // Okabe-Ito order; the published values are in the comments.
+  static const std::vector<engine::Color> palette = {
+      Hex(0xD4522A),  // vermillion      (D55E00)
+      Hex(0xEC8B16),  // orange          (E69F00)
+      Hex(0xF0CB2E),  // yellow          (F0E442), deepened towards gold for the light theme
+      Hex(0x17A57E),  // bluish green    (009E73)
+      Hex(0x4DB3EC),  // sky blue        (56B4E9)
+      Hex(0x2C6CCB),  // blue            (0072B2), turned a little towards violet
+      Hex(0xC35FAA),  // reddish purple  (CC79A7), more saturated
+  };
+  return palette;
+}
