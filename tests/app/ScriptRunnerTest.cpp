@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/App.h"
+#include "app/ScriptRunner.h"
+#include "engine/Preferences.h"
+#include "support/EngineFixture.h"
+
+namespace {
+// The last state of the built-in player's game with seed 42 on a fresh install.
+constexpr const char* kAutoplayGolden =
+    R"({"scene":"BrixaGame","score":137,"highScore":137,"board":"0:0:0:0:0:1:0:0:0;0:2:2:7:7:7:3:3:0;0:2:4:0:0:0:3:0:0;4:4:4:1:0:7:3:0:6;0:0:0:1:7:7:3:1:6;0:0:0:0:0:2:3:2:0;4:6:2:0:0:0:2:2:0;6:0:2:2:0:0:0:0:0;0:0:0:0:0:0:0:0:0","hand":["","","1\n1\n1\n1\n1"],"enabled":[false,false,false],"numberBlockDrop":2,"canContinue":true,"gameOver":true,"panel":null,"popup":null,"items":[1,1]})";
+
+class ScriptRunnerTest : public EngineFixture {
+ protected:
+  // Runs a script in a fresh session of the real game scene.
+  int Run(const std::string& script, std::uint64_t seed = 42) {
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = dataDir.string();
+    options.seed = seed;
+    StartSession(options);
+    ScriptRunner runner(*backend, out, err);
+    runner.onCrash = [this] { crashed = true; };
+    std::istringstream in(script);
+    return runner.Run(in);
+  }
+  std::vector<nlohmann::ordered_json> States() const {
+    std::vector<nlohmann::ordered_json> states;
+    std::istringstream lines(out.str());
+    std::string line;
+    while (std::getline(lines, line)) states.push_back(nlohmann::ordered_json::parse(line));
+    return states;
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  bool crashed = false;
+};
+}  // namespace
+
+TEST_F(ScriptRunnerTest, BadLinesFailWithTheirLineNumber) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"state\n# fine\n\njump 3\n", "line 4: unknown command 'jump'"},
+      {"wait\n", "line 1: missing argument: wait SECONDS"},
+      {"frames 2 3\n", "line 1: too many arguments: frames N"},
+      {"wait 1\ndrag 3 0 0\n", "line 2: slot out of range (0 to 2): '3'"},
+      {"drag x 0 0\n", "line 1: slot out of range"},
+      {"drag 0 1\n", "line 1: missing argument: drag SLOT ROW COL"},
+      {"wait soon\n", "line 1: wait takes seconds"},
+      {"setpref SCORE bool 1\n", "line 1: setpref type must be int, float or text"},
+      {"click NoSuchButton\n", "line 1: no active button or hit area named 'NoSuchButton'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    out.str("");
+    err.str("");
+    EXPECT_EQ(Run(c.script), 2);
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+  }
+}
+
+TEST_F(ScriptRunnerTest, DragPlacesThePieceThroughThePointer) {
+  ASSERT_EQ(Run("state\ndrag 0 4 4\nwait 0.5\nstate\n"), 0) << err.str();
+  const auto states = States();
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0]["score"], 0);
+  EXPECT_EQ(states[1]["numberBlockDrop"], 1);
+  EXPECT_EQ(states[1]["hand"][0], "") << "slot 0 was placed";
+  EXPECT_GT(states[1]["score"].get<int>(), 0);
+  EXPECT_NE(states[1]["board"], states[0]["board"]);
+}
+
+TEST_F(ScriptRunnerTest, SetprefStoresTypedValuesAndPrefsListsThem) {
+  ASSERT_EQ(Run("setpref GREETING text two words\\nand a \\\\ slash\nsetpref DelayFullBanner "
+                "float 30.5\nsetpref SOUND int 0\nprefs\ncrash\n"),
+            0)
+      << err.str();
+  EXPECT_TRUE(crashed);
+  const auto prefs = nlohmann::json::parse(out.str());
+  EXPECT_EQ(prefs["GREETING"], "two words\nand a \\ slash");
+  EXPECT_EQ(prefs["DelayFullBanner"], 30.5);
+  EXPECT_EQ(prefs["SOUND"], 0);
+  engine::Preferences::Reset();  // what a new process would read: flushed at once
+  EXPECT_EQ(engine::Preferences::GetString("GREETING", ""), "two words\nand a \\ slash");
+}
+
+TEST_F(ScriptRunnerTest, AutoplayedSeededGameEndsOnItsStoredState) {
+  ASSERT_EQ(Run("autoplay 2000\nstate\n", 42), 0) << err.str();
+  const auto states = States();
+  ASSERT_EQ(states.size(), 1u);
+  const nlohmann::ordered_json& last = states[0];
+  EXPECT_TRUE(last["gameOver"].get<bool>()) << "a built-in player cannot go on for ever";
+  EXPECT_EQ(last.dump(), kAutoplayGolden) << "the game played differently; if the change is "
+                                             "meant, store the new line";
+}
