@@ -1,0 +1,182 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "brixa/board/BP_BoardCellController.h"
+#include "brixa/board/BP_PanelCombo.h"
+#include "brixa/board/Grid.h"
+#include "brixa/pieces/ShapeText.h"
+#include "common/PersistentSingleton.h"
+#include "engine/AudioSource.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/ParticleBurst.h"
+#include "engine/Routine.h"
+#include "engine/Sprite.h"
+#include "engine/TextLabel.h"
+
+class BP_BlockController;
+
+// A board cell address: row from the top, column from the left.
+struct BoardCell {
+  int r = 0;
+  int c = 0;
+  friend bool operator==(BoardCell a, BoardCell b) = default;
+};
+
+// The centre of the game: the board model (a grid of colour numbers, 0 = empty, k = palette
+// colour k - 1), the cell views, the hand of three pieces, the score and the working lists of
+// a drop. Its behaviour is spread over several sources by topic: layout (this class's own
+// source), placement, clearing, turn flow and the saved game.
+//
+// Reached through Instance(), which finds it in the loaded scene: it has its own creation step
+// and is neither registered at creation nor kept across scene changes.
+class BP_GameController : public PersistentSingleton<BP_GameController> {
+ public:
+  ENGINE_CLONEABLE(BP_GameController)
+
+  // Fields without a leading underscore are set by the scene (templates, colours, sprites,
+  // sounds, positions, labels, panels) or by the game's own steps as their comments say.
+  int boardSize = 10;
+  float percentBoardSizeVertical = 0.5f;
+  float percentBoardSizeHorizontal = 0.9f;
+  float offset = 1.5f;
+  engine::Ref<BP_BoardCellController> cellBoardTemplate;
+  engine::Ref<engine::GameObject> cellBorderTemplate;
+  engine::Ref<engine::ParticleBurst> effectScore;
+  engine::Ref<engine::GameObject> effectLine;
+  engine::Color boardColor = engine::Color::White();
+  engine::Color colorDrop = engine::Color::White();
+  engine::Color colorEat = engine::Color::White();
+  std::vector<engine::Color> cellColors;
+  const engine::Sprite* spriteBoard = nullptr;
+  const engine::Sprite* spriteBoard2 = nullptr;
+  const engine::Sprite* spriteDrop = nullptr;
+  engine::Ref<BP_BlockController> blockController;
+  std::array<engine::Ref<BP_BlockController>, 3> spawnedBlocks;
+  std::array<engine::Vector3, 3> blockPos{};
+  engine::Ref<BP_BlockController> currentBlock;
+  int numberBlockDrop = 0;
+  const engine::AudioClip* soundDrop = nullptr;
+  const engine::AudioClip* soundScore = nullptr;
+  const engine::AudioClip* soundSpawn = nullptr;
+  const engine::AudioClip* soundGameOver = nullptr;
+
+  float _screenW = 0.0f;
+  float _screenH = 0.0f;
+  Grid<int> _boardCells;
+  Grid<int> _cellBlock;
+  Grid<engine::Ref<BP_BoardCellController>> _cellObjs;
+  float _cellSize = 0.0f;
+  float _cellScale = 0.0f;
+  int _score = 0;
+  int _hScore = 0;
+  engine::Ref<engine::TextLabel> textPoint;
+  engine::Ref<engine::TextLabel> textGameOver;
+  engine::Ref<engine::TextLabel> textScore;
+  engine::Ref<engine::TextLabel> textScoreGameOver;
+  engine::Ref<engine::TextLabel> textHScore;
+  std::array<int, 6> scoreCombo{0, 1, 3, 5, 10, 15};
+  engine::Ref<BP_BlockController> lastBlock;
+  int combo = 0;
+  int numberTurn = 0;
+  std::vector<BoardCell> listCellCheck;
+  std::vector<BoardCell> listCellScore;
+  std::vector<int> listCol;
+  std::vector<int> listRow;
+  engine::Ref<engine::GameObject> panelHighScore;
+  bool isShowHighScore = false;
+  engine::Ref<BP_PanelCombo> panelCombo;
+  std::array<engine::Ref<BP_PanelCombo>, 3> panelTurnCount;
+  float paddingLeft = 0.0f;
+  float paddingTop = 0.0f;
+  std::vector<std::string> patterns;
+  std::vector<engine::Ref<BP_BoardCellController>> listCellSprite;
+  std::vector<engine::Ref<BP_BoardCellController>> listCellEat;
+  std::vector<engine::Ref<BP_BoardCellController>> listCheck;
+
+  // ---- Board model and layout ------------------------------------------------------------
+  void Init();
+  void DrawBoard();
+  float GetCellSize() const { return _cellSize; }
+  void SetNotch() { offset = 1.2f; }
+
+  // ---- Placement test and drop -----------------------------------------------------------
+  bool CheckBoardAtPos(engine::Vector3 blockPos, const PieceGrid& value, int numberRow,
+                       int numberCol);
+  void DropBlock(int colorCode, BP_BlockController* block, int index);
+  void ClearColor();
+  bool GetCell(int r, int c);
+  void GetCellEatRow(int r, int c);
+  void GetCellEatCol(int r, int c);
+  void GetCellEat3x3(int block);
+  bool CheckBlockAtPos(int r, int c, const PieceGrid& value) const;
+  void ShowBlockAvailable(int r, int c, const PieceGrid& value);
+  void PlaySoundDrop();
+
+  // ---- Clearing and scoring --------------------------------------------------------------
+  void CheckMap();
+  void CheckBlock3x3(int block);
+  void CheckRow(int r);
+  void CheckCol(int c);
+  engine::Routine IEScoreRow(int r);
+  engine::Routine IEScoreColumn(int c);
+  engine::Routine IEClearBlock(int block);
+  void PlaySoundScore();
+  // Clearing points of a drop that completes `completed` rows, columns and boxes.
+  int ClearingPoints(int completed) const;
+
+  // ---- Turn flow, game over and continue -------------------------------------------------
+  void SpawnBlocks(int score);
+  void ChangeBlock() { SpawnBlocks(0); }
+  engine::Routine IECheckGameOver();
+  void CheckGameOver();
+  bool isBlockAvailable(BP_BlockController* block) const;
+  engine::Routine IEGameOver();
+  void ContinueWithAds();
+  void OnVideoCompleted();
+  void OnVideoFailed();
+  void Continue();
+  void UsingBomb();
+  void Restart();
+  void ClearBoard();
+  void PlaySoundSpawn();
+
+  // ---- Saved game ------------------------------------------------------------------------
+  void SaveData();
+  void SaveSpawnBlock();
+  bool LoadData();
+  // The restore step of the start sequence: the saved board's tints, the score, the
+  // high-score flag; without a saved game the items are reset.
+  void RestoreSavedGame();
+  std::string BoardText() const;
+  std::string HandText() const;
+
+  // ---- Lifecycle -------------------------------------------------------------------------
+  static const char* SingletonName() { return "BP_GameController"; }
+  void Awake() override;  // own creation step: reads the high score, registers nothing
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ private:
+  // Gives back the cell views and box marks of an earlier layout before a new one.
+  void DespawnBoardViews();
+  // One cell of a clearing step: a burst in the view's tint, then the empty-cell look; left
+  // alone when a newer drop has filled the cell since it was emptied.
+  void ClearCellView(int r, int c);
+  // A streak effect halfway between the views of two cells.
+  void SpawnStreak(BoardCell a, BoardCell b, engine::Rotation rotation);
+  std::vector<engine::Ref<engine::GameObject>> _boxMarks;
+  // The latest game-over test found no place for any remaining piece: the saved game has been
+  // dropped and is not written again until a piece fits or a new game starts.
+  bool _isGameOver = false;
+  // SaveData, except while the game is over (after a drop's turn step, a continue, a quit or a
+  // pause).
+  void SaveUnlessGameOver();
+};

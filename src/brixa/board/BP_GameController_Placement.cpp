@@ -1,0 +1,233 @@
+// Board controller: the placement test run on every drag frame, its preview, and the drop.
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+#include "brixa/board/BP_GameController.h"
+#include "brixa/pieces/BP_BlockController.h"
+#include "common/SoundManager.h"
+#include "engine/Log.h"
+
+namespace {
+
+// The nearest whole cell to a quotient of the anchor search: rounded in double precision with
+// halfway cases going to the even neighbour (the default rounding mode), so 2.5 anchors in row
+// 2 and 3.5 in row 4. A pointer far off the board (or a board not laid out yet) still gives a
+// value the int conversion can hold; it simply lies off the board.
+int RoundToCell(float quotient) {
+  constexpr double kLimit = 1.0e6;
+  const double q = static_cast<double>(quotient);
+  if (!(q > -kLimit)) return static_cast<int>(-kLimit);  // also NaN
+  if (q > kLimit) return static_cast<int>(kLimit);
+  return static_cast<int>(std::nearbyint(q));
+}
+
+// Reads the cell of a view from its name, "C_" + row + "_" + column.
+bool ParseCellName(std::string_view name, int& r, int& c) {
+  constexpr std::string_view kPrefix = "C_";
+  while (name.substr(0, kPrefix.size()) == kPrefix) name.remove_prefix(kPrefix.size());
+  const std::size_t split = name.find('_');
+  if (split == std::string_view::npos) return false;
+  const std::string_view rowText = name.substr(0, split);
+  const std::string_view colText = name.substr(split + 1);
+  const auto rowEnd = rowText.data() + rowText.size();
+  const auto colEnd = colText.data() + colText.size();
+  const auto [rp, re] = std::from_chars(rowText.data(), rowEnd, r);
+  const auto [cp, ce] = std::from_chars(colText.data(), colEnd, c);
+  return re == std::errc() && ce == std::errc() && rp == rowEnd && cp == colEnd;
+}
+
+// The k-th cell (0 to 8) of box b, rows from the top and within a row columns from the left.
+// Boxes run down the left column of boxes first: box b covers rows 3 (b mod 3) on and columns
+// 3 (b div 3) on.
+BoardCell BoxCell(int block, int k) { return {3 * (block % 3) + k / 3, 3 * (block / 3) + k % 3}; }
+
+}  // namespace
+
+bool BP_GameController::CheckBoardAtPos(engine::Vector3 topLeftCell, const PieceGrid& value,
+                                        int numberRow, int numberCol) {
+  for (const auto& view : listCellSprite) {
+    if (BP_BoardCellController* v = view.Get()) v->Reset();
+  }
+  for (const auto& view : listCellEat) {
+    if (BP_BoardCellController* v = view.Get()) v->ResetColor();
+  }
+  listCellSprite.clear();
+  listCellEat.clear();
+
+  _cellBlock = _boardCells;  // same size every time: the copy reuses the storage
+
+  const float qr = (paddingTop - topLeftCell.y) / _cellSize;
+  const float qc = (topLeftCell.x - paddingLeft) / _cellSize;
+  const int r0 = RoundToCell(qr);
+  const int c0 = RoundToCell(qc);
+
+  // The caller's row and column counts never reach past the grid itself.
+  const int rows = numberRow < value.rows ? numberRow : value.rows;
+  const int cols = numberCol < value.cols ? numberCol : value.cols;
+
+  bool fits = true;
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      if (value.At(i, j) != 1) continue;
+      // Every free cell under the piece is collected, even after a failure.
+      if (GetCell(r0 + i, c0 + j)) {
+        _cellBlock(r0 + i, c0 + j) = 1;
+      } else {
+        fits = false;
+      }
+    }
+  }
+  if (!fits) return false;
+
+  for (const auto& view : listCellSprite) {
+    if (BP_BoardCellController* v = view.Get()) v->SetSpriteAndColor(spriteDrop, colorDrop);
+  }
+
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      if (value.At(i, j) != 1) continue;
+      const int r = r0 + i;
+      const int c = c0 + j;
+      GetCellEatRow(r, c);
+      listCellEat.insert(listCellEat.end(), listCheck.begin(), listCheck.end());
+      GetCellEatCol(r, c);
+      listCellEat.insert(listCellEat.end(), listCheck.begin(), listCheck.end());
+    }
+  }
+  for (int b = 0; b < 9; ++b) {
+    GetCellEat3x3(b);
+    listCellEat.insert(listCellEat.end(), listCheck.begin(), listCheck.end());
+  }
+
+  for (const auto& view : listCellEat) {
+    if (BP_BoardCellController* v = view.Get()) v->SetSpriteAndColor(spriteDrop, colorEat);
+  }
+  return true;
+}
+
+bool BP_GameController::GetCell(int r, int c) {
+  if (!_boardCells.Contains(r, c) || _boardCells(r, c) != 0) return false;
+  listCellSprite.push_back(_cellObjs(r, c));
+  return true;
+}
+
+void BP_GameController::GetCellEatRow(int r, int c) {
+  listCheck.clear();
+  if (!_cellBlock.Contains(r, 0)) return;
+  for (int i = 0; i < _cellBlock.cols(); ++i) {
+    if (i == c) continue;
+    if (_cellBlock(r, i) == 0) {
+      listCheck.clear();
+      return;
+    }
+    listCheck.push_back(_cellObjs(r, i));
+  }
+}
+
+void BP_GameController::GetCellEatCol(int r, int c) {
+  listCheck.clear();
+  if (!_cellBlock.Contains(0, c)) return;
+  for (int i = 0; i < _cellBlock.rows(); ++i) {
+    if (i == r) continue;
+    if (_cellBlock(i, c) == 0) {
+      listCheck.clear();
+      return;
+    }
+    listCheck.push_back(_cellObjs(i, c));
+  }
+}
+
+void BP_GameController::GetCellEat3x3(int block) {
+  listCheck.clear();
+  for (int k = 0; k < 9; ++k) {
+    const BoardCell cell = BoxCell(block, k);
+    // A box that does not lie on a smaller board is never complete.
+    if (!_cellBlock.Contains(cell.r, cell.c) || _cellBlock(cell.r, cell.c) == 0) {
+      listCheck.clear();
+      return;
+    }
+    listCheck.push_back(_cellObjs(cell.r, cell.c));
+  }
+}
+
+void BP_GameController::DropBlock(int colorCode, BP_BlockController* /*block*/, int index) {
+  PlaySoundDrop();
+  const bool slotExists = index >= 0 && index < static_cast<int>(spawnedBlocks.size());
+  if (slotExists) lastBlock = spawnedBlocks[static_cast<std::size_t>(index)];
+  if (index >= 0 && index < static_cast<int>(patterns.size())) {
+    patterns[static_cast<std::size_t>(index)].clear();
+  }
+  listCellCheck.clear();
+
+  // The cells of the lines about to clear keep the drop sprite, untinted, until their
+  // clearing steps reset them.
+  for (const auto& view : listCellEat) {
+    if (BP_BoardCellController* v = view.Get()) v->ResetColor();
+  }
+
+  const bool colorExists = colorCode >= 0 && colorCode < static_cast<int>(cellColors.size());
+  for (const auto& view : listCellSprite) {
+    BP_BoardCellController* v = view.Get();
+    if (v == nullptr) continue;
+    int r = 0;
+    int c = 0;
+    if (!ParseCellName(v->gameObject()->name(), r, c) || !_boardCells.Contains(r, c)) {
+      engine::Log::Error("BP_GameController: a board cell view has no cell name: " +
+                         v->gameObject()->name());
+      continue;
+    }
+    listCellCheck.push_back({r, c});
+    _boardCells(r, c) = colorCode + 1;
+    if (colorExists && v->spriteRender != nullptr) {
+      v->spriteRender->color = cellColors[static_cast<std::size_t>(colorCode)];
+    }
+  }
+  _score += static_cast<int>(listCellSprite.size());
+  listCellSprite.clear();
+
+  SaveData();
+  CheckMap();
+
+  ++numberBlockDrop;
+  if (numberBlockDrop == 3) {
+    SpawnBlocks(-1);
+  } else {
+    CheckGameOver();
+  }
+  // Saved again with the clearing and the new hand: a phone may end the app without a quit.
+  SaveUnlessGameOver();
+}
+
+void BP_GameController::ClearColor() {
+  for (const auto& view : listCellSprite) {
+    if (BP_BoardCellController* v = view.Get()) v->Reset();
+  }
+  PlaySoundDrop();
+  listCellSprite.clear();
+}
+
+bool BP_GameController::CheckBlockAtPos(int r, int c, const PieceGrid& value) const {
+  for (int i = 0; i < value.rows; ++i) {
+    for (int j = 0; j < value.cols; ++j) {
+      if (value.At(i, j) == 0) continue;
+      // Off the board on any side is no fit (a negative anchor included).
+      if (!_boardCells.Contains(r + i, c + j) || _boardCells(r + i, c + j) != 0) return false;
+    }
+  }
+  return true;
+}
+
+void BP_GameController::ShowBlockAvailable(int r, int c, const PieceGrid& value) {
+  for (int i = 0; i < value.rows; ++i) {
+    for (int j = 0; j < value.cols; ++j) {
+      if (value.At(i, j) != 1 || !_cellObjs.Contains(r + i, c + j)) continue;
+      BP_BoardCellController* v = _cellObjs(r + i, c + j).Get();
+      if (v != nullptr && v->spriteRender != nullptr)
+        v->spriteRender->color = engine::Color::Grey();
+    }
+  }
+}
+
+void BP_GameController::PlaySoundDrop() { SoundManager::Instance()->PlaySound(soundDrop); }
