@@ -22,10 +22,6 @@
 #include "engine/Random.h"
 #include "support/BoardScene.h"
 
-// The test scene builder has no test-framework dependency; the benchmark programs do not link
-// the test support library, so it is compiled in here.
-#include "support/BoardScene.cpp"  // NOLINT(bugprone-suspicious-include)
-
 namespace {
 
 // A fresh engine on the headless backend with the board scene, saving into a private folder
