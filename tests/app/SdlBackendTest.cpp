@@ -207,6 +207,23 @@ TEST_F(SdlBackendTest, RotationScaleTintAndNewTexturePixelsShow) {
   EXPECT_EQ(s.At(Px(0.0f), Py(-1.5f)), (Rgb{255, 0, 255}));
 }
 
+TEST_F(SdlBackendTest, AnUnchangedSceneIsNotDrawnAgainButAnyChangeIs) {
+  const Sprite* white = MakeSprite("t-still", 10, 10, {kWhite});
+  SpriteDisplay* d = Show(white, {0.0f, 0.0f, 0.0f});
+  backend->Step(16667);
+  const std::int64_t first = backend->framesDrawn();
+  for (int i = 0; i < 10; ++i) backend->Step(16667);
+  EXPECT_EQ(backend->framesDrawn(), first) << "an idle screen costs no drawing";
+  d->color = {0.0f, 0.0f, 1.0f, 1.0f};
+  backend->Step(16667);
+  EXPECT_EQ(backend->framesDrawn(), first + 1);
+  d->gameObject()->SetPosition({1.0f, 0.0f, 0.0f});
+  backend->Step(16667);
+  EXPECT_EQ(backend->framesDrawn(), first + 2);
+  const Shot s = Screenshot();
+  EXPECT_EQ(s.At(Px(1.0f), Py(0.0f)), (Rgb{0, 0, 255})) << "the last change is on screen";
+}
+
 TEST_F(SdlBackendTest, ImageFillsFromTheLeftAndTextDraws) {
   GameObject* bar = GameObject::Create("Bar");
   bar->SetPosition({0.0f, -3.0f, 0.0f});

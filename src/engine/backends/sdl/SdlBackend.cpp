@@ -133,6 +133,7 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e, SdlBackend& owner) {
       owner.RequestQuit();
       break;
     case SDL_WINDOWEVENT:
+      redraw = true;  // exposed, resized, shown: the window needs its picture again
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           owner.RequestQuit();
@@ -276,7 +277,7 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     Log::Error("No screenshot without a window: " + path);
     return false;
   }
-  if (!s.drawn) s.DrawScene();
+  if (!s.drawn) s.DrawScene(true);
   int w = 0;
   int h = 0;
   if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
@@ -302,6 +303,8 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
   Log::Info("Screenshot saved: " + path);
   return true;
 }
+
+std::int64_t SdlBackend::framesDrawn() const { return _impl->framesDrawn; }
 
 void SdlBackend::Render() {
   Impl& s = *_impl;

@@ -35,6 +35,11 @@ struct SdlBackend::Impl {
   bool paused = false;  // told the game it is in the background
   bool hidden = false;  // minimised or hidden: nothing to draw
   bool drawn = false;   // a frame is in the back buffer, not presented yet
+  // What the last presented frame showed. A frame that would show the same is neither drawn
+  // nor presented, so an idle game costs almost nothing; window events force a redraw.
+  std::uint64_t lastSignature = 0;
+  bool redraw = true;
+  std::int64_t framesDrawn = 0;
   bool fingerDown = false;
   SDL_FingerID finger = 0;
   std::vector<std::uint8_t> screenshotPixels;
@@ -73,7 +78,8 @@ struct SdlBackend::Impl {
   float halfWidth = 0.0f;
   float halfHeight = 0.0f;
 
-  void DrawScene();
+  void DrawScene(bool force = false);
+  std::uint64_t Signature(const Color& background) const;
   void Collect(Behaviour* b);
   SDL_Texture* Upload(const Texture& source);
   Vector2 ToScreen(Vector3 world) const {

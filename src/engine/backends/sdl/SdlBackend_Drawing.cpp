@@ -2,6 +2,7 @@
 // front.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 
 #include "SdlBackendImpl.h"
@@ -96,28 +97,89 @@ void SdlBackend::Impl::Collect(Behaviour* b) {
   drawList.push_back(item);
 }
 
-void SdlBackend::Impl::DrawScene() {
+namespace {
+struct Fnv {
+  std::uint64_t h = 1469598103934665603ull;
+  template <class T>
+  void Add(const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (std::size_t i = 0; i < sizeof(T); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  }
+};
+}  // namespace
+
+std::uint64_t SdlBackend::Impl::Signature(const Color& background) const {
+  Fnv f;
+  f.Add(background);
+  f.Add(drawableWidth);
+  f.Add(drawableHeight);
+  f.Add(cameraPosition);
+  f.Add(pixelsPerUnit);
+  for (const DrawItem& item : drawList) {
+    const GameObject& go = *item.what->gameObject();
+    f.Add(item.what);
+    f.Add(item.position);
+    f.Add(go.rotation());
+    f.Add(go.lossyScale());
+    switch (item.kind) {
+      case Kind::Sprite: {
+        const auto& sd = static_cast<const SpriteDisplay&>(*item.what);
+        f.Add(sd.sprite);
+        f.Add(sd.sprite->texture->revision);
+        f.Add(sd.color);
+        break;
+      }
+      case Kind::Image: {
+        const auto& iw = static_cast<const ImageWidget&>(*item.what);
+        f.Add(iw.sprite);
+        f.Add(iw.color);
+        f.Add(iw.fillAmount);
+        f.Add(iw.size);
+        break;
+      }
+      case Kind::Particles:
+        f.Add(frameNumber);  // particles move every frame
+        break;
+      case Kind::Text: {
+        const auto& tl = static_cast<const TextLabel&>(*item.what);
+        f.Add(tl.revision());
+        f.Add(tl.color);
+        f.Add(tl.fontSize);
+        break;
+      }
+    }
+  }
+  return f.h;
+}
+
+void SdlBackend::Impl::DrawScene(bool force) {
   ++frameNumber;
   Camera* camera = Camera::main();
   const Color bg = camera != nullptr ? camera->backgroundColor : Color{0.0f, 0.0f, 0.0f, 1.0f};
+  drawList.clear();  // keeps its capacity: no allocation once the scene has been seen
+  if (camera != nullptr) {
+    cameraPosition = camera->gameObject()->position();
+    halfWidth = static_cast<float>(drawableWidth) * 0.5f;
+    halfHeight = static_cast<float>(drawableHeight) * 0.5f;
+    pixelsPerUnit =
+        camera->orthographicSize > 0.0f ? halfHeight / camera->orthographicSize : halfHeight;
+    ForEachLiveBehaviour([this](Behaviour* b) { Collect(b); });
+    std::sort(drawList.begin(), drawList.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.order != b.order) return a.order < b.order;
+      if (a.z != b.z) return a.z > b.z;  // further away first
+      return a.sequence < b.sequence;
+    });
+  }
+  const std::uint64_t signature = Signature(bg);
+  if (!force && !redraw && signature == lastSignature) return;  // the screen already shows it
+  lastSignature = signature;
+  redraw = false;
+  ++framesDrawn;
+
   SDL_SetRenderDrawColor(renderer, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
   SDL_RenderClear(renderer);
   drawn = true;
   if (camera == nullptr) return;
-
-  cameraPosition = camera->gameObject()->position();
-  halfWidth = static_cast<float>(drawableWidth) * 0.5f;
-  halfHeight = static_cast<float>(drawableHeight) * 0.5f;
-  pixelsPerUnit =
-      camera->orthographicSize > 0.0f ? halfHeight / camera->orthographicSize : halfHeight;
-
-  drawList.clear();  // keeps its capacity: no allocation once the scene has been seen
-  ForEachLiveBehaviour([this](Behaviour* b) { Collect(b); });
-  std::sort(drawList.begin(), drawList.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.order != b.order) return a.order < b.order;
-    if (a.z != b.z) return a.z > b.z;  // further away first
-    return a.sequence < b.sequence;
-  });
   for (const DrawItem& item : drawList) {
     switch (item.kind) {
       case Kind::Sprite:

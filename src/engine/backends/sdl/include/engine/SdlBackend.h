@@ -67,6 +67,9 @@ class SdlBackend final : public Backend {
 
   // True when sound could be opened (false with audio off, or after a logged failure).
   bool audioOpen() const;
+  // Frames actually drawn and presented: a frame that would show what the screen already
+  // shows is skipped, so an idle game draws almost nothing.
+  std::int64_t framesDrawn() const;
 
  private:
   struct Impl;

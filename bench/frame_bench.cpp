@@ -1,0 +1,70 @@
+// One frame of the real game scene while a piece is dragged: pointer delivery, every update,
+// the routines, the placement test and its preview, on the headless backend. Allocations are
+// counted per frame; steady play must make none.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CountingAllocator.h"
+#include "brixa/board/BP_GameController.h"
+#include "brixa/pieces/BP_BlockController.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+void BM_DragFrameFullScene(benchmark::State& state) {
+  engine::Log::SetQuiet(true);
+  engine::Engine::Reset();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("brixa-frame-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  engine::Files::SetPersistentDataPath(dir);
+  engine::Preferences::Reset();
+  engine::Random::InitState(3);
+  engine::HeadlessBackend backend(1080, 1920);
+  RegisterScenes();
+  engine::SceneManager::LoadScene(GAME_SCENE);
+  backend.RunSeconds(1.0f);  // the first hand slides in and is checked
+
+  auto* board = engine::FindObjectOfType<BP_GameController>();
+  BP_BlockController* piece = board->spawnedBlocks[0].Get();
+  const engine::Vector3 start = piece->gameObject()->position();
+  backend.PointerDown(engine::HeadlessBackend::WorldToScreen(start));
+  backend.Step();
+  // Two places over the board, a cell apart: every frame moves the piece and re-tests.
+  const float cs = board->_cellSize;
+  const engine::Vector3 a{board->paddingLeft + 3.0f * cs, board->paddingTop - 6.0f * cs, 0.0f};
+  const engine::Vector3 b{a.x + cs, a.y - cs, 0.0f};
+  for (int i = 0; i < 30; ++i) {  // warm: every list and cache at its working size
+    backend.PointerMove(engine::HeadlessBackend::WorldToScreen(i % 2 == 0 ? a : b));
+    backend.Step();
+  }
+  int frame = 0;
+  const long long before = CountingAllocator::Count();
+  for (auto _ : state) {
+    backend.PointerMove(engine::HeadlessBackend::WorldToScreen(++frame % 2 == 0 ? a : b));
+    backend.Step();
+  }
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(CountingAllocator::Count() - before), benchmark::Counter::kAvgIterations);
+  backend.PointerUp(engine::HeadlessBackend::WorldToScreen(start));
+  backend.Step();
+  engine::Engine::Reset();
+  engine::Preferences::Reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_DragFrameFullScene);
+
+}  // namespace
+
+BENCHMARK_MAIN();
