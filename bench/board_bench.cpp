@@ -1,7 +1,6 @@
 // The placement test, which runs on every drag frame, and one whole drop with its clearing,
 // on the real board scene. Allocations are counted per iteration once the pools and lists are
-// warm: the placement test must make none; a drop makes only those of its writes to the
-// preferences (the saved game, the high score).
+// warm: neither the placement test nor a drop (with its saves and its clearing) may make any.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -104,8 +103,7 @@ void BM_CheckBoardAtPos(benchmark::State& state) {
 // the game-over test), followed by the frames of its clearing steps (0.65 s). The row and the
 // box are filled again at the start of each iteration; the streak and the bursts go back to
 // the pool one second after they came, so the pool holds enough of them after two drops.
-// The drop's allocations are those of its writes to the preferences (the saved game, and the
-// high score, stored at once while the score is above it); allocs_in_frames_per_iter counts
+// allocs_per_iter counts the whole drop, its two saves included; allocs_in_frames_per_iter
 // those of the clearing frames alone.
 void BM_DropWithClearing(benchmark::State& state) {
   BoardBench bench;

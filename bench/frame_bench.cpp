@@ -24,8 +24,8 @@ namespace {
 void BM_DragFrameFullScene(benchmark::State& state) {
   engine::Log::SetQuiet(true);
   engine::Engine::Reset();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("brixa-frame-bench-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("brixa-frame-bench-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   engine::Files::SetPersistentDataPath(dir);
   engine::Preferences::Reset();

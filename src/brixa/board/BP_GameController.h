@@ -152,8 +152,10 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   // The restore step of the start sequence: the saved board's tints, the score, the
   // high-score flag; without a saved game the items are reset.
   void RestoreSavedGame();
-  std::string BoardText() const;
-  std::string HandText() const;
+  // The saved texts of the board and the hand, built into buffers the controller keeps, so
+  // that the save after every drop reaches no heap.
+  const std::string& BoardText() const;
+  const std::string& HandText() const;
 
   // ---- Lifecycle -------------------------------------------------------------------------
   static const char* SingletonName() { return "BP_GameController"; }
@@ -165,6 +167,8 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   void RemapReferences(const engine::CloneMap& map) override;
 
  private:
+  mutable std::string _boardText;
+  mutable std::string _handText;
   // Gives back the cell views and box marks of an earlier layout before a new one.
   void DespawnBoardViews();
   // One cell of a clearing step: a burst in the view's tint, then the empty-cell look; left

@@ -76,8 +76,9 @@ std::string Quote(std::string_view text) {
 
 }  // namespace
 
-std::string BP_GameController::BoardText() const {
-  std::string text;
+const std::string& BP_GameController::BoardText() const {
+  std::string& text = _boardText;
+  text.clear();
   // Two characters per item cover a board of one-digit colours without a second allocation.
   text.reserve(static_cast<std::size_t>(_boardCells.rows() * _boardCells.cols()) * 2);
   for (int r = 0; r < _boardCells.rows(); ++r) {
@@ -92,8 +93,9 @@ std::string BP_GameController::BoardText() const {
   return text;
 }
 
-std::string BP_GameController::HandText() const {
-  std::string text;
+const std::string& BP_GameController::HandText() const {
+  std::string& text = _handText;
+  text.clear();
   for (std::size_t i = 0; i < patterns.size(); ++i) {
     if (i > 0) text += kSlotSeparator;
     text += patterns[i];

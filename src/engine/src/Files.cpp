@@ -161,13 +161,21 @@ std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(const std::filesyst
   return bytes;
 }
 
+Files::AtomicTarget::AtomicTarget(std::filesystem::path path)
+    : file(std::move(path)), temp(file), folder(file.parent_path()) {
+  temp += ".tmp";
+  if (folder.empty()) folder = ".";
+}
+
 bool Files::WriteAtomically(const std::filesystem::path& path,
                             std::span<const std::uint8_t> bytes) {
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  std::filesystem::path temp = path;
-  temp += ".tmp";
+  return WriteAtomically(AtomicTarget(path), bytes);
+}
 
+bool Files::WriteAtomically(const AtomicTarget& target, std::span<const std::uint8_t> bytes) {
+  const std::filesystem::path& path = target.file;
+  const std::filesystem::path& temp = target.temp;
+  const std::filesystem::path& folder = target.folder;
   {
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.Get() < 0) {

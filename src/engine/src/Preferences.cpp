@@ -47,6 +47,11 @@ struct Store {
   bool dirty = false;
   std::filesystem::path file;
   ValueMap values;
+  // Kept between flushes, so that saving again (after every drop) reaches no heap once the
+  // buffer has grown to the file's size.
+  std::optional<Files::AtomicTarget> target;
+  bool folderReady = false;
+  std::string text;
 };
 
 Store& TheStore() {
@@ -68,13 +73,13 @@ void AppendSized(std::string& out, std::string_view bytes) {
   out += bytes;
 }
 
-std::string Serialize(const ValueMap& values) {
+void Serialize(const ValueMap& values, std::string& out) {
   std::size_t size = kHeader.size() + 32;
   for (const auto& [key, value] : values) {
     size += key.size() + 48;
     if (const std::string* text = std::get_if<std::string>(&value)) size += text->size();
   }
-  std::string out;
+  out.clear();
   out.reserve(size);
   out += kHeader;
   for (const auto& [key, value] : values) {
@@ -99,7 +104,6 @@ std::string Serialize(const ValueMap& values) {
   out += kEnd;
   AppendNumber(out, values.size());
   out += '\n';
-  return out;
 }
 
 // ---- Reading ----
@@ -252,6 +256,8 @@ bool LoadFile(Store& store) {
   store.dirty = false;
   store.loaded = true;
   store.file = Files::PersistentDataPath() / kFileName;
+  store.target.emplace(store.file);
+  store.folderReady = false;
   if (!Files::Exists(store.file)) return true;
 
   std::optional<std::vector<std::uint8_t>> bytes = Files::ReadAllBytes(store.file);
@@ -325,6 +331,18 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 void Preferences::SetInt(std::string_view key, int value) { Set(key, value); }
 void Preferences::SetFloat(std::string_view key, float value) { Set(key, value); }
 void Preferences::SetString(std::string_view key, std::string_view value) {
+  // A text written again under its key is copied into the stored one (no new allocation once
+  // it is long enough): the saved game is written after every drop.
+  Store& store = Loaded();
+  auto it = store.values.find(key);
+  if (it != store.values.end()) {
+    if (std::string* text = std::get_if<std::string>(&it->second)) {
+      if (*text == value) return;
+      text->assign(value);
+      store.dirty = true;
+      return;
+    }
+  }
   Set(key, std::string(value));
 }
 
@@ -348,11 +366,12 @@ void Preferences::DeleteAll() {
 bool Preferences::Flush() {
   Store& store = TheStore();
   if (!store.loaded || !store.dirty) return true;
-  std::string text = Serialize(store.values);
-  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                      text.size());
-  if (!Files::CreateDirectory(store.file.parent_path()) ||
-      !Files::WriteAtomically(store.file, bytes)) {
+  Serialize(store.values, store.text);
+  std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(store.text.data()),
+                                      store.text.size());
+  if (!store.folderReady) store.folderReady = Files::CreateDirectory(store.target->folder);
+  if (!store.folderReady || !Files::WriteAtomically(*store.target, bytes)) {
+    store.folderReady = false;  // the folder may have gone: make it again next time
     Log::Error("Preferences: could not save " + store.file.string() + "; the changes stay pending");
     return false;
   }

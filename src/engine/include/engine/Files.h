@@ -35,6 +35,16 @@ class Files {
   // target and syncs the folder.
   static bool WriteAtomically(const std::filesystem::path& path,
                               std::span<const std::uint8_t> bytes);
+
+  // The paths one atomic write uses, worked out once for a file written again and again (the
+  // preferences): writing through it touches no heap.
+  struct AtomicTarget {
+    explicit AtomicTarget(std::filesystem::path path);
+    std::filesystem::path file;
+    std::filesystem::path temp;
+    std::filesystem::path folder;
+  };
+  static bool WriteAtomically(const AtomicTarget& target, std::span<const std::uint8_t> bytes);
 };
 
 }  // namespace engine
