@@ -55,11 +55,7 @@ nlohmann::ordered_json LayoutJson(const BP_GameController& board) {
     p["at"] = px(piece->_originPos);
     // The pointer that puts the top-left grid cell over cell (0, 0); other cells are whole
     // cell steps from it.
-    const float cs = board._cellSize;
-    const float rows = static_cast<float>(piece->_row);
-    const float cols = static_cast<float>(piece->_col);
-    p["dragTo00"] = px({first.x - (0.5f - cols * 0.5f) * cs,
-                        first.y - (rows * 0.5f - 0.5f) * cs - cs * (rows * 0.5f) - 0.5f, 0.0f});
+    p["dragTo00"] = px(piece->PointerForTopLeftCell(first, board._cellSize));
     pieces.push_back(p);
   }
   layout["pieces"] = pieces;

@@ -258,15 +258,10 @@ bool ScriptRunner::Drag(int slot, int row, int col, std::string& error) {
   // A player waits for a freshly dealt piece to arrive in its slot.
   for (int i = 0; i < 60 && !piece->_isEnable; ++i) _backend.Step();
 
-  // The pointer position at which the piece's top-left grid cell lies over (row, col): the
-  // inverse of the piece's drag arithmetic.
   const float cs = board->_cellSize;
-  const float tx = board->paddingLeft + cs * static_cast<float>(col);
-  const float ty = board->paddingTop - cs * static_cast<float>(row);
-  const float rows = static_cast<float>(piece->_row);
-  const float cols = static_cast<float>(piece->_col);
-  const engine::Vector3 target{tx - (0.5f - cols * 0.5f) * cs,
-                               ty - (rows * 0.5f - 0.5f) * cs - cs * (rows * 0.5f) - 0.5f, 0.0f};
+  const engine::Vector3 cell{board->paddingLeft + cs * static_cast<float>(col),
+                             board->paddingTop - cs * static_cast<float>(row), 0.0f};
+  const engine::Vector3 target = piece->PointerForTopLeftCell(cell, cs);
   const engine::Vector3 start = piece->gameObject()->position();
   PointerAtWorld(start, 0);
   for (int i = 1; i <= kDragSteps; ++i) {

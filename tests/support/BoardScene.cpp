@@ -179,14 +179,7 @@ engine::Vector3 BoardScene::CellCenter(int r, int c) const {
 }
 
 engine::Vector3 BoardScene::DragTarget(const BP_BlockController& piece, int r, int c) const {
-  // The inverse of the drag: the piece hangs half its height plus 0.5 above the pointer, and
-  // its top-left cell lies half a piece left of and up from its centre, in board cells.
-  const float size = board->_cellSize;
-  const float rows = static_cast<float>(piece._row);
-  const float cols = static_cast<float>(piece._col);
-  const engine::Vector3 cell = CellCenter(r, c);
-  return {cell.x - (0.5f - cols * 0.5f) * size,
-          cell.y - (rows * 0.5f - 0.5f) * size - size * (rows * 0.5f) - 0.5f, 0.0f};
+  return piece.PointerForTopLeftCell(CellCenter(r, c), board->_cellSize);
 }
 
 void BoardScene::SetHand(const std::array<std::string, 3>& shapes) {

@@ -181,6 +181,15 @@ void BP_BlockController::OnPointerDrag() {
   _canDrop = board->CheckBoardAtPos(_posToSend, _value, _row, _col);
 }
 
+engine::Vector3 BP_BlockController::PointerForTopLeftCell(engine::Vector3 cellCentre,
+                                                          float boardCellSize) const {
+  const float c = boardCellSize;
+  const float rows = static_cast<float>(_row);
+  const float cols = static_cast<float>(_col);
+  return {cellCentre.x - (0.5f - cols * 0.5f) * c,
+          cellCentre.y - (rows * 0.5f - 0.5f) * c - c * (rows * 0.5f) - kLift, 0.0f};
+}
+
 void BP_BlockController::OnUnSelectBlock() {
   if (!_isSelected) return;
   _isSelected = false;

@@ -52,6 +52,10 @@ class BP_BlockController : public engine::Behaviour {
   const PieceGrid& GetValue() const { return _value; }
   const std::string& GetData() const { return _data; }
   void SetCanSelected(bool canSelected);
+  // Where the pointer must be, while this piece is held, for its top-left grid cell to lie on
+  // the board cell centred at `cellCentre` (the inverse of the drag; a board cell is
+  // `boardCellSize` wide). Drivers of the real pointer (scripts, tests) use it.
+  engine::Vector3 PointerForTopLeftCell(engine::Vector3 cellCentre, float boardCellSize) const;
 
   void OnSelectBlock();
   void OnUnSelectBlock();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 
 #include "World.h"
@@ -140,7 +141,7 @@ void ParticleBurst::Play() {
   for (int i = 0; i < kMaxParticles; ++i) {
     Particle& p = _particles[static_cast<std::size_t>(i)];
     if (i >= n) {
-      p.age = lifetime + 1.0f;
+      p.age = std::numeric_limits<float>::infinity();  // unused, whatever the lifetime becomes
       continue;
     }
     const float angle =
