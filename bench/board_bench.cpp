@@ -2,60 +2,27 @@
 // on the real board scene. Allocations are counted per iteration once the pools and lists are
 // warm: neither the placement test nor a drop (with its saves and its clearing) may make any.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "BenchSession.h"
 #include "CountingAllocator.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "brixa/pieces/ShapeText.h"
-#include "engine/Engine.h"
-#include "engine/Files.h"
 #include "engine/HeadlessBackend.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Random.h"
 #include "support/BoardScene.h"
 
 namespace {
 
-// A fresh engine on the headless backend with the board scene, saving into a private folder
-// (in memory where the system offers one, so that the saves do not measure the disk).
-class BoardBench {
- public:
-  BoardBench() {
-    engine::Log::SetQuiet(true);
-    engine::Engine::Reset();
-    const std::filesystem::path shm = "/dev/shm";
-    const std::filesystem::path root =
-        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-    _dataDir = root / ("brixa-board-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(_dataDir);
-    std::filesystem::create_directories(_dataDir);
-    engine::Files::SetPersistentDataPath(_dataDir);
-    engine::Preferences::Reset();
-    engine::Random::InitState(7);
-    scene = BoardScene::Build();
-    backend.Step(30);  // the first deal slides in and is checked
-  }
-  ~BoardBench() {
-    engine::Engine::Reset();
-    engine::Preferences::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(_dataDir, ec);
-  }
-  BoardBench(const BoardBench&) = delete;
-  BoardBench& operator=(const BoardBench&) = delete;
-
-  engine::HeadlessBackend backend{1080, 1920};
+// A seeded session with the board scene; the first deal has slid in and been checked.
+struct BoardBench {
+  BoardBench() : scene(BoardScene::Build()) { session.backend.Step(30); }
+  BenchSession session{7};
+  engine::HeadlessBackend& backend = session.backend;
   BoardScene scene;
-
- private:
-  std::filesystem::path _dataDir;
 };
 
 void ReportAllocations(benchmark::State& state, long long before) {

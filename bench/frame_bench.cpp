@@ -2,35 +2,22 @@
 // the routines, the placement test and its preview, on the headless backend. Allocations are
 // counted per frame; steady play must make none.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
+#include "BenchSession.h"
 #include "CountingAllocator.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
-#include "engine/Engine.h"
-#include "engine/Files.h"
 #include "engine/HeadlessBackend.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "scenes/Scenes.h"
 
 namespace {
 
 void BM_DragFrameFullScene(benchmark::State& state) {
-  engine::Log::SetQuiet(true);
-  engine::Engine::Reset();
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("brixa-frame-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  engine::Files::SetPersistentDataPath(dir);
-  engine::Preferences::Reset();
-  engine::Random::InitState(3);
-  engine::HeadlessBackend backend(1080, 1920);
+  BenchSession session(3);
+  engine::HeadlessBackend& backend = session.backend;
   RegisterScenes();
   engine::SceneManager::LoadScene(GAME_SCENE);
   backend.RunSeconds(1.0f);  // the first hand slides in and is checked
@@ -58,10 +45,6 @@ void BM_DragFrameFullScene(benchmark::State& state) {
       static_cast<double>(CountingAllocator::Count() - before), benchmark::Counter::kAvgIterations);
   backend.PointerUp(engine::HeadlessBackend::WorldToScreen(start));
   backend.Step();
-  engine::Engine::Reset();
-  engine::Preferences::Reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_DragFrameFullScene);
 

@@ -3,52 +3,24 @@
 // must make none; a whole game makes some at each deal and save (shape texts, the saved texts),
 // none per frame.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 
+#include "BenchSession.h"
 #include "CountingAllocator.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
-#include "engine/Engine.h"
-#include "engine/Files.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/HitArea.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Random.h"
 #include "support/BoardScene.h"
 
 namespace {
 
-// A fresh engine on the headless backend with the board scene, saving into a private folder
-// (in memory where the system offers one, so that the game's saves do not measure the disk).
+// A seeded session with the board scene.
 class HeadlessGame {
  public:
-  HeadlessGame() {
-    engine::Log::SetQuiet(true);
-    engine::Engine::Reset();
-    const std::filesystem::path shm = "/dev/shm";
-    const std::filesystem::path root =
-        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
-    _dataDir = root / ("brixa-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(_dataDir);
-    std::filesystem::create_directories(_dataDir);
-    engine::Files::SetPersistentDataPath(_dataDir);
-    engine::Preferences::Reset();
-    engine::Random::InitState(7);
-    scene = BoardScene::Build();
-  }
-  ~HeadlessGame() {
-    engine::Engine::Reset();
-    engine::Preferences::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(_dataDir, ec);
-  }
-  HeadlessGame(const HeadlessGame&) = delete;
-  HeadlessGame& operator=(const HeadlessGame&) = delete;
+  HeadlessGame() : scene(BoardScene::Build()) {}
 
   // Frames until the pieces have slid in and the clearings of the last drop are done.
   void Settle() { backend.Step(30); }
@@ -96,11 +68,9 @@ class HeadlessGame {
     return drops;
   }
 
-  engine::HeadlessBackend backend{1080, 1920};
+  BenchSession session{7};
+  engine::HeadlessBackend& backend = session.backend;
   BoardScene scene;
-
- private:
-  std::filesystem::path _dataDir;
 };
 
 void ReportAllocations(benchmark::State& state, long long before) {
