@@ -364,15 +364,26 @@ void BuildBrixaGameScene() {
   Backdrop(highScore, art.pill, {0.95f, 0.6f, 1.0f}, theme.gold, kOrderPanel);
   Label(highScore, "Text", {0.0f, 0.0f, 0.0f}, 0.28f, kInkOnGold, "New best!", true);
 
-  // Shown when no piece fits; it stays until a new game.
-  GameObject* overObject = Child(hud, "TextGameOver", {0.0f, 1.5f, -3.0f});
-  Backdrop(overObject, art.panelWide, {1.15f, 0.5f, 1.0f}, theme.panel, kOrderPanel);
+  // Shown when no piece fits, with a button that starts a new game; it stays until then.
+  GameObject* overObject = Child(hud, "TextGameOver", {0.0f, 1.9f, -3.0f});
+  engine::SpriteDisplay* overBackdrop =
+      Backdrop(overObject, art.panelWide, {1.2f, 0.9f, 1.0f}, theme.panel, kOrderPanel);
+  overBackdrop->gameObject()->SetLocalPosition({0.0f, -0.45f, 0.1f});
   auto* textGameOver = overObject->AddComponent<engine::TextLabel>();
   textGameOver->fontSize = 0.4f;
   textGameOver->color = theme.text;
   textGameOver->bold = true;
   textGameOver->sortingOrder = kOrderText + 2;
   textGameOver->SetText("No more space!");
+  GameObject* again = Child(overObject, "ButtonPlayAgain", {0.0f, -0.95f, 0.0f});
+  auto* againHit = again->AddComponent<engine::HitArea>();
+  againHit->size = {2.4f, 0.75f};
+  againHit->layer = kUiLayer;
+  auto* againButton = again->AddComponent<engine::Button>();
+  Backdrop(again, art.pill, {0.8f, 0.75f, 1.0f}, theme.accent, kOrderPanel + 1);
+  Label(again, "Text", {0.0f, 0.0f, 0.0f}, 0.26f, theme.accentText, "Play again", true)
+      ->sortingOrder = kOrderText + 3;
+  again->AddComponent<PlaySoundOnClick>()->soundClip = sounds.click;
   overObject->SetActive(false);
 
   // The end-of-game score, on the end panel that the scene flow shows.
@@ -410,4 +421,11 @@ void BuildBrixaGameScene() {
   board->panelHighScore = highScore;
   board->panelCombo = panelCombo;
   for (std::size_t i = 0; i < streaks.size(); ++i) board->panelTurnCount[i] = streaks[i];
+
+  // The board's restart, as the game-over button starts it: a new game, the text hidden.
+  againButton->AddListener([boardRef = engine::Ref<BP_GameController>(board),
+                            over = engine::Ref<GameObject>(overObject)] {
+    if (BP_GameController* b = boardRef.Get()) b->Restart();
+    if (GameObject* o = over.Get()) o->SetActive(false);
+  });
 }

@@ -100,3 +100,13 @@ TEST_F(ScriptRunnerTest, AutoplayedSeededGameEndsOnItsStoredState) {
   EXPECT_EQ(last.dump(), kAutoplayGolden) << "the game played differently; if the change is "
                                              "meant, store the new line";
 }
+
+TEST_F(ScriptRunnerTest, PlayAgainAfterTheGameOverStartsANewGame) {
+  ASSERT_EQ(Run("autoplay 2000\nclick ButtonPlayAgain\nwait 1\nstate\n", 42), 0) << err.str();
+  const auto states = States();
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_FALSE(states[0]["gameOver"].get<bool>());
+  EXPECT_EQ(states[0]["score"], 0);
+  EXPECT_EQ(states[0]["highScore"], 137) << "the best game stays";
+  EXPECT_EQ(states[0]["enabled"], nlohmann::ordered_json::parse("[true,true,true]"));
+}
