@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+TEST(CommandLine, ReadsEveryOption) {
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--size", "720x1280", "--data-dir", "/tmp/d", "--seed", "99",
+                                "--screenshot", "s.png", "--after", "2.5", "--print-state",
+                                "--font", "f.ttf"},
+                               o, error))
+      << error;
+  EXPECT_EQ(o.width, 720);
+  EXPECT_EQ(o.height, 1280);
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.seed, 99u);
+  EXPECT_EQ(o.screenshotPath, "s.png");
+  EXPECT_FLOAT_EQ(o.screenshotAfter, 2.5f);
+  EXPECT_TRUE(o.printState);
+  EXPECT_EQ(o.fontPath, "f.ttf");
+  EXPECT_FALSE(o.headless);
+
+  AppOptions h;
+  ASSERT_TRUE(ParseCommandLine({"--headless", "--script", "-"}, h, error)) << error;
+  EXPECT_TRUE(h.headless);
+  EXPECT_EQ(h.script, "-");
+  EXPECT_FALSE(h.seed.has_value());
+}
+
+TEST(CommandLine, RefusesBadArgumentsWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--size", "big"}, "--size takes WIDTHxHEIGHT"},
+      {{"--size", "10x10"}, "--size takes WIDTHxHEIGHT"},
+      {{"--seed", "-3"}, "--seed takes a whole number"},
+      {{"--after", "soon"}, "--after takes seconds"},
+      {{"--data-dir"}, "--data-dir needs a value"},
+      {{"--script", "s.txt"}, "--script needs --headless"},
+      {{"--fly"}, "unknown argument '--fly'"},
+  };
+  for (const Case& c : cases) {
+    AppOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(c.args, o, error)) << c.reason;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
