@@ -370,7 +370,7 @@ void BuildBrixaGameScene() {
       Backdrop(overObject, art.panelWide, {1.2f, 0.9f, 1.0f}, theme.panel, kOrderPanel);
   overBackdrop->gameObject()->SetLocalPosition({0.0f, -0.45f, 0.1f});
   auto* textGameOver = overObject->AddComponent<engine::TextLabel>();
-  textGameOver->fontSize = 0.4f;
+  textGameOver->fontSize = 0.3f;
   textGameOver->color = theme.text;
   textGameOver->bold = true;
   textGameOver->sortingOrder = kOrderText + 2;
