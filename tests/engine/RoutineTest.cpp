@@ -116,11 +116,23 @@ TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectEndsAtItsNextWait) {
 }
 
 TEST_F(RoutineTest, DestroyedOwnerEndsItsRoutines) {
-  Timer* t = MakeTimer();
-  t->StartRoutine(t->Frames());
-  Destroy(t->gameObject());
-  Step(3);  // nothing resumes on freed memory (AddressSanitizer would tell)
-  SUCCEED();
+  // The count lives outside the behaviour, so it can be read after the behaviour is gone.
+  struct Counter : Behaviour {
+    Routine Count(int* count) {
+      for (;;) {
+        ++*count;
+        co_await NextFrame();
+      }
+    }
+  };
+  int resumes = 0;
+  auto* c = GameObject::Create("c")->AddComponent<Counter>();
+  c->StartRoutine(c->Count(&resumes));
+  Step();
+  EXPECT_EQ(resumes, 2);
+  Destroy(c->gameObject());
+  Step(3);  // the frame of the destruction still resumes it; nothing after
+  EXPECT_EQ(resumes, 3);
 }
 
 TEST_F(RoutineTest, AwaitedRoutinesRunAsChildren) {
