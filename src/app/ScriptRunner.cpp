@@ -191,7 +191,6 @@ ScriptRunner::Outcome ScriptRunner::RunLine(std::string_view line, int lineNumbe
   } else if (command == "quit") {
     if (!need(0, "quit")) return Outcome::Error;
     engine::Engine::SendApplicationQuit();
-    engine::Preferences::Flush();
     return Outcome::Quit;
   } else if (command == "crash") {
     if (!need(0, "crash")) return Outcome::Error;

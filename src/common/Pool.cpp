@@ -30,7 +30,9 @@ void Pool::Despawn(engine::GameObject* object) {
   // given back from its own OnDisable) still goes back: otherwise it would be lost to the pool.
   if (!object->activeSelf() && IsQueued(object)) return;
   object->SetActive(false);
-  PushBack(object);
+  // Switching it off may already have given it back (its own OnDisable does, for the small
+  // behaviours that return their object): it is queued once all the same.
+  if (!IsQueued(object)) PushBack(object);
 }
 
 bool Pool::IsQueued(const engine::GameObject* object) const {

@@ -173,6 +173,22 @@ TEST_F(BehavioursTest, BaseObjectGivesItsObjectBackWhenDisabled) {
   EXPECT_EQ(log.Count(kNotPooled), 1);
 }
 
+TEST_F(BehavioursTest, PooledObjectThatGivesItselfBackIsQueuedOnce) {
+  // The pool switches it off, its own OnDisable gives it back again: one place in the queue.
+  GameObject* tmpl = GameObject::CreateTemplate("Mark");
+  tmpl->AddComponent<BaseObject>();
+  GameObject* effectTmpl = EffectTemplate();
+  for (GameObject* t : {tmpl, effectTmpl}) {
+    SCOPED_TRACE(t->name());
+    GameObject* a = SimplePool::Spawn(t);
+    Step();
+    SimplePool::Despawn(a);
+    EXPECT_EQ(SimplePool::GetStackCount(t), 1);
+    EXPECT_EQ(SimplePool::Spawn(t), a);
+    EXPECT_NE(SimplePool::Spawn(t), a) << "never handed out twice";
+  }
+}
+
 TEST_F(BehavioursTest, AutoInvisibleHidesOnCall) {
   GameObject* panel = GameObject::Create("Panel");
   panel->AddComponent<AutoInvisible>()->Disable();

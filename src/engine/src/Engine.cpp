@@ -5,6 +5,7 @@
 
 #include "World.h"
 #include "engine/Input.h"
+#include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 
@@ -61,10 +62,13 @@ void Engine::RunFrame(std::int64_t realDeltaMicros) {
 
 void Engine::SendApplicationPause(bool paused) {
   ForEachLiveNow([paused](Behaviour* b) { b->OnApplicationPause(paused); });
+  // A phone may end a paused app without telling it: what is pending reaches storage now.
+  if (paused) Preferences::Flush();
 }
 
 void Engine::SendApplicationQuit() {
   ForEachLiveNow([](Behaviour* b) { b->OnApplicationQuit(); });
+  Preferences::Flush();  // the platform writes pending preferences when the app ends
 }
 
 void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }

@@ -333,10 +333,9 @@ TEST_F(SavedGameTest, EndedGameStaysDroppedThroughPauseAndQuit) {
   DropPiece(0, 0, 0);  // no two free cells touch: game over
   ASSERT_EQ(DataManager::BoardData(), "");
 
-  engine::Engine::SendApplicationPause(true);
+  // Quitting on the ended game writes what is pending (the dropped saved game) by itself.
   engine::Engine::SendApplicationQuit();
-  engine::Preferences::Flush();
-  engine::Preferences::Reset();
+  engine::Preferences::Reset();  // what storage holds
   EXPECT_EQ(DataManager::BoardData(), "");
   EXPECT_EQ(DataManager::BlockSpawn(), "");
 

@@ -37,7 +37,8 @@ class Engine {
   // completions arrive this way).
   static void Post(std::function<void()> task);
 
-  // Application notifications, delivered to every live behaviour at once.
+  // Application notifications, delivered to every live behaviour at once. Going to the
+  // background and quitting then write the pending preferences, as a phone's platform does.
   static void SendApplicationPause(bool paused);
   static void SendApplicationQuit();
 
