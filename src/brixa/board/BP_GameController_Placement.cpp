@@ -180,9 +180,10 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* /*block*/, 
     }
     listCellCheck.push_back({r, c});
     _boardCells(r, c) = colorCode + 1;
-    if (colorExists && v->spriteRender != nullptr) {
-      v->spriteRender->color = cellColors[static_cast<std::size_t>(colorCode)];
-    }
+    // The preview left the drop sprite here, unless a clearing step reset this view after
+    // the last preview (a release in the frame after it): the sprite is set again with the tint.
+    if (colorExists)
+      v->SetSpriteAndColor(spriteDrop, cellColors[static_cast<std::size_t>(colorCode)]);
   }
   _score += static_cast<int>(listCellSprite.size());
   listCellSprite.clear();

@@ -317,4 +317,19 @@ TEST_F(ClearingTest, ClearingStepLeavesACellThatANewerDropFilled) {
   EXPECT_EQ(Bursts().size(), 8u) << "no burst over the newer piece";
 }
 
+TEST_F(ClearingTest, PieceReleasedOnACellItsClearingStepJustResetShowsAFilledCell) {
+  // Row 3 clears from the left. A piece is held over (3, 0); in the frame its clearing step
+  // runs, the step resets the view after that frame's preview. The release that follows must
+  // still show a filled cell, not the empty-cell sprite in the piece's colour.
+  ClearRowWithOneCell(3, 8);
+  HoldAt(1, 3, 0);
+  for (int i = 0; i < 10 && Shown(3, 0) != View(3, 0)->spriteOrigin; ++i) Step();
+  ASSERT_EQ(Shown(3, 0), View(3, 0)->spriteOrigin) << "the clearing step reached (3, 0)";
+  PointerUp();
+  ASSERT_NE(s.board->_boardCells(3, 0), 0);
+  EXPECT_EQ(Shown(3, 0), s.spriteDrop);
+  RunSeconds(1.0f);
+  EXPECT_EQ(Shown(3, 0), s.spriteDrop);
+}
+
 }  // namespace
