@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "support/EngineFixture.h"
 
@@ -89,6 +90,28 @@ TEST_F(LifecycleTest, DestroyIsDeferredAndHandlesReadAsNone) {
   GameObject* reuse = GameObject::Create("reuse");
   EXPECT_FALSE(handle);
   EXPECT_NE(reuse->GetInstanceID(), handle.Get() ? handle->GetInstanceID() : -1);
+}
+
+TEST_F(LifecycleTest, AHookCannotTakeAChildOutOfATreeBeingDestroyed) {
+  struct Rescuer : Behaviour {
+    Ref<GameObject> child;
+    void OnDestroy() override {
+      if (GameObject* c = child.Get()) c->SetParent(nullptr);
+    }
+  };
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child");
+  child->SetParent(parent);
+  parent->AddComponent<Rescuer>()->child = child;
+  Ref<GameObject> childHandle(child);
+  Log::Capture log;
+  Destroy(parent);
+  Step();
+  EXPECT_FALSE(childHandle) << "destroyed with its tree, not left half-destroyed";
+  EXPECT_TRUE(log.Contains("Cannot move 'child'"));
+  SceneManager::RegisterScene("Next", [] {});
+  SceneManager::LoadScene("Next");  // a scene change must not meet a stuck object
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "Next");
 }
 
 TEST_F(LifecycleTest, DestroyingOneBehaviourKeepsItsObject) {

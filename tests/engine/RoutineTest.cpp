@@ -101,6 +101,18 @@ TEST_F(RoutineTest, StopsWhenObjectIsDeactivatedOrDestroyed) {
   EXPECT_EQ(t->steps, 3) << "a new routine may start once active again";
 }
 
+TEST_F(RoutineTest, DisabledBehaviourKeepsItsRoutinesUntilItsObjectIsDeactivated) {
+  Timer* t = MakeTimer();
+  t->StartRoutine(t->Frames());
+  t->SetEnabled(false);
+  Step(2);
+  EXPECT_EQ(t->steps, 3) << "a disabled behaviour's routines go on";
+  t->gameObject()->SetActive(false);
+  t->gameObject()->SetActive(true);
+  Step(3);
+  EXPECT_EQ(t->steps, 3) << "its object's deactivation ends them";
+}
+
 TEST_F(RoutineTest, StartingOnInactiveObjectDoesNothing) {
   Timer* t = MakeTimer();
   t->gameObject()->SetActive(false);

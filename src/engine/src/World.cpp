@@ -284,6 +284,11 @@ GameObject* GameObject::FindChild(std::string_view childName) const {
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (newParent == _parent) return;
+  if (_destroying) {
+    // A hook of a tree being destroyed cannot take a part of it out: it goes with the tree.
+    Log::Error("Cannot move '" + _name + "': it is being destroyed with its parent.");
+    return;
+  }
   for (GameObject* p = newParent; p != nullptr; p = p->_parent) {
     if (p == this) {
       Log::Error("Cannot attach '" + _name + "' under itself or one of its children.");
@@ -471,14 +476,16 @@ void Behaviour::SetEnabled(bool enabled) {
 }
 
 void Behaviour::RefreshLive() {
-  const bool live = _awake && _enabled && !_destroying && _gameObject != nullptr &&
-                    _gameObject->activeInHierarchy();
+  const bool objectActive = _gameObject != nullptr && _gameObject->activeInHierarchy();
+  const bool live = _awake && _enabled && !_destroying && objectActive;
+  // Routines end with their object's activity, also for a behaviour that was disabled before
+  // (its routines kept running while only the behaviour was off).
+  if (!objectActive) Scheduler::StopOwnedBy(this);
   if (live == _live) return;
   _live = live;
   if (live) {
     OnEnable();
   } else {
-    if (_gameObject == nullptr || !_gameObject->activeInHierarchy()) Scheduler::StopOwnedBy(this);
     OnDisable();
   }
 }
