@@ -10,7 +10,10 @@ struct PieceGrid {
   int rows = 0;
   int cols = 0;
   std::vector<int> cells;  // row-major
-  int At(int i, int j) const { return cells[static_cast<std::size_t>(i * cols + j)]; }
+  int At(int i, int j) const {
+    return cells[static_cast<std::size_t>(i) * static_cast<std::size_t>(cols) +
+                 static_cast<std::size_t>(j)];
+  }
 };
 
 // Parses a shape text ("1:0\n1:1"): rows joined by "\n", cells "0" or "1" joined by ":".

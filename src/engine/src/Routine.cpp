@@ -160,7 +160,7 @@ int Scheduler::Start(Behaviour* owner, Routine routine, int parent) {
   e.owner = owner;
   e.ownerKey = owner;
   e.parent = parent;
-  gEntries.push_back(std::move(e));
+  gEntries.push_back(e);
   Resume(id);
   return id;
 }
@@ -204,7 +204,7 @@ void Scheduler::RunPhase(int phase) {
   if (phase == 2 && gRunningDepth == 0) {
     std::size_t out = 0;
     for (std::size_t i = 0; i < gEntries.size(); ++i) {
-      if (gEntries[i].handle) gEntries[out++] = std::move(gEntries[i]);
+      if (gEntries[i].handle) gEntries[out++] = gEntries[i];
     }
     gEntries.resize(out);
   }
