@@ -1,5 +1,6 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "CountingAllocator.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/HeadlessBackend.h"
@@ -46,3 +48,10 @@ class BenchSession {
  private:
   std::filesystem::path _dataDir;
 };
+
+// Heap allocations since `before`, averaged over the iterations, as the counter
+// allocs_per_iter.
+inline void ReportAllocations(benchmark::State& state, long long before) {
+  state.counters["allocs_per_iter"] = benchmark::Counter(
+      static_cast<double>(CountingAllocator::Count() - before), benchmark::Counter::kAvgIterations);
+}

@@ -25,11 +25,6 @@ struct BoardBench {
   BoardScene scene;
 };
 
-void ReportAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs_per_iter"] = benchmark::Counter(
-      static_cast<double>(CountingAllocator::Count() - before), benchmark::Counter::kAvgIterations);
-}
-
 // One placement test on a half-full board (40 cells: the top four rows but column 4, and row 4
 // but its last column), with an L of four moved over every anchor of the board in turn: most
 // anchors over the top fail, those below fit, and some of them complete row 4 or column 4.

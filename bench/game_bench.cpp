@@ -73,11 +73,6 @@ class HeadlessGame {
   BoardScene scene;
 };
 
-void ReportAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs_per_iter"] = benchmark::Counter(
-      static_cast<double>(CountingAllocator::Count() - before), benchmark::Counter::kAvgIterations);
-}
-
 // Games per second (items_per_second), with drops per game and allocations per game.
 void BM_WholeHeadlessGame(benchmark::State& state) {
   HeadlessGame game;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "brixa/supply/BP_BlockPatternGroup.h"
 #include "brixa/supply/DealingTable.h"
 #include "brixa/supply/RandomBlock.h"
@@ -22,10 +23,6 @@ const BP_BlockPatternGroup& Catalogue() {
     return c;
   }();
   return catalogue;
-}
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
 }
 
 }  // namespace

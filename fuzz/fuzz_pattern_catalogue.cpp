@@ -4,17 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "brixa/pieces/ShapeText.h"
 #include "brixa/supply/PatternCatalogue.h"
 #include "engine/Log.h"
-
-namespace {
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::Log::SetQuiet(true);

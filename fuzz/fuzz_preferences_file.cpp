@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
 
 bool SameEntries(const std::vector<engine::Preferences::Entry>& a,
                  const std::vector<engine::Preferences::Entry>& b) {

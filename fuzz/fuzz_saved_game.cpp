@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "brixa/board/BP_GameController.h"
 #include "common/DataManager.h"
 #include "engine/Engine.h"
@@ -19,14 +20,6 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "scenes/Scenes.h"
-
-namespace {
-
-void Check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::Log::SetQuiet(true);

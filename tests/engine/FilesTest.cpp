@@ -8,24 +8,13 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Files;
 using engine::Log;
-
-fs::path MakeTempFolder() {
-#ifdef BRIXA_BINARY_DIR
-  fs::path base = fs::path(BRIXA_BINARY_DIR) / "test-tmp";
-#else
-  fs::path base = fs::temp_directory_path();
-#endif
-  fs::create_directories(base);
-  std::string pattern = (base / "files-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
 
 std::vector<std::uint8_t> Bytes(std::string_view text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -59,7 +48,7 @@ class ScopedEnv {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    _dir = MakeTempFolder();
+    _dir = MakeTempFolder("files");
     ASSERT_FALSE(_dir.empty());
   }
   void TearDown() override {

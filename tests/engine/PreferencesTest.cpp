@@ -22,6 +22,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -29,18 +30,6 @@ namespace fs = std::filesystem;
 using engine::Files;
 using engine::Log;
 using engine::Preferences;
-
-fs::path MakeTempFolder() {
-#ifdef BRIXA_BINARY_DIR
-  fs::path base = fs::path(BRIXA_BINARY_DIR) / "test-tmp";
-#else
-  fs::path base = fs::temp_directory_path();
-#endif
-  fs::create_directories(base);
-  std::string pattern = (base / "prefs-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
 
 std::string ReadText(const fs::path& file) {
   std::optional<std::vector<std::uint8_t>> bytes = Files::ReadAllBytes(file);
@@ -65,7 +54,7 @@ std::vector<fs::path> DamagedFiles(const fs::path& folder) {
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    _dir = MakeTempFolder();
+    _dir = MakeTempFolder("prefs");
     ASSERT_FALSE(_dir.empty());
     UseFolder(_dir / "data");
   }
