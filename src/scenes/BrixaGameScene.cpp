@@ -41,9 +41,10 @@ using engine::Vector3;
 
 namespace {
 constexpr float kHalfHeight = 5.0f;
-constexpr float kPieceCellSize = 0.32f;  // a piece's cell while it rests in its slot
+constexpr float kPieceCellSize = 0.32f;  // a piece's cell in its slot, where the screen allows
 constexpr float kHandY = -2.3f;
-constexpr float kHandSpacing = 1.85f;
+constexpr float kHandSpacing = 1.85f;  // between slot centres, where the screen allows
+constexpr float kScreenMargin = 0.1f;  // world units kept free at the screen's sides
 constexpr int kUiLayer = 10;
 
 // Draw orders, back to front.
@@ -159,16 +160,13 @@ GameObject* MakeBurstTemplate(const GameSprites& art) {
   return t;
 }
 
-GameObject* MakeStreakTemplate(const GameSprites& art, const Theme& theme, float cellSize) {
+GameObject* MakeStreakTemplate(const GameSprites& art, const Theme& theme) {
   GameObject* t = GameObject::CreateTemplate("Streak");
   auto* display = t->AddComponent<engine::SpriteDisplay>();
   display->sprite = art.streak;
   display->color = theme.gold;
   display->sortingOrder = kOrderStreak;
-  auto* fade = t->AddComponent<FadeOut>();
-  fade->duration = 0.4f;
-  fade->startScale = {cellSize * 0.9f, cellSize * 0.5f, 1.0f};
-  fade->endScale = {cellSize * 1.1f, cellSize * 1.3f, 1.0f};
+  t->AddComponent<FadeOut>()->duration = 0.4f;  // sized to the screen by each scene build
   t->AddComponent<AutoDestroy>()->DelTime = 0.45f;
   return t;
 }
@@ -187,18 +185,26 @@ GameObject* MakePieceTemplate(GameObject* pieceCell) {
   auto* hit = t->AddComponent<engine::HitArea>();
   auto* piece = t->AddComponent<BP_BlockController>();
   piece->cellTemplate = pieceCell;
-  piece->cellSize = kPieceCellSize;
-  piece->hitBox = hit;
+  piece->hitBox = hit;  // its cell size is set by each scene build, for the screen
   return t;
 }
 
-// Cell size the board will choose on this screen (the same rule as its layout), so that the
-// streak template can be sized to a row before the board lays itself out.
-float ExpectedCellSize(float halfHeight) {
+// What depends on the shape of the screen: phones run from 9:16 to narrower than 9:20, so the
+// visible world is 5.6 to 4.5 units wide at a half-height of 5.
+struct ScreenFit {
+  float halfWidth;    // half the visible world width
+  float boardCell;    // the cell size the board will choose (the same rule as its layout)
+  float pieceCell;    // a piece's cell in its slot: a bar of five fits in a third of the width
+  float handSpacing;  // between slot centres
+};
+
+ScreenFit FitScreen(float halfHeight) {
   const float h = halfHeight + halfHeight;
   const float w = h * static_cast<float>(engine::Screen::width()) /
                   static_cast<float>(std::max(1, engine::Screen::height()));
-  return std::min(0.9f * w / 9.0f, 0.5f * h / 9.0f);
+  const float third = (w - 2.0f * kScreenMargin) / 3.0f;
+  return {w * 0.5f, std::min(0.9f * w / 9.0f, 0.5f * h / 9.0f),
+          std::min(kPieceCellSize, (third - 0.1f) / 5.0f), std::min(kHandSpacing, third)};
 }
 
 }  // namespace
@@ -322,22 +328,34 @@ void BuildBrixaGameScene() {
     dealer->AddComponent<BP_BlockSpawnController>()->blockGroup = Catalogue();
   }
 
-  const float cellSize = ExpectedCellSize(kHalfHeight);
   if (!made.cell) made.cell = MakeCellTemplate(art);
   if (!made.mark) made.mark = MakeMarkTemplate(art, theme);
   if (!made.burst) made.burst = MakeBurstTemplate(art);
-  if (!made.streak) made.streak = MakeStreakTemplate(art, theme, cellSize);
+  if (!made.streak) made.streak = MakeStreakTemplate(art, theme);
   if (!made.pieceCell) made.pieceCell = MakePieceCellTemplate(art);
   if (!made.piece) made.piece = MakePieceTemplate(made.pieceCell.Get());
   ConfirmPopupTemplate();
+
+  // The templates live for the process; what depends on the screen is set at every build.
+  const ScreenFit fit = FitScreen(kHalfHeight);
+  auto* fade = made.streak->GetComponent<FadeOut>();
+  fade->startScale = {fit.boardCell * 0.9f, fit.boardCell * 0.5f, 1.0f};
+  fade->endScale = {fit.boardCell * 1.1f, fit.boardCell * 1.3f, 1.0f};
+  made.piece->GetComponent<BP_BlockController>()->cellSize = fit.pieceCell;
+  const float left = -fit.halfWidth + kScreenMargin;
 
   GameObject* game = GameObject::Create("Game");
   GameObject* hud = GameObject::Create("Hud");
 
   // Score at the top centre, best score at the top left.
   auto* textScore = Label(hud, "TextScore", {0.0f, 4.45f, -1.0f}, 0.62f, theme.text, "0", true);
-  Label(hud, "BestCaption", {-2.25f, 4.7f, -1.0f}, 0.2f, theme.textDim, "BEST", true);
-  auto* textHScore = Label(hud, "TextHScore", {-2.25f, 4.35f, -1.0f}, 0.3f, theme.gold, "0", true);
+  // Left-aligned at the screen's edge, whatever its width.
+  engine::TextLabel* bestCaption =
+      Label(hud, "BestCaption", {left + 0.15f, 4.7f, -1.0f}, 0.2f, theme.textDim, "BEST", true);
+  auto* textHScore =
+      Label(hud, "TextHScore", {left + 0.15f, 4.35f, -1.0f}, 0.3f, theme.gold, "0", true);
+  bestCaption->align = engine::TextLabel::Align::Left;
+  textHScore->align = engine::TextLabel::Align::Left;
 
   // Points of the last clearing drop, over the board's centre.
   GameObject* points = TimedPanel(hud, "TextPoint", {0.0f, 1.9f, -3.0f}, 0.8f);
@@ -407,8 +425,8 @@ void BuildBrixaGameScene() {
   board->spriteBoard2 = art.cellB;
   board->spriteDrop = art.cellDrop;
   board->blockController = made.piece->GetComponent<BP_BlockController>();
-  board->blockPos = {Vector3{-kHandSpacing, kHandY, 0.0f}, Vector3{0.0f, kHandY, 0.0f},
-                     Vector3{kHandSpacing, kHandY, 0.0f}};
+  board->blockPos = {Vector3{-fit.handSpacing, kHandY, 0.0f}, Vector3{0.0f, kHandY, 0.0f},
+                     Vector3{fit.handSpacing, kHandY, 0.0f}};
   board->soundDrop = sounds.drop;
   board->soundScore = sounds.clear;
   board->soundSpawn = sounds.deal;
