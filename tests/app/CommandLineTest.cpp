@@ -8,10 +8,10 @@
 TEST(CommandLine, ReadsEveryOption) {
   AppOptions o;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--size", "720x1280", "--data-dir", "/tmp/d", "--seed", "99",
-                                "--screenshot", "s.png", "--after", "2.5", "--print-state",
-                                "--font", "f.ttf"},
-                               o, error))
+  ASSERT_TRUE(ParseCommandLine(
+      {"--size", "720x1280", "--data-dir", "/tmp/d", "--seed", "99", "--screenshot", "s.png",
+       "--after", "2.5", "--print-state", "--font", "f.ttf"},
+      o, error))
       << error;
   EXPECT_EQ(o.width, 720);
   EXPECT_EQ(o.height, 1280);
