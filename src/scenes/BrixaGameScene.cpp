@@ -127,22 +127,25 @@ Templates& Made() {
   return t;
 }
 
-GameObject* MakeCellTemplate(const GameSprites& art) {
-  GameObject* t = GameObject::CreateTemplate("Cell");
+// A template that shows one sprite; its behaviours are added by the caller.
+engine::SpriteDisplay* SpriteTemplate(const char* name, const engine::Sprite* sprite, Color color,
+                                      int order) {
+  GameObject* t = GameObject::CreateTemplate(name);
   auto* display = t->AddComponent<engine::SpriteDisplay>();
-  display->sprite = art.cellA;
-  display->sortingOrder = kOrderBoard;
-  t->AddComponent<BP_BoardCellController>()->spriteRender = display;
-  return t;
+  display->sprite = sprite;
+  display->color = color;
+  display->sortingOrder = order;
+  return display;
+}
+
+GameObject* MakeCellTemplate(const GameSprites& art) {
+  engine::SpriteDisplay* display = SpriteTemplate("Cell", art.cellA, Color::White(), kOrderBoard);
+  display->gameObject()->AddComponent<BP_BoardCellController>()->spriteRender = display;
+  return display->gameObject();
 }
 
 GameObject* MakeMarkTemplate(const GameSprites& art, const Theme& theme) {
-  GameObject* t = GameObject::CreateTemplate("BoxMark");
-  auto* display = t->AddComponent<engine::SpriteDisplay>();
-  display->sprite = art.boxMark;
-  display->color = theme.boxMark;
-  display->sortingOrder = kOrderMark;
-  return t;
+  return SpriteTemplate("BoxMark", art.boxMark, theme.boxMark, kOrderMark)->gameObject();
 }
 
 GameObject* MakeBurstTemplate(const GameSprites& art) {
@@ -161,21 +164,15 @@ GameObject* MakeBurstTemplate(const GameSprites& art) {
 }
 
 GameObject* MakeStreakTemplate(const GameSprites& art, const Theme& theme) {
-  GameObject* t = GameObject::CreateTemplate("Streak");
-  auto* display = t->AddComponent<engine::SpriteDisplay>();
-  display->sprite = art.streak;
-  display->color = theme.gold;
-  display->sortingOrder = kOrderStreak;
+  GameObject* t = SpriteTemplate("Streak", art.streak, theme.gold, kOrderStreak)->gameObject();
   t->AddComponent<FadeOut>()->duration = 0.4f;  // sized to the screen by each scene build
   t->AddComponent<AutoDestroy>()->DelTime = 0.45f;
   return t;
 }
 
 GameObject* MakePieceCellTemplate(const GameSprites& art) {
-  GameObject* t = GameObject::CreateTemplate("PieceCell");
-  auto* display = t->AddComponent<engine::SpriteDisplay>();
-  display->sprite = art.cellDrop;
-  display->sortingOrder = kOrderPiece;
+  GameObject* t =
+      SpriteTemplate("PieceCell", art.cellDrop, Color::White(), kOrderPiece)->gameObject();
   t->AddComponent<BP_BlockCellController>();
   return t;
 }
