@@ -218,8 +218,7 @@ constexpr ScriptRunner::Command kCommands[] = {
      &Frames},
     {"drag",
      "SLOT ROW COL",
-     "drags the piece of hand slot SLOT until its top-left grid cell lies over board cell (ROW, "
-     "COL), and releases it",
+     "drags hand piece SLOT until its top-left cell lies over board cell (ROW, COL); releases",
      {Int(0, 2, "slot out of range (0 to 2)"), Int(-20, 30, "row out of range (-20 to 30)"),
       Int(-20, 30, "column out of range (-20 to 30)")},
      &Drag},
@@ -249,13 +248,12 @@ constexpr ScriptRunner::Command kCommands[] = {
     {"prefs", "", "prints every stored preference as one JSON line", {}, &Prefs},
     {"setpref",
      "KEY int|float|text VALUE",
-     "stores a value and flushes; a text is the rest of the line, with \\n for a line feed",
+     "stores a value and flushes; a text is the rest of the line (\\n: a line feed)",
      {Word(), Word(), Rest()},
      &SetPref},
     {"autoplay",
      "N",
-     "the built-in player makes up to N drops, each completing the most lines; stops at game "
-     "over",
+     "the built-in player makes up to N drops, each completing the most lines",
      {Int(0, 100000, "autoplay takes a count from 0 to 100000")},
      &AutoPlay},
 };
@@ -329,7 +327,8 @@ std::string ScriptRunner::HelpText() {
   std::string text;
   for (const Command& command : kCommands) {
     text += "  " + Usage(command);
-    text.append(Usage(command).size() < 28 ? 28 - Usage(command).size() : 1, ' ');
+    const std::size_t width = Usage(command).size();
+    text.append(width < 34 ? 34 - width : 1, ' ');
     text += command.help;
     text += '\n';
   }

@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 Log::Capture* gCapture = nullptr;
 bool gQuiet = false;
+bool gVerbose = true;
 }  // namespace
 
 namespace {
@@ -78,9 +79,10 @@ std::string Excerpt(std::string_view text, std::size_t maxChars) {
 void Log::Info(std::string_view text) { Write(Level::Info, text); }
 void Log::Error(std::string_view text) { Write(Level::Error, text); }
 void Log::SetQuiet(bool quiet) { gQuiet = quiet; }
+void Log::SetVerbose(bool verbose) { gVerbose = verbose; }
 
 void Log::Write(Level level, std::string_view text) {
-  bool print = !gQuiet;
+  bool print = !gQuiet && (level == Level::Error || gVerbose);
   if (gCapture != nullptr) {
     gCapture->_lines.push_back({level, std::string(text)});
     print = print && gCapture->_echo;

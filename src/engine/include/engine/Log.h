@@ -49,6 +49,9 @@ class Log {
   // Silences printing (captures still record); the headless runner uses it so that its
   // standard output carries only state lines.
   static void SetQuiet(bool quiet);
+  // Whether info lines are printed (errors always are, unless quiet); on by default. The
+  // program turns it off unless asked for --verbose, so that its own messages are errors only.
+  static void SetVerbose(bool verbose);
 
  private:
   static void Write(Level level, std::string_view text);
