@@ -22,7 +22,6 @@
 
 namespace {
 constexpr int kDragSteps = 8;
-// Any finite number is a screen position: the pointer may be anywhere, off the window too.
 constexpr double kAnyNumber = 3.4e38;
 
 using Outcome = ScriptRunner::Outcome;
@@ -84,6 +83,9 @@ constexpr Argument Int(double min, double max, const char* invalid) {
 constexpr Argument Float(double min, double max, const char* invalid) {
   return {Kind::Float, min, max, invalid};
 }
+// A screen position in pixels: any finite number, off the window too.
+constexpr Argument kPixel =
+    Float(-kAnyNumber, kAnyNumber, "a pointer position is two numbers (screen pixels)");
 constexpr Argument Word() { return {Kind::Word, 0.0, 0.0, ""}; }
 constexpr Argument Rest() { return {Kind::Rest, 0.0, 0.0, ""}; }
 
@@ -225,14 +227,12 @@ constexpr ScriptRunner::Command kCommands[] = {
     {"down",
      "X Y",
      "presses the pointer at screen pixels (X, Y) from the top left; one frame",
-     {Float(-kAnyNumber, kAnyNumber, "down takes two numbers (screen pixels)"),
-      Float(-kAnyNumber, kAnyNumber, "down takes two numbers (screen pixels)")},
+     {kPixel, kPixel},
      &Down},
     {"move",
      "X Y",
      "moves the held pointer to screen pixels (X, Y); one frame",
-     {Float(-kAnyNumber, kAnyNumber, "move takes two numbers (screen pixels)"),
-      Float(-kAnyNumber, kAnyNumber, "move takes two numbers (screen pixels)")},
+     {kPixel, kPixel},
      &Move},
     {"up", "", "releases the pointer where it is; one frame", {}, &Up},
     {"click",
