@@ -61,8 +61,8 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
 
   float _screenW = 0.0f;
   float _screenH = 0.0f;
-  BoardRules _boardCells;  // the rules of the board decide on it; the controller adds the views
-  BoardRules _cellBlock;
+  BoardRules _boardCells;  // the board model; its rules answer fit, lines, points and text
+  BoardRules _cellBlock;   // the model with the previewed piece set to 1
   Grid<engine::Ref<BP_BoardCellController>> _cellObjs;
   float _cellSize = 0.0f;
   float _cellScale = 0.0f;
