@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/Log.h"
+
 namespace {
 bool ParseInt(const std::string& s, int& out) {
   const char* end = s.data() + s.size();
@@ -20,8 +22,8 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 const char* UsageText() {
   return "usage: brixa [--size WxH] [--data-dir DIR] [--seed N] [--font PATH]\n"
-         "             [--screenshot PATH [--after SECONDS]] [--print-state]\n"
-         "       brixa --headless [--data-dir DIR] [--seed N] [--script FILE|-]\n";
+         "             [--screenshot PATH [--after SECONDS]] [--print-state] [--verbose]\n"
+         "       brixa --headless [--data-dir DIR] [--seed N] [--script FILE|-] [--verbose]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
@@ -30,7 +32,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) {
-        error = a + " needs a value";
+        error = engine::Excerpt(a) + " needs a value";
         return false;
       }
       out = args[++i];
@@ -41,6 +43,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
       options.headless = true;
     } else if (a == "--help" || a == "-h") {
       options.help = true;
+    } else if (a == "--verbose") {
+      options.verbose = true;
     } else if (a == "--print-state") {
       options.printState = true;
     } else if (a == "--data-dir") {
@@ -56,14 +60,15 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
       std::uint64_t seed = 0;
       auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
       if (ec != std::errc() || p != v.data() + v.size()) {
-        error = "--seed takes a whole number, not '" + v + "'";
+        error = "--seed takes a whole number, not '" + engine::Excerpt(v) + "'";
         return false;
       }
       options.seed = seed;
     } else if (a == "--size") {
       if (!value(v)) return false;
       if (!ParseSize(v, options.width, options.height)) {
-        error = "--size takes WIDTHxHEIGHT in pixels (64 to 8192), not '" + v + "'";
+        error =
+            "--size takes WIDTHxHEIGHT in pixels (64 to 8192), not '" + engine::Excerpt(v) + "'";
         return false;
       }
     } else if (a == "--after") {
@@ -71,17 +76,26 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
       char* end = nullptr;
       const float seconds = std::strtof(v.c_str(), &end);
       if (end == v.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0.0f) {
-        error = "--after takes seconds, not '" + v + "'";
+        error = "--after takes seconds, not '" + engine::Excerpt(v) + "'";
         return false;
       }
       options.screenshotAfter = seconds;
+      options.afterGiven = true;
     } else {
-      error = "unknown argument '" + a + "'";
+      error = "unknown argument '" + engine::Excerpt(a) + "'";
       return false;
     }
   }
   if (!options.headless && !options.script.empty()) {
     error = "--script needs --headless";
+    return false;
+  }
+  if (options.headless && !options.screenshotPath.empty()) {
+    error = "--screenshot needs the window; it does not go with --headless";
+    return false;
+  }
+  if (options.afterGiven && options.screenshotPath.empty()) {
+    error = "--after needs --screenshot: it is when the screenshot is taken";
     return false;
   }
   return true;

@@ -15,8 +15,10 @@ struct AppOptions {
   int height = 960;
   std::string screenshotPath;  // window: write a PNG after `screenshotAfter` seconds, exit
   float screenshotAfter = 1.0f;
+  bool afterGiven = false;  // --after was given
   bool printState = false;  // window: print a state line after every pointer release
   std::string fontPath;     // window: the text font (default DejaVu Sans)
+  bool verbose = false;     // info lines of the game on standard error too, not only errors
   bool help = false;
 };
 
