@@ -68,6 +68,12 @@ bool GetAppPromotion::IsAppInstalled(const std::string& package) {
 
 engine::Routine GetAppPromotion::IEDownloadImage(std::string url, std::string id) {
   engine::Log::Info(engine::EscapedPrefix(url));
+  if (!engine::Downloads::IsWebAddress(url)) {
+    // The promotion text comes from outside: it names web pictures, never local files.
+    engine::Log::Error("Icon address \"" + engine::EscapedPrefix(url) +
+                       "\" refused: not http or https");
+    co_return;
+  }
   engine::DownloadLimits limits;
   limits.maxBytes = engine::DownloadLimits::kImageBytes;
   limits.decodeImage = true;

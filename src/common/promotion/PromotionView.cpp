@@ -108,6 +108,12 @@ engine::Routine PromotionView::IEGetIconFromCache(std::string id, std::string se
 }
 
 engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string address) {
+  if (!engine::Downloads::IsWebAddress(address)) {
+    // The promotion text comes from outside: it names web pictures, never local files.
+    engine::Log::Error("Picture address \"" + engine::EscapedPrefix(address) +
+                       "\" refused: not http or https");
+    co_return;
+  }
   engine::DownloadResult r = co_await engine::Downloads::Start(address, PictureLimits());
   // Not a picture, or too large: nothing is written and the screen stays as it is.
   if (!r.error.empty() || !r.image) {

@@ -32,6 +32,7 @@ namespace {
 using State = detail::DownloadState;
 
 CURLM* gMulti = nullptr;
+bool gPerformNext = false;  // a transfer was just added: give it its first step
 std::vector<std::shared_ptr<State>> gActive;
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -162,6 +163,7 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
     return s;
   }
   gActive.push_back(s);
+  gPerformNext = true;
   return s;
 }
 
@@ -207,8 +209,17 @@ void Downloads::Poll() {
   for (auto& s : gActive) {
     if (s.use_count() == 1 && !s->callback) Detach(*s);
   }
-  int running = 0;
-  curl_multi_perform(Multi(), &running);
+  // Only move the transfers on when a socket has something or one of curl's timers is due:
+  // a transfer that waits costs the frame a non-blocking look and nothing else.
+  long dueInMs = -1;
+  curl_multi_timeout(Multi(), &dueInMs);
+  int ready = 0;
+  curl_multi_wait(Multi(), nullptr, 0, 0, &ready);
+  if (ready > 0 || dueInMs == 0 || gPerformNext) {
+    int running = 0;
+    curl_multi_perform(Multi(), &running);
+  }
+  gPerformNext = false;
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(Multi(), &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
@@ -248,7 +259,9 @@ int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
 
 std::string Downloads::FileAddress(const std::filesystem::path& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const std::string text = std::filesystem::absolute(path).generic_string();
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  const std::string text = (ec ? path : full).generic_string();
   std::string out = "file://";
   for (const char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
@@ -266,5 +279,7 @@ std::string Downloads::FileAddress(const std::filesystem::path& path) {
 bool Downloads::IsAddress(std::string_view text) {
   return IsWebAddress(text) || IsFileAddress(text);
 }
+
+bool Downloads::IsWebAddress(std::string_view text) { return engine::IsWebAddress(text); }
 
 }  // namespace engine

@@ -161,7 +161,8 @@ TEST_F(GetAppPromotionTest, BadIdsAndBadDownloadsWriteNothing) {
   int n = 0;
   auto add = [&](const std::string& id, const std::string& path) {
     if (n++ > 0) text += ",";
-    text += App(id, R"(, "score": 1, "active": true)", server.Address(path));
+    const std::string address = path[0] == '/' ? server.Address(path) : path;
+    text += App(id, R"(, "score": 1, "active": true)", address);
   };
   for (const char* id : {"../../prefs", "a/b", "..", ".", "", "a\\\\b", "nul\\u0000x"}) {
     add(id, "/ok.png");
@@ -172,10 +173,11 @@ TEST_F(GetAppPromotionTest, BadIdsAndBadDownloadsWriteNothing) {
   add("huge", "/huge.png");
   add("loop", "/loop.png");
   add("elsewhere", "/elsewhere.png");
+  add("local", "file:///etc/hostname");
   text += "]";
   const std::set<std::string> before = Files();
   GetAppPromotion::Instance()->ConvertDataToAppData(text);
-  EXPECT_EQ(GetAppPromotion::Instance()->listAppData.size(), 13u) << "listed all the same";
+  EXPECT_EQ(GetAppPromotion::Instance()->listAppData.size(), 14u) << "listed all the same";
   RunUntilDownloadsEnd();
   EXPECT_EQ(Files(), before);
   EXPECT_FALSE(std::filesystem::exists(dataDir / "Apps"));

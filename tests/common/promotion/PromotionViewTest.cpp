@@ -210,7 +210,9 @@ TEST_F(PromotionViewTest, ABadDownloadChangesNothingOnScreenOrOnDisk) {
   server.Serve("/a.png", {200, Png(8, 8), "", false});
   server.Serve("/b.png", {200, "not a picture", "", false});
   server.Serve("/c.png", {200, Png(4097, 2), "", false});
-  List() = {Record("a", 1), Record("b", 1), Record("c", 1), Record("../../prefs", 1)};
+  List() = {Record("a", 1), Record("b", 1), Record("c", 1), Record("../../prefs", 1),
+            Record("local", 1)};
+  List()[4].image = "file:///etc/hostname";
   auto* view = MakeView<AppPromotionController>({}, false);
   view->listAppID = {0};
   view->gameObject()->SetActive(true);
@@ -219,7 +221,7 @@ TEST_F(PromotionViewTest, ABadDownloadChangesNothingOnScreenOrOnDisk) {
   const engine::Sprite* shown = view->icon->sprite;
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(engine::Assets::ReleasableTextureCount(), 1);
-  for (int record : {1, 2, 3}) {
+  for (int record : {1, 2, 3, 4}) {
     view->SetupData(List()[static_cast<std::size_t>(record)]);
     RunUntilDownloadsEnd();
     EXPECT_EQ(view->icon->sprite, shown) << record;
@@ -228,7 +230,8 @@ TEST_F(PromotionViewTest, ABadDownloadChangesNothingOnScreenOrOnDisk) {
   EXPECT_FALSE(std::filesystem::exists(dataDir / "Apps" / "c.png"));
   EXPECT_FALSE(std::filesystem::exists(dataDir / "prefs.png"));
   EXPECT_FALSE(std::filesystem::exists(dataDir.parent_path() / "prefs.png"));
-  EXPECT_EQ(view->textName->text(), "App ../../prefs") << "the name changes all the same";
+  EXPECT_EQ(view->textName->text(), "App local") << "the name changes all the same";
+  EXPECT_TRUE(log.Contains("Picture address \"file:///etc/hostname\" refused"));
   EXPECT_TRUE(log.Contains("HTTP status 404"));
   EXPECT_TRUE(log.Contains("larger than 4096 by 4096"));
 

@@ -74,6 +74,8 @@ class Downloads {
   static std::string FileAddress(const std::filesystem::path& path);
   // True for http://, https:// and file:/// addresses (scheme in any letter case).
   static bool IsAddress(std::string_view text);
+  // True for http:// and https:// addresses only.
+  static bool IsWebAddress(std::string_view text);
 };
 
 }  // namespace engine
