@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -23,7 +24,9 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* UsageText() {
   return "usage: brixa [--size WxH] [--data-dir DIR] [--seed N] [--font PATH]\n"
          "             [--screenshot PATH [--after SECONDS]] [--print-state] [--verbose]\n"
-         "       brixa --headless [--data-dir DIR] [--seed N] [--script FILE|-] [--verbose]\n";
+         "       brixa --headless [--data-dir DIR] [--seed N] [--script FILE|-] [--verbose]\n"
+         "       either with [--remote-config PATH|URL] [--remote-deps ok|fixable|unavailable]\n"
+         "                   [--installed-apps PACKAGE,PACKAGE...]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
@@ -55,6 +58,24 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
       if (!value(options.fontPath)) return false;
     } else if (a == "--screenshot") {
       if (!value(options.screenshotPath)) return false;
+    } else if (a == "--remote-config") {
+      if (!value(options.remoteConfig)) return false;
+    } else if (a == "--remote-deps") {
+      if (!value(v)) return false;
+      if (v != "ok" && v != "fixable" && v != "unavailable") {
+        error = "--remote-deps takes ok, fixable or unavailable, not '" + v + "'";
+        return false;
+      }
+      options.remoteDeps = v;
+    } else if (a == "--installed-apps") {
+      if (!value(v)) return false;
+      options.installedApps.clear();
+      std::size_t start = 0;
+      while (start <= v.size()) {
+        const std::size_t comma = std::min(v.find(',', start), v.size());
+        if (comma > start) options.installedApps.push_back(v.substr(start, comma - start));
+        start = comma + 1;
+      }
     } else if (a == "--seed") {
       if (!value(v)) return false;
       std::uint64_t seed = 0;
