@@ -1,0 +1,151 @@
+#include "SimPlayer.h"
+
+namespace balance {
+
+namespace {
+
+// Lines a placement completes on `board`.
+int LinesAfter(Bits board) {
+  Bits cleared = 0;
+  return CompletedLines(board, cleared);
+}
+
+// A plan for the rest of a hand, compared by pieces placed, then lines cleared, then empty
+// cells left.
+struct Plan {
+  int placed = 0;
+  int lines = 0;
+  int emptyCells = 0;
+  std::array<Move, 3> moves{};
+  bool BetterThan(const Plan& other) const {
+    if (placed != other.placed) return placed > other.placed;
+    if (lines != other.lines) return lines > other.lines;
+    return emptyCells > other.emptyCells;
+  }
+};
+
+Plan Search(const SimGame& game, Bits board, unsigned remaining, int depth) {
+  Plan best;
+  best.emptyCells = kCellCount - PopCount(board);
+  if (depth >= 3) return best;  // a hand has three pieces
+  for (int slot = 0; slot < 3; ++slot) {
+    if (((remaining >> slot) & 1u) == 0) continue;
+    // Two remaining slots with the same shape give the same plans: try the first only.
+    bool repeat = false;
+    for (int earlier = 0; earlier < slot; ++earlier) {
+      repeat = repeat || (((remaining >> earlier) & 1u) != 0 &&
+                          game.hand.piece[static_cast<std::size_t>(earlier)] ==
+                              game.hand.piece[static_cast<std::size_t>(slot)]);
+    }
+    if (repeat) continue;
+    const PieceShape& shape = game.Shape(slot);
+    for (Bits at = shape.Fits(board); at != 0; at &= at - 1) {
+      const int anchor = LowestBit(at);
+      Bits next = board | shape.At(anchor);
+      Bits cleared = 0;
+      const int lines = CompletedLines(next, cleared);
+      next &= ~cleared;
+      Plan plan = Search(game, next, remaining & ~(1u << slot), depth + 1);
+      plan.placed += 1;
+      plan.lines += lines;
+      plan.moves[static_cast<std::size_t>(depth)] = {slot, anchor};
+      if (plan.BetterThan(best)) best = plan;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+std::optional<PlayerKind> ParsePlayerKind(std::string_view name) {
+  if (name == "random") return PlayerKind::Random;
+  if (name == "greedy") return PlayerKind::Greedy;
+  if (name == "lookahead") return PlayerKind::Lookahead;
+  return std::nullopt;
+}
+
+const char* PlayerName(PlayerKind kind) {
+  switch (kind) {
+    case PlayerKind::Random:
+      return "random";
+    case PlayerKind::Greedy:
+      return "greedy";
+    case PlayerKind::Lookahead:
+      return "lookahead";
+  }
+  return "random";
+}
+
+Move SimPlayer::Choose(const SimGame& game, SimRandom& random) {
+  switch (_kind) {
+    case PlayerKind::Random:
+      return ChooseRandom(game, random);
+    case PlayerKind::Greedy:
+      return ChooseGreedy(game, random);
+    case PlayerKind::Lookahead:
+      return ChooseLookahead(game);
+  }
+  return {};
+}
+
+Move SimPlayer::ChooseRandom(const SimGame& game, SimRandom& random) const {
+  const std::array<int, 3> counts = {PopCount(game.fits[0]), PopCount(game.fits[1]),
+                                     PopCount(game.fits[2])};
+  int k = random.Range(0, counts[0] + counts[1] + counts[2]);
+  for (int slot = 0; slot < 3; ++slot) {
+    const int n = counts[static_cast<std::size_t>(slot)];
+    if (k < n) return {slot, SelectBit(game.fits[static_cast<std::size_t>(slot)], k)};
+    k -= n;
+  }
+  return {};
+}
+
+Move SimPlayer::ChooseGreedy(const SimGame& game, SimRandom& random) const {
+  // Slots in order, places by row then column, ties by reservoir choice: the order and the
+  // draws of the game's own automatic player.
+  Move best;
+  int bestLines = -1;
+  int ties = 0;
+  for (int slot = 0; slot < 3; ++slot) {
+    const PieceShape& shape = game.Shape(slot);
+    for (Bits at = game.fits[static_cast<std::size_t>(slot)]; at != 0; at &= at - 1) {
+      const int anchor = LowestBit(at);
+      const int lines = LinesAfter(game.board | shape.At(anchor));
+      if (lines > bestLines) {
+        bestLines = lines;
+        ties = 1;
+        best = {slot, anchor};
+      } else if (lines == bestLines && random.Range(0, ++ties) == 0) {
+        best = {slot, anchor};
+      }
+    }
+  }
+  return best;
+}
+
+Move SimPlayer::ChooseLookahead(const SimGame& game) {
+  if (_planNext < _planLength && game.board == _planBoard && game.remaining == _planRemaining) {
+    const Move move = _plan[static_cast<std::size_t>(_planNext)];
+    if ((game.fits[static_cast<std::size_t>(move.slot)] >> move.anchor) & 1u) {
+      // Follow the plan; remember the board it leads to after this move.
+      const PieceShape& shape = game.Shape(move.slot);
+      Bits next = game.board | shape.At(move.anchor);
+      Bits cleared = 0;
+      CompletedLines(next, cleared);
+      _planBoard = next & ~cleared;
+      _planRemaining = game.remaining & ~(1u << move.slot);
+      ++_planNext;
+      return move;
+    }
+  }
+  const Plan plan = Search(game, game.board, game.remaining, 0);
+  _plan = plan.moves;
+  _planLength = plan.placed;
+  _planNext = 0;
+  _planBoard = game.board;
+  _planRemaining = game.remaining;
+  if (_planLength == 0) return {};
+  return ChooseLookahead(game);
+}
+
+}  // namespace balance
