@@ -73,6 +73,22 @@ inline int CompletedLines(Bits board, Bits& cleared) {
   return count;
 }
 
+// The completed lines among those in `lines` (bit k: line k of kLineMasks). A drop can only
+// complete lines through its own cells, so the caller passes the piece's lines.
+inline int CompletedLines(Bits board, std::uint32_t lines, Bits& cleared) {
+  int count = 0;
+  Bits cells = 0;
+  for (; lines != 0; lines &= lines - 1) {
+    const Bits line = kLineMasks[static_cast<std::size_t>(__builtin_ctz(lines))];
+    if ((board & line) == line) {
+      cells |= line;
+      ++count;
+    }
+  }
+  cleared = cells;
+  return count;
+}
+
 // Clearing points of a drop that completes `completed` lines at once: the game's points table
 // (0, 10, 30, 50, 100, 150) and 50 more for each line beyond five.
 inline int ClearingPoints(int completed) {

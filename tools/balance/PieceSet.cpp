@@ -29,7 +29,15 @@ bool PieceSet::Build(const BP_BlockPatternGroup& catalogue, std::string& error) 
           }
         }
         for (int r = 0; r + grid.rows <= kBoardSize; ++r) {
-          for (int c = 0; c + grid.cols <= kBoardSize; ++c) shape.anchors |= CellBit(r, c);
+          for (int c = 0; c + grid.cols <= kBoardSize; ++c) {
+            shape.anchors |= CellBit(r, c);
+            const Bits placed = shape.cells << (r * kBoardSize + c);
+            std::uint32_t through = 0;
+            for (int k = 0; k < kLineCount; ++k) {
+              if ((placed & kLineMasks[static_cast<std::size_t>(k)]) != 0) through |= 1u << k;
+            }
+            shape.lines[static_cast<std::size_t>(r * kBoardSize + c)] = through;
+          }
         }
       }  // a grid larger than the board never fits: no anchors
       groups[g].push_back(static_cast<int>(shapes.size()));

@@ -20,6 +20,7 @@ struct PieceShape {
   Bits cells = 0;     // the filled cells with the grid's top-left cell on (0, 0)
   Bits anchors = 0;   // the top-left cells at which the whole grid lies on the board
   std::array<std::uint8_t, kCellCount> offsets{};  // bit offset of each filled cell
+  std::array<std::uint32_t, kCellCount> lines{};   // [anchor]: the lines through the cells
 
   // Top-left cells at which the piece fits on `board`: every filled cell lands on an empty
   // cell and the grid's rectangle lies on the board (as the game's game-over test tries them).
@@ -31,6 +32,11 @@ struct PieceShape {
   }
   // The piece's cells with its top-left grid cell on bit `anchor`.
   Bits At(int anchor) const { return cells << anchor; }
+  // Lines the piece completes when dropped at `anchor` on `board` (which must not hold it yet),
+  // and the union of their cells.
+  int LinesCompleted(Bits board, int anchor, Bits& cleared) const {
+    return CompletedLines(board | At(anchor), lines[static_cast<std::size_t>(anchor)], cleared);
+  }
 };
 
 // The catalogue's shapes by group, each group a list of indices into `shapes` in catalogue

@@ -33,10 +33,9 @@ void SimGame::UpdateFits() {
 
 void SimGame::Drop(int slot, int anchor) {
   const PieceShape& shape = Shape(slot);
-  board |= shape.At(anchor);
   Bits cleared = 0;
-  lastLines = CompletedLines(board, cleared);
-  board &= ~cleared;
+  lastLines = shape.LinesCompleted(board, anchor, cleared);
+  board = (board | shape.At(anchor)) & ~cleared;
   score += shape.cellCount + ClearingPoints(lastLines);
   ++drops;
   remaining &= ~(1u << slot);

@@ -4,12 +4,6 @@ namespace balance {
 
 namespace {
 
-// Lines a placement completes on `board`.
-int LinesAfter(Bits board) {
-  Bits cleared = 0;
-  return CompletedLines(board, cleared);
-}
-
 // A plan for the rest of a hand, compared by pieces placed, then lines cleared, then empty
 // cells left.
 struct Plan {
@@ -41,10 +35,9 @@ Plan Search(const SimGame& game, Bits board, unsigned remaining, int depth) {
     const PieceShape& shape = game.Shape(slot);
     for (Bits at = shape.Fits(board); at != 0; at &= at - 1) {
       const int anchor = LowestBit(at);
-      Bits next = board | shape.At(anchor);
       Bits cleared = 0;
-      const int lines = CompletedLines(next, cleared);
-      next &= ~cleared;
+      const int lines = shape.LinesCompleted(board, anchor, cleared);
+      const Bits next = (board | shape.At(anchor)) & ~cleared;
       Plan plan = Search(game, next, remaining & ~(1u << slot), depth + 1);
       plan.placed += 1;
       plan.lines += lines;
@@ -110,7 +103,8 @@ Move SimPlayer::ChooseGreedy(const SimGame& game, SimRandom& random) const {
     const PieceShape& shape = game.Shape(slot);
     for (Bits at = game.fits[static_cast<std::size_t>(slot)]; at != 0; at &= at - 1) {
       const int anchor = LowestBit(at);
-      const int lines = LinesAfter(game.board | shape.At(anchor));
+      Bits cleared = 0;
+      const int lines = shape.LinesCompleted(game.board, anchor, cleared);
       if (lines > bestLines) {
         bestLines = lines;
         ties = 1;
@@ -129,10 +123,9 @@ Move SimPlayer::ChooseLookahead(const SimGame& game) {
     if ((game.fits[static_cast<std::size_t>(move.slot)] >> move.anchor) & 1u) {
       // Follow the plan; remember the board it leads to after this move.
       const PieceShape& shape = game.Shape(move.slot);
-      Bits next = game.board | shape.At(move.anchor);
       Bits cleared = 0;
-      CompletedLines(next, cleared);
-      _planBoard = next & ~cleared;
+      shape.LinesCompleted(game.board, move.anchor, cleared);
+      _planBoard = (game.board | shape.At(move.anchor)) & ~cleared;
       _planRemaining = game.remaining & ~(1u << move.slot);
       ++_planNext;
       return move;
