@@ -163,6 +163,14 @@ void BalanceDifferentialTest::PlayBoth(const DealingTable& table, balance::Playe
   }
 }
 
+TEST_F(BalanceDifferentialTest, ClearingPointsMatchTheRealBoardForEveryLineCount) {
+  // Seen rarely in play: five and more lines at once, beyond the points table.
+  BoardScene s = BoardScene::Build();
+  for (int lines = 0; lines <= balance::kLineCount; ++lines) {
+    EXPECT_EQ(balance::ClearingPoints(lines), s.board->ClearingPoints(lines)) << lines;
+  }
+}
+
 TEST_F(BalanceDifferentialTest, RandomPlayerGamesMatchTheRealBoard) {
   PlayBoth(DealingTable::BuiltIn(), balance::PlayerKind::Random, 1, 2500);
   EXPECT_GT(dropsCompared, 2500 * 20);

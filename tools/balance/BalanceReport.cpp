@@ -310,7 +310,7 @@ std::string SvgReport(const std::vector<TableResult>& tables, const RunSettings&
       svg << "<line x1=\"" << x0 << "\" y1=\"" << Fixed(y, 1) << "\" x2=\"" << x0 + kPanelW
           << "\" y2=\"" << Fixed(y, 1) << "\" stroke=\"#eee\"/><text x=\"" << x0 - 6 << "\" y=\""
           << Fixed(y + 4, 1) << "\" text-anchor=\"end\">"
-          << Fixed(value * 100.0, value < 0.1 ? 1 : 0) << "%</text>\n";
+          << Fixed(value * 100.0, ytops[p] < 0.1 ? 1 : 0) << "%</text>\n";
     }
   }
   auto px = [&](int panel, double score) {

@@ -61,7 +61,7 @@ bool CheckTableText(std::string_view text, const BP_BlockPatternGroup& catalogue
       error = "the table is not a JSON object (the game would keep its built-in table)";
       return false;
     case DealingTableRead::Outcome::Refused:
-      error = "the game refuses this table: " + ShortEscaped(read.error);
+      error = "the game refuses this table: " + read.error;
       return false;
   }
   return false;

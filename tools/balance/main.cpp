@@ -27,8 +27,9 @@ constexpr const char* kUsage =
     "usage: brixa-balance [--table FILE]... [--games N] [--threads N]\n"
     "                     [--player random|greedy|lookahead] [--seed N] [--max-drops N]\n"
     "                     [--json] [--svg FILE]\n"
-    "Plays N games (1000 by default) with each dealing table (a \"group_block\" text; the\n"
-    "built-in table when none is given) and prints their scores side by side.\n";
+    "Plays N games (1000 by default) with each dealing table (a file holding a \"group_block\"\n"
+    "text, or the word built-in; the built-in table when none is given) and prints their\n"
+    "scores side by side.\n";
 
 template <class T>
 bool ParseNumber(const std::string& text, T& value, T least) {
@@ -104,6 +105,10 @@ int main(int argc, char** argv) {
     tables.push_back(balance::BuiltInTable());
   } else {
     for (const std::string& file : tableFiles) {
+      if (file == "built-in") {
+        tables.push_back(balance::BuiltInTable());
+        continue;
+      }
       balance::LoadedTable table;
       if (!balance::LoadTableFile(file, *data.catalogue, table, error)) return Fail(error);
       tables.push_back(std::move(table));

@@ -11,6 +11,34 @@ namespace {
 
 using Outcome = DealingTableRead::Outcome;
 
+// An outside text as it appears in a refusal: in quotes, at most 32 characters of it, with
+// quotes, backslashes and control characters escaped, so that a long or binary entry cannot
+// flood or garble the log.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kKeep = 32;
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size() && i < kKeep; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (text.size() > kKeep) out += "...";
+  out += '"';
+  return out;
+}
+
+// Which entry a refusal is about, counting members from 1 in text order.
+std::string Entry(int position) { return "entry " + std::to_string(position) + ": "; }
+
 // True when name is an int written exactly as it prints: no sign for positive values, no
 // leading zeros, no "-0", nothing around it.
 bool ReadThreshold(const std::string& name, int& value) {
@@ -31,17 +59,17 @@ bool CheckRateList(const std::string& threshold, const std::string& rates,
     const std::string_view text(rates.data() + start, end - start);
     float value = 0.0f;
     if (!RandomBlock::TryParseRate(text, value)) {
-      error = "rate \"" + std::string(text) + "\" of \"" + threshold + "\" is not a number";
+      error = "rate " + Quoted(text) + " of " + Quoted(threshold) + " is not a number";
       return false;
     }
     const std::size_t groupCount = catalogue == nullptr ? 0 : catalogue->listBlockGroup.size();
     if (group >= groupCount) {
-      error = "the rate list of \"" + threshold + "\" names group " + std::to_string(group) +
+      error = "the rate list of " + Quoted(threshold) + " names group " + std::to_string(group) +
               ", which the catalogue does not have";
       return false;
     }
     if (catalogue->listBlockGroup[group].patterns.empty()) {
-      error = "the rate list of \"" + threshold + "\" names group " + std::to_string(group) +
+      error = "the rate list of " + Quoted(threshold) + " names group " + std::to_string(group) +
               ", which is empty";
       return false;
     }
@@ -105,12 +133,15 @@ DealingTableRead DealingTable::Read(std::string_view text, const BP_BlockPattern
     return result;
   }
   DealingTable& table = result.table;
+  int position = 0;
   for (const auto& member : json.items()) {
+    ++position;
     const std::string& name = member.key();
     const nlohmann::ordered_json& value = member.value();
     int threshold = 0;
     if (!ReadThreshold(name, threshold)) {
-      result.error = "threshold \"" + name + "\" is not an integer as it prints";
+      result.error =
+          Entry(position) + "threshold " + Quoted(name) + " is not an integer as it prints";
       result.table = DealingTable();
       return result;
     }
@@ -120,11 +151,13 @@ DealingTableRead DealingTable::Read(std::string_view text, const BP_BlockPattern
     } else if (value.is_number()) {
       rates = value.dump();  // a number stands for its own decimal text
     } else {
-      result.error = "the value of \"" + name + "\" is neither a string nor a number";
+      result.error =
+          Entry(position) + "the value of " + Quoted(name) + " is neither a string nor a number";
       result.table = DealingTable();
       return result;
     }
     if (!CheckRateList(name, rates, catalogue, result.error)) {
+      result.error = Entry(position) + result.error;
       result.table = DealingTable();
       return result;
     }
