@@ -104,7 +104,7 @@ std::vector<TableStats> RunAll(const std::vector<const SimDealer*>& dealers, con
   for (int t = 0; t < threads; ++t) pool.emplace_back(work, static_cast<std::size_t>(t));
   const std::uint64_t total = settings.games * dealers.size();
   while (running.load(std::memory_order_acquire) > 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (progress) progress(gamesDone.load(std::memory_order_relaxed), total);
   }
   for (std::thread& thread : pool) thread.join();

@@ -45,7 +45,7 @@ void PlayGames(const SimDealer& dealer, const PieceSet& pieces, const RunSetting
                std::atomic<std::uint64_t>* gamesDone = nullptr);
 
 // Plays `settings.games` games with every dealer, spread over `settings.threads` threads.
-// `progress` (may be empty) is called every 50 ms from the calling thread, which plays no
+// `progress` (may be empty) is called every 10 ms from the calling thread, which plays no
 // games itself, with the games done so far and the games to play over all tables.
 std::vector<TableStats> RunAll(const std::vector<const SimDealer*>& dealers, const PieceSet& pieces,
                                const RunSettings& settings,

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: brixa-balance [--table FILE]... [--games N] [--threads N]\n"
+    "usage: brixa-balance [--table FILE|built-in]... [--games N] [--threads N]\n"
     "                     [--player random|greedy|lookahead] [--seed N] [--max-drops N]\n"
     "                     [--json] [--svg FILE]\n"
     "Plays N games (1000 by default) with each dealing table (a file holding a \"group_block\"\n"
@@ -122,17 +122,21 @@ int main(int argc, char** argv) {
     dealerList.push_back(dealers.back().get());
   }
 
+  // Runs longer than a second show how far they are: a line kept up to date on a terminal, a
+  // line every five seconds otherwise.
   const auto started = std::chrono::steady_clock::now();
-  bool shown = false;
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  double shownAt = -1.0;
   auto progress = [&](std::uint64_t done, std::uint64_t total) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (seconds < 1.0 && done < total) return;
-    if (!shown && done >= total) return;  // finished within a second: no progress line
-    shown = true;
-    std::fprintf(stderr, "\r%llu of %llu games, %.1f s", static_cast<unsigned long long>(done),
-                 static_cast<unsigned long long>(total), seconds);
-    if (done >= total) std::fprintf(stderr, "\n");
+    const bool finished = done >= total;
+    if (seconds < 1.0 || (finished && shownAt < 0.0)) return;
+    if (!finished && shownAt >= 0.0 && seconds - shownAt < (terminal ? 0.2 : 5.0)) return;
+    shownAt = seconds;
+    std::fprintf(stderr, "%s%llu of %llu games, %.1f s%s", terminal ? "\r" : "",
+                 static_cast<unsigned long long>(done), static_cast<unsigned long long>(total),
+                 seconds, terminal && !finished ? "" : "\n");
     std::fflush(stderr);
   };
   std::vector<balance::TableStats> stats =
