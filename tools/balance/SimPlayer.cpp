@@ -1,5 +1,8 @@
 #include "SimPlayer.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace balance {
 
 namespace {
@@ -18,10 +21,44 @@ struct Plan {
   }
 };
 
-Plan Search(const SimGame& game, Bits board, unsigned remaining, int depth) {
+}  // namespace
+
+// The best plans for the last piece of a hand, by board: different orders of the first two
+// pieces often leave the same board. An entry is valid for the search it was made in only.
+struct SimPlayer::LastPieceMemo {
+  struct Entry {
+    Bits board = 0;
+    unsigned search = 0;  // the search that made it; 0 for none
+    unsigned slot = 0;
+    Plan plan;
+  };
+  static constexpr std::size_t SIZE = 1 << 14;
+  std::vector<Entry> entries = std::vector<Entry>(SIZE);
+  unsigned search = 0;
+
+  static std::size_t Index(Bits board, unsigned slot) {
+    const auto low = static_cast<std::uint64_t>(board);
+    const auto high = static_cast<std::uint64_t>(board >> 64);
+    const std::uint64_t h = (low ^ (high * 0x9E3779B97F4A7C15ull) ^ slot) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h >> 50);  // 14 bits
+  }
+};
+
+namespace {
+
+Plan Search(const SimGame& game, Bits board, unsigned remaining, int depth,
+            SimPlayer::LastPieceMemo* memo) {
   Plan best;
   best.emptyCells = kCellCount - PopCount(board);
   if (depth >= 3) return best;  // a hand has three pieces
+  // The last piece of a full hand: its plans depend on the board alone.
+  SimPlayer::LastPieceMemo::Entry* entry = nullptr;
+  if (memo != nullptr && depth == 2) {
+    entry = &memo->entries[SimPlayer::LastPieceMemo::Index(board, remaining)];
+    if (entry->search == memo->search && entry->board == board && entry->slot == remaining) {
+      return entry->plan;
+    }
+  }
   for (int slot = 0; slot < 3; ++slot) {
     if (((remaining >> slot) & 1u) == 0) continue;
     // Two remaining slots with the same shape give the same plans: try the first only.
@@ -38,13 +75,14 @@ Plan Search(const SimGame& game, Bits board, unsigned remaining, int depth) {
       Bits cleared = 0;
       const int lines = shape.LinesCompleted(board, anchor, cleared);
       const Bits next = (board | shape.At(anchor)) & ~cleared;
-      Plan plan = Search(game, next, remaining & ~(1u << slot), depth + 1);
+      Plan plan = Search(game, next, remaining & ~(1u << slot), depth + 1, memo);
       plan.placed += 1;
       plan.lines += lines;
       plan.moves[static_cast<std::size_t>(depth)] = {slot, anchor};
       if (plan.BetterThan(best)) best = plan;
     }
   }
+  if (entry != nullptr) *entry = {board, memo->search, remaining, best};
   return best;
 }
 
@@ -131,7 +169,13 @@ Move SimPlayer::ChooseLookahead(const SimGame& game) {
       return move;
     }
   }
-  const Plan plan = Search(game, game.board, game.remaining, 0);
+  if (!_memo) _memo = std::make_shared<LastPieceMemo>();
+  if (++_memo->search == 0) {
+    // After four billion searches the counter wraps: forget every entry.
+    for (auto& e : _memo->entries) e.search = 0;
+    _memo->search = 1;
+  }
+  const Plan plan = Search(game, game.board, game.remaining, 0, _memo.get());
   _plan = plan.moves;
   _planLength = plan.placed;
   _planNext = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -31,6 +32,7 @@ class SimPlayer {
   explicit SimPlayer(PlayerKind kind) : _kind(kind) {}
 
   Move Choose(const SimGame& game, SimRandom& random);
+  struct LastPieceMemo;
   // Forgets the plan of an earlier game.
   void NewGame() { _planLength = _planNext = 0; }
 
@@ -46,6 +48,7 @@ class SimPlayer {
   int _planNext = 0;
   Bits _planBoard = 0;
   unsigned _planRemaining = 0;
+  std::shared_ptr<LastPieceMemo> _memo;  // made on the lookahead's first search
 };
 
 }  // namespace balance
