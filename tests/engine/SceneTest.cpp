@@ -6,6 +6,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
+#include "engine/Expect.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "support/EngineFixture.h"
@@ -171,6 +172,23 @@ TEST_F(SceneTest, UnknownSceneInTheBackgroundIsLoggedAndChangesNothing) {
   EXPECT_EQ(SceneManager::ActiveSceneName(), "A");
   EXPECT_EQ(FindObjectOfType<Marker>()->gameObject()->name(), "in A");
   EXPECT_EQ(capture.Lines().size(), 1u);
+}
+
+TEST_F(SceneTest, AnEmptyBuildStepIsAWiringFault) {
+  const bool stops = Expect::StopsOnFault();
+  if (stops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(SceneManager::RegisterSceneSteps("Broken", {[] {}, {}}),
+                 "Scene 'Broken' has no builder in step 2");
+  }
+  // A release build leaves the step out and builds the rest.
+  Expect::SetStopOnFault(false);
+  Log::Capture capture;
+  SceneManager::RegisterSceneSteps("Broken", {{}, [] { GameObject::Create("built"); }});
+  Expect::SetStopOnFault(stops);
+  EXPECT_TRUE(capture.Contains("Scene 'Broken' has no builder in step 1; it is skipped."));
+  SceneManager::LoadScene("Broken");
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "Broken");
 }
 
 TEST_F(SceneTest, AResetDropsAHeldLoad) {

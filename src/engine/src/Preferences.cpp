@@ -79,7 +79,10 @@ Store& TheStore() {
 
 // ---- Writing ----
 
-void AppendNumber(std::string& out, auto value) {
+// Integers only: the web build's standard library has no floating-point to_chars.
+template <typename T>
+void AppendNumber(std::string& out, T value) {
+  static_assert(std::is_integral_v<T>);
   char buffer[48];
   std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, result.ptr);
