@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "brixa/board/BP_GameController.h"
+#include "brixa/board/SavedHand.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr char kRowSeparator = ';';
 constexpr char kItemSeparator = ':';
-constexpr char kSlotSeparator = '|';
 
 // The next part of `text` up to `separator` (or the end); `pos` moves past the separator.
 // Empty parts are kept: "a;;b" gives "a", "", "b".
@@ -64,11 +64,22 @@ bool ParseInt(std::string_view item, int& out) {
   return true;
 }
 
-// The saved text quoted in a log line, cut short when long: stored data may be anything.
+// The saved text quoted in a log line: a short prefix with control bytes escaped, since stored
+// data may be anything.
 std::string Quote(std::string_view text) {
-  constexpr std::size_t kMaxQuoted = 64;
+  constexpr std::size_t kMaxQuoted = 60;
   std::string quoted = "\"";
-  quoted.append(text.substr(0, kMaxQuoted));
+  for (const char ch : text.substr(0, kMaxQuoted)) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || byte == 0x7f || ch == '"' || ch == '\\') {
+      static constexpr char kHex[] = "0123456789abcdef";
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 0xf];
+    } else {
+      quoted += ch;
+    }
+  }
   if (text.size() > kMaxQuoted) quoted += "...";
   quoted += "\"";
   return quoted;
@@ -94,13 +105,8 @@ const std::string& BP_GameController::BoardText() const {
 }
 
 const std::string& BP_GameController::HandText() const {
-  std::string& text = _handText;
-  text.clear();
-  for (std::size_t i = 0; i < patterns.size(); ++i) {
-    if (i > 0) text += kSlotSeparator;
-    text += patterns[i];
-  }
-  return text;
+  SavedHand::Format(patterns, _handText);
+  return _handText;
 }
 
 void BP_GameController::SaveData() {
@@ -133,6 +139,10 @@ bool BP_GameController::LoadData() {
     return false;
   };
 
+  // Points only ever add up from 0: a stored score below it is damage, like a broken board.
+  if (DataManager::Score() < 0 || DataManager::HScore() < 0) {
+    return refuse("the stored score or high score is below 0");
+  }
   if (CountParts(board, kRowSeparator) != static_cast<std::size_t>(n)) {
     return refuse("it does not have " + std::to_string(n) + " rows");
   }
@@ -163,40 +173,17 @@ bool BP_GameController::LoadData() {
   }
 
   const std::string hand = DataManager::BlockSpawn();
-  patterns.clear();
-  std::size_t slotPos = 0;
-  const std::size_t entries = CountParts(hand, kSlotSeparator);
-  for (std::size_t i = 0; i < entries; ++i) {
-    const std::string_view entry = NextPart(hand, slotPos, kSlotSeparator);
-    if (i < spawnedBlocks.size()) patterns.emplace_back(entry);
-  }
-  if (entries > spawnedBlocks.size()) {
-    engine::Log::Error("Saved hand " + Quote(hand) + " has " + std::to_string(entries) +
-                       " slots; the first " + std::to_string(spawnedBlocks.size()) +
-                       " are restored");
-  } else if (!hand.empty() && entries < spawnedBlocks.size()) {
-    // The game always writes all three slots; a missing one counts as placed, so that the
-    // hand still ends with its third drop.
-    engine::Log::Error("Saved hand " + Quote(hand) + " has " + std::to_string(entries) +
-                       " slots; the missing ones count as placed");
-  }
-  patterns.resize(spawnedBlocks.size());
+  SavedHand::Parse(hand, spawnedBlocks.size(), patterns);
   numberBlockDrop = 0;
 
   bool anyPiece = false;
-  PieceGrid grid;
   for (std::size_t index = 0; index < patterns.size(); ++index) {
-    if (!patterns[index].empty() && !ParseShapeText(patterns[index], grid)) {
-      engine::Log::Error("Saved hand: slot " + std::to_string(index) +
-                         " holds a malformed shape text; the slot is left empty");
-      patterns[index].clear();
-    }
     if (patterns[index].empty()) {
       ++numberBlockDrop;
       continue;
     }
-    BP_BlockController* piece = SimplePool::Spawn(blockController.Get());
-    piece->gameObject()->SetActive(true);
+    BP_BlockController* piece = SpawnPiece();
+    if (piece == nullptr) continue;
     piece->gameObject()->SetParent(gameObject()->parent(), true);
     piece->SetData(static_cast<int>(index), patterns[index], blockPos[index]);
     spawnedBlocks[index] = piece;
@@ -236,7 +223,7 @@ void BP_GameController::RestoreSavedGame() {
   } else {
     DataManager::SetItemCount(1, 1);
     DataManager::SetItemCount(2, 1);
-    // Every item button (BP_PanelItem) in the scene rereads its count here.
+    BoardEvents::Fire(events.onItemsReset);
   }
 }
 
