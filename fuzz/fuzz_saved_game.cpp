@@ -4,9 +4,9 @@
 // the board comes up with a full grid, at most three well-formed pieces and no negative score,
 // and goes on running; nothing crashes.
 //
-// The scene is built once; each input is restored into it by disabling and enabling the board,
-// as a new start of the game scene does. A batch stays open for the whole run so that nothing
-// is written to disk.
+// The scene is built once; each input is restored into it by the board's own steps: a new game
+// (which also ends whatever the last input left running), then the restore step and the deal of
+// the start sequence. A batch stays open for the whole run so that nothing is written to disk.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -71,16 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           : std::string_view();
   const std::size_t split = rest.find('\0');
 
-  board->gameObject()->SetActive(false);
   engine::Random::InitState(1);
+  board->Restart();
   engine::Preferences::SetInt(DataManager::SCORE, ReadInt(numbers));
   engine::Preferences::SetInt(DataManager::HSCORE, ReadInt(numbers + 4));
   engine::Preferences::SetInt(DataManager::CONTINUE, numbers[8] & 1);
   DataManager::SetBoardData(std::string(rest.substr(0, split)));
   DataManager::SetBlockSpawn(split == std::string_view::npos ? std::string()
                                                              : std::string(rest.substr(split + 1)));
-  board->gameObject()->SetActive(true);
-  backend.Step(15);  // the delayed game-over test runs
+  board->RestoreSavedGame();
+  if (board->patterns.empty()) board->SpawnBlocks(-1);
+  backend.Step(13);  // the delayed game-over test runs
 
   Check(board->_boardCells.rows() == 9 && board->_boardCells.cols() == 9);
   Check(board->patterns.size() <= 3);

@@ -420,6 +420,18 @@ TEST_F(TurnFlowTest, BoardEventsCarryTheEndOfAGameTheContinueAndTheItems) {
 
 // The scene's board is reached while it is inactive; a scene without one gives none, and
 // nothing is made in its place.
+// The first hand is dealt while the scene starts, before the dealer's own start: the stored
+// dealing table is still read once.
+TEST_F(TurnFlowTest, DealingTableIsReadOncePerProcess) {
+  engine::Engine::Reset();
+  engine::Log::Capture log;
+  s = BoardScene::Build();
+  RunSeconds(1.0f);
+  s.board->Restart();
+  RunSeconds(0.5f);
+  EXPECT_EQ(log.Count("Load Config Data"), 1);
+}
+
 class BoardInstanceTest : public EngineFixture {};
 
 TEST_F(BoardInstanceTest, FoundWhileInactiveAndNeverMade) {
