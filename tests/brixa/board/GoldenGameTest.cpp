@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
+#include "brixa/supply/BP_BlockSpawnController.h"
+#include "brixa/supply/RandomBlock.h"
+#include "common/BasePopup.h"
+#include "common/ConfirmPopup.h"
+#include "common/Context.h"
 #include "common/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/HitArea.h"
@@ -122,6 +128,32 @@ TEST_F(GoldenGameTest, SameGameTwiceInOneProcessEndsTheSame) {
   EXPECT_EQ(first, second);
   EXPECT_EQ(second.board, kBoard);
   EXPECT_EQ(second.score, kScore);
+}
+
+// Each process-wide state of the game that the second game relies on, one by one (the pool's
+// own reset is tested with the pool).
+TEST_F(GoldenGameTest, EngineResetStartsEveryProcessWideStateOver) {
+  MakeCamera();
+  Context::Init();
+  Context::canContinue = false;
+  Context::CallbackVideoSuccess = [] {};
+  engine::GameObject::Create("Popup")->AddComponent<ConfirmPopup>();
+  ASSERT_FALSE(BasePopup::StackPopup().empty());
+  BP_BlockSpawnController* dealer = BP_BlockSpawnController::Instance();
+  ASSERT_EQ(BP_BlockSpawnController::Existing(), dealer);
+  RandomBlock::block = {1, 2, 3};
+  DataManager::BeginBatch();
+
+  engine::Engine::Reset();
+
+  EXPECT_FALSE(Context::isInit);
+  EXPECT_TRUE(Context::canContinue);
+  EXPECT_FALSE(Context::CallbackVideoSuccess);
+  EXPECT_TRUE(BasePopup::StackPopup().empty());
+  EXPECT_EQ(ConfirmPopup::Instance(), nullptr);
+  EXPECT_EQ(BP_BlockSpawnController::Existing(), nullptr);
+  EXPECT_EQ(RandomBlock::block, (std::array<int, 3>{0, 0, 0}));
+  EXPECT_FALSE(DataManager::InBatch());
 }
 
 }  // namespace
