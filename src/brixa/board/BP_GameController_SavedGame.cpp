@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "brixa/board/BP_GameController.h"
+#include "brixa/board/LogQuote.h"
 #include "brixa/board/SavedHand.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/Context.h"
@@ -62,27 +63,6 @@ bool ParseInt(std::string_view item, int& out) {
   if (error != std::errc() || end != last) return false;
   out = value;
   return true;
-}
-
-// The saved text quoted in a log line: a short prefix with control bytes escaped, since stored
-// data may be anything.
-std::string Quote(std::string_view text) {
-  constexpr std::size_t kMaxQuoted = 60;
-  std::string quoted = "\"";
-  for (const char ch : text.substr(0, kMaxQuoted)) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7f || ch == '"' || ch == '\\') {
-      static constexpr char kHex[] = "0123456789abcdef";
-      quoted += "\\x";
-      quoted += kHex[byte >> 4];
-      quoted += kHex[byte & 0xf];
-    } else {
-      quoted += ch;
-    }
-  }
-  if (text.size() > kMaxQuoted) quoted += "...";
-  quoted += "\"";
-  return quoted;
 }
 
 }  // namespace
@@ -135,7 +115,7 @@ bool BP_GameController::LoadData() {
 
   auto refuse = [this, n, &board](const std::string& why) {
     _boardCells.Reset(n, n);  // rows read before the fault are emptied again
-    engine::Log::Error("Saved board " + Quote(board) + " not restored: " + why);
+    engine::Log::Error("Saved board " + LogQuote(board) + " not restored: " + why);
     return false;
   };
 

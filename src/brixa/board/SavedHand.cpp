@@ -1,33 +1,8 @@
 #include "brixa/board/SavedHand.h"
 
+#include "brixa/board/LogQuote.h"
 #include "brixa/pieces/ShapeText.h"
 #include "engine/Log.h"
-
-namespace {
-
-// The stored text in a log line: a short prefix, control bytes escaped, so one error stays one
-// line whatever the file holds.
-std::string Quote(std::string_view text) {
-  constexpr std::size_t kMaxQuoted = 60;
-  std::string quoted = "\"";
-  const std::string_view shown = text.substr(0, kMaxQuoted);
-  for (const char ch : shown) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || byte == 0x7f || ch == '"' || ch == '\\') {
-      static constexpr char kHex[] = "0123456789abcdef";
-      quoted += "\\x";
-      quoted += kHex[byte >> 4];
-      quoted += kHex[byte & 0xf];
-    } else {
-      quoted += ch;
-    }
-  }
-  if (text.size() > kMaxQuoted) quoted += "...";
-  quoted += "\"";
-  return quoted;
-}
-
-}  // namespace
 
 int SavedHand::Parse(std::string_view text, std::size_t slotCount,
                      std::vector<std::string>& slots) {
@@ -45,12 +20,12 @@ int SavedHand::Parse(std::string_view text, std::size_t slotCount,
   }
 
   if (entries > slotCount) {
-    engine::Log::Error("Saved hand " + Quote(text) + " has " + std::to_string(entries) +
+    engine::Log::Error("Saved hand " + LogQuote(text) + " has " + std::to_string(entries) +
                        " slots; the first " + std::to_string(slotCount) + " are restored");
   } else if (!text.empty() && entries < slotCount) {
     // The game always writes every slot; a missing one counts as placed, so that the hand
     // still ends with its last drop.
-    engine::Log::Error("Saved hand " + Quote(text) + " has " + std::to_string(entries) +
+    engine::Log::Error("Saved hand " + LogQuote(text) + " has " + std::to_string(entries) +
                        " slots; the missing ones count as placed");
   }
 

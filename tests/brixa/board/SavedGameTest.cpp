@@ -452,4 +452,24 @@ TEST_F(SavedGameTest, NegativeStoredScoresAreRefusedLikeADamagedBoard) {
   }
 }
 
+// A damaged saved text is quoted in its error as one short line: a prefix of it, with its
+// control bytes escaped.
+TEST_F(SavedGameTest, DamagedSavedTextsAreQuotedShortOnOneLine) {
+  const std::string longBoard = "1:2\n3\x01;" + std::string(100000, 'x');
+  const std::string longHand = "1\n1|1|1|" + std::string(100000, '|');
+  StoreGame(longBoard, longHand, 0);
+  engine::Log::Capture log;
+  s = BoardScene::Build();
+  StoreGame(BoardTextWith({}), longHand, 0);
+  Reenable();
+  ASSERT_TRUE(log.Contains("Saved board"));
+  ASSERT_TRUE(log.Contains("Saved hand"));
+  for (const auto& line : log.Lines()) {
+    EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text.substr(0, 80);
+    EXPECT_EQ(line.text.find('\x01'), std::string::npos);
+    EXPECT_LT(line.text.size(), 200u);
+  }
+  EXPECT_TRUE(log.Contains("\"1:2\\x0a3\\x01;xxx"));
+}
+
 }  // namespace
