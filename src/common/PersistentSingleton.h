@@ -57,6 +57,11 @@ class PersistentSingleton : public engine::Behaviour {
 
  protected:
   virtual void OnSingletonAwake() {}
+  // For a class with its own creation step that still wants Instance() to give this object.
+  static void SetInstance(T* self) {
+    (void)_resetHookAdded;
+    _instance = self;
+  }
   static inline engine::Ref<T> _instance;
 
  private:
