@@ -6,8 +6,8 @@
 
 #include "brixa/board/BP_BoardCellController.h"
 #include "brixa/board/BP_PanelCombo.h"
-#include "brixa/board/BoardRules.h"
 #include "brixa/board/BoardEvents.h"
+#include "brixa/board/BoardRules.h"
 #include "brixa/board/Grid.h"
 #include "brixa/pieces/ShapeText.h"
 #include "common/PersistentSingleton.h"
