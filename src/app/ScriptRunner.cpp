@@ -148,13 +148,15 @@ Outcome Crash(ScriptRunner& runner, const Arguments&, std::string&) {
   return Outcome::Quit;
 }
 
+// State lines are flushed as they are printed: a reader (a test that kills the process next)
+// sees every line that was printed.
 Outcome State(ScriptRunner& runner, const Arguments&, std::string&) {
-  runner.out() << GameStateJson() << '\n';
+  runner.out() << GameStateJson() << std::endl;
   return Outcome::Continue;
 }
 
 Outcome Prefs(ScriptRunner& runner, const Arguments&, std::string&) {
-  runner.out() << PreferencesJson() << '\n';
+  runner.out() << PreferencesJson() << std::endl;
   return Outcome::Continue;
 }
 
