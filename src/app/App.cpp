@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "common/Analytics.h"
+#include "common/ads/AdPlatform.h"
 #include "engine/Files.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
@@ -14,6 +16,13 @@ void StartSession(const AppOptions& options) {
   const std::uint64_t seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::Random::InitState(seed);
+  Analytics::UseFileInDataFolder();
+  AdsMode ads = options.headless ? AdsMode::Scripted : AdsMode::Simulated;
+  if (!options.ads.empty()) AdPlatform::ParseMode(options.ads, ads);
+  SimulatedAdSettings adSettings;
+  adSettings.latency = options.adsLatency;
+  adSettings.fillRate = options.adsFillRate;
+  AdPlatform::Install(ads, adSettings);
   RegisterScenes();
   engine::SceneManager::LoadScene(FIRST_SCENE);
 }

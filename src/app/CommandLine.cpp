@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/ads/AdPlatform.h"
+
 namespace {
 bool ParseInt(const std::string& s, int& out) {
   const char* end = s.data() + s.size();
@@ -21,7 +23,9 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* UsageText() {
   return "usage: brixa [--size WxH] [--data-dir DIR] [--seed N] [--font PATH]\n"
          "             [--screenshot PATH [--after SECONDS]] [--print-state]\n"
-         "       brixa --headless [--data-dir DIR] [--seed N] [--script FILE|-]\n";
+         "       brixa --headless [--data-dir DIR] [--seed N] [--script FILE|-]\n"
+         "  ads:  [--ads simulated|scripted|off] [--ads-latency SECONDS] [--ads-fill RATE]\n"
+         "        [--show-ad banner|interstitial|rewarded|appopen]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
@@ -75,6 +79,34 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
         return false;
       }
       options.screenshotAfter = seconds;
+    } else if (a == "--ads") {
+      if (!value(v)) return false;
+      AdsMode mode;
+      if (!AdPlatform::ParseMode(v, mode)) {
+        error = "--ads takes simulated, scripted or off, not '" + v.substr(0, 32) + "'";
+        return false;
+      }
+      options.ads = v;
+    } else if (a == "--ads-latency" || a == "--ads-fill") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const float number = std::strtof(v.c_str(), &end);
+      const bool latency = a == "--ads-latency";
+      if (end == v.c_str() || *end != '\0' || !std::isfinite(number) || number < 0.0f ||
+          number > (latency ? 600.0f : 1.0f)) {
+        error = a + (latency ? " takes seconds from 0 to 600" : " takes a rate from 0 to 1") +
+                ", not '" + v.substr(0, 32) + "'";
+        return false;
+      }
+      (latency ? options.adsLatency : options.adsFillRate) = number;
+    } else if (a == "--show-ad") {
+      if (!value(v)) return false;
+      if (v != "banner" && v != "interstitial" && v != "rewarded" && v != "appopen") {
+        error = "--show-ad takes banner, interstitial, rewarded or appopen, not '" +
+                v.substr(0, 32) + "'";
+        return false;
+      }
+      options.showAd = v;
     } else {
       error = "unknown argument '" + a + "'";
       return false;

@@ -18,6 +18,12 @@ struct AppOptions {
   bool printState = false;  // window: print a state line after every pointer release
   std::string fontPath;     // window: the text font (default DejaVu Sans)
   bool help = false;
+  // Ads: "simulated", "scripted" or "off"; empty for the default (window: simulated,
+  // headless: scripted). The simulated networks answer after the latency with the fill rate.
+  std::string ads;
+  float adsLatency = 0.5f;
+  float adsFillRate = 1.0f;
+  std::string showAd;  // window: "banner", "interstitial", "rewarded" or "appopen" once ready
 };
 
 // Parses the arguments (without the program name). On a bad argument returns false with a

@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/AdCommands.h"
 #include "app/GameState.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
@@ -228,6 +229,10 @@ ScriptRunner::Outcome ScriptRunner::RunLine(std::string_view line, int lineNumbe
       return fail("setpref type must be int, float or text, not '" + std::string(type) + "'");
     }
     engine::Preferences::Flush();
+  } else if (command == "ad") {
+    const std::string error = RunAdCommand(_words);
+    if (!error.empty()) return fail(error);
+    _backend.Step();  // the SDK's answer arrives through the main-thread queue
   } else if (command == "autoplay") {
     int drops = 0;
     if (!need(1, "autoplay N")) return Outcome::Error;
