@@ -6,9 +6,12 @@
 #include "common/ads/Admobs.h"
 #include "common/ads/AdsManager.h"
 #include "common/ads/GameAdConfig.h"
+#include "common/ads/SimulatedAdView.h"
 #include "common/ads/StandInAdNetworkA.h"
 #include "common/ads/StandInAdNetworkB.h"
 #include "common/ads/ZelvoAdvertisement.h"
+#include "engine/Camera.h"
+#include "engine/Scene.h"
 
 using Format = AdNetworkA::Format;
 using EventA = StandInAdNetworkA::Event;
@@ -158,6 +161,19 @@ nlohmann::ordered_json AdsStateJson() {
         {"format", *placement == GameAdConfig::VIDEO_ZELVO ? "rewarded" : "interstitial"}};
   } else {
     ads["onScreen"] = nullptr;
+  }
+  // The simulated networks' test ad and where its close button is on the screen, in pixels.
+  if (const SimulatedAdView* view = engine::FindObjectOfType<SimulatedAdView>()) {
+    json test;
+    test["showing"] = view->Showing();
+    test["banner"] = view->BannerShown();
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::GameObject* close = view->CloseButton();
+    if (camera != nullptr && close != nullptr && close->activeInHierarchy()) {
+      const engine::Vector2 p = camera->WorldToScreenPoint(close->position());
+      test["close"] = {p.x, p.y};
+    }
+    ads["testAd"] = test;
   }
   ads["pauseByAds"] = policy != nullptr && policy->PauseByAds;
   ads["lastTimeAds"] = policy != nullptr ? policy->lastTimeAds : 0.0f;

@@ -1,9 +1,13 @@
 #include "app/WindowMain.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/App.h"
 #include "app/GameState.h"
+#include "common/Context.h"
+#include "common/ads/Admobs.h"
+#include "common/ads/AdsManager.h"
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -41,6 +45,31 @@ class StatePrinter : public engine::Behaviour {
   bool _wasHeld = false;
   float _releasedAt = -1.0f;
 };
+
+// --show-ad: brings up one test ad as soon as it has loaded (for screenshots and the window
+// test; the game itself shows ads only where its flow asks for them).
+class ShowAdWhenReady : public engine::Behaviour {
+ public:
+  std::string format;
+  void Update() override {
+    Admobs* a = Admobs::Existing();
+    if (a == nullptr) return;
+    AdsManager* policy = AdsManager::Instance();
+    bool shown = true;
+    if (format == "banner") {
+      policy->ShowBanner();
+    } else if (format == "interstitial" && a->IsInterstitialAdLoaded()) {
+      policy->ForceShowInterstitial({});
+    } else if (format == "rewarded" && a->IsRewardedAdLoaded()) {
+      Context::ShowVideoAds("test", {}, {});
+    } else if (format == "appopen" && a->appOpenAd) {
+      a->ShowAppOpenAd();
+    } else {
+      shown = false;
+    }
+    if (shown) SetEnabled(false);
+  }
+};
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
@@ -59,6 +88,11 @@ int RunWindow(const AppOptions& options) {
       engine::GameObject* printer = engine::GameObject::Create("StatePrinter");
       engine::DontDestroyOnLoad(printer);
       printer->AddComponent<StatePrinter>();
+    }
+    if (!options.showAd.empty()) {
+      engine::GameObject* trigger = engine::GameObject::Create("ShowAdWhenReady");
+      engine::DontDestroyOnLoad(trigger);
+      trigger->AddComponent<ShowAdWhenReady>()->format = options.showAd;
     }
     code = backend.Run();
     engine::Engine::Reset();  // every object goes before the window and the audio device

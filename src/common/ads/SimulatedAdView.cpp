@@ -24,7 +24,7 @@ constexpr int kLayer = 1000;
 constexpr int kOrder = 500;
 constexpr float kZ = -9.5f;  // just in front of the camera's near side of the game
 
-constexpr Color kShade{0.05f, 0.06f, 0.10f, 0.97f};
+constexpr Color kShade{0.05f, 0.06f, 0.10f, 1.0f};
 constexpr Color kCard{0.15f, 0.17f, 0.25f, 1.0f};
 constexpr Color kGold{1.0f, 0.80f, 0.22f, 1.0f};
 constexpr Color kInk{0.93f, 0.94f, 0.97f, 1.0f};
@@ -61,6 +61,28 @@ const engine::Sprite* Disc() {
     }
     ++t->revision;
     return engine::Assets::CreateSprite("ads.disc", t, static_cast<float>(n));
+  }();
+  return sprite;
+}
+
+// A white rectangle with rounded corners, for the card behind the texts.
+const engine::Sprite* RoundedBox() {
+  static const engine::Sprite* sprite = [] {
+    constexpr int w = 96, h = 68, r = 10;
+    engine::Texture* t = engine::Assets::CreateTexture("ads.box", w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const float cx = std::clamp(static_cast<float>(x) + 0.5f, float{r}, float{w - r});
+        const float cy = std::clamp(static_cast<float>(y) + 0.5f, float{r}, float{h - r});
+        const float dx = static_cast<float>(x) + 0.5f - cx;
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        const float a = std::clamp(float{r} - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+        const auto alpha = static_cast<std::uint32_t>(std::lround(a * 255.0f));
+        t->pixels[static_cast<std::size_t>(y * w + x)] = (alpha << 24) | 0x00FFFFFFu;
+      }
+    }
+    ++t->revision;
+    return engine::Assets::CreateSprite("ads.box", t, 96.0f);  // one world unit wide
   }();
   return sprite;
 }
@@ -116,10 +138,14 @@ void SimulatedAdView::Awake() {
   GameObject* shade = Panel(overlay, "Shade", Square(), kShade, kOrder);
   shade->AddComponent<engine::HitArea>()->layer = kLayer;  // keeps presses off the game
   _shade = shade;
-  _card = Panel(overlay, "Card", Square(), kCard, kOrder + 1);
-  _title = Text(overlay, "Title", 0.8f, kGold, true, kOrder + 3);
+  _card = Panel(overlay, "Card", RoundedBox(), kCard, kOrder + 1);
+  GameObject* badge = Part(overlay, "Badge");
+  Panel(badge, "Face", RoundedBox(), kGold, kOrder + 2)->SetLocalScale({0.62f, 0.5f, 1.0f});
+  _badge = badge;
+  Text(badge, "Text", 0.16f, kStripInk, true, kOrder + 3)->SetText("Ad");
+  _title = Text(overlay, "Title", 0.62f, kGold, true, kOrder + 3);
   _title->SetText("TEST AD");
-  _subtitle = Text(overlay, "Format", 0.27f, kInk, true, kOrder + 3);
+  _subtitle = Text(overlay, "Format", 0.21f, kInk, true, kOrder + 3);
   _countdown = Text(overlay, "Countdown", 0.3f, kInk, false, kOrder + 3);
   _hint = Text(overlay, "Hint", 0.17f, kInkDim, false, kOrder + 3);
   _hint->SetText("A stand-in for a real ad network");
@@ -143,6 +169,10 @@ void SimulatedAdView::Awake() {
   strip->AddComponent<engine::HitArea>()->layer = kLayer;  // a tap on the banner is the ad's
   _bannerStrip = strip;
   Text(banner, "Text", 0.26f, kStripInk, true, kOrder - 9)->SetText("Test banner");
+  GameObject* tag = Part(banner, "Tag");
+  Panel(tag, "Face", RoundedBox(), kStripInk, kOrder - 9)->SetLocalScale({0.5f, 0.45f, 1.0f});
+  _bannerTag = tag;
+  Text(tag, "Text", 0.14f, kStrip, true, kOrder - 8)->SetText("Ad");
   banner->SetActive(false);
 }
 
@@ -224,7 +254,7 @@ void SimulatedAdView::BeginShow(bool networkA, Format format, std::string placem
   _shownAt = engine::Time::RealMicros();
   _countdownDone = false;
   _shownSecond = -1;
-  _subtitle->SetText(std::string(NetworkLabel(networkA)) + "  |  " + FormatLabel(format));
+  _subtitle->SetText(std::string(NetworkLabel(networkA)) + "  -  " + FormatLabel(format));
   UpdateCountdown();
   Layout();
   _overlay->SetActive(true);
@@ -283,17 +313,19 @@ void SimulatedAdView::Layout() {
     _shade->SetLocalScale({w, h, 1.0f});
     const float cardW = std::min(w * 0.86f, 4.8f);
     _card->SetLocalPosition({0.0f, 0.2f, 0.0f});
-    _card->SetLocalScale({cardW, 3.4f, 1.0f});
-    _title->gameObject()->SetLocalPosition({0.0f, 1.05f, 0.0f});
-    _subtitle->gameObject()->SetLocalPosition({0.0f, 0.3f, 0.0f});
-    _countdown->gameObject()->SetLocalPosition({0.0f, -0.35f, 0.0f});
-    _hint->gameObject()->SetLocalPosition({0.0f, -1.0f, 0.0f});
+    _card->SetLocalScale({cardW, 3.4f / 0.708f, 1.0f});  // the box sprite is 96 by 68
+    _badge->SetLocalPosition({-cardW * 0.5f + 0.55f, 1.5f, 0.0f});
+    _title->gameObject()->SetLocalPosition({0.0f, 0.8f, 0.0f});
+    _subtitle->gameObject()->SetLocalPosition({0.0f, 0.2f, 0.0f});
+    _countdown->gameObject()->SetLocalPosition({0.0f, -0.4f, 0.0f});
+    _hint->gameObject()->SetLocalPosition({0.0f, -1.05f, 0.0f});
     _close->SetLocalPosition({w * 0.5f - 0.55f, h * 0.5f - 0.55f, 0.0f});
   }
   // A phone's adaptive banner is about a sixth of the width high.
   const float bh = std::min(w * 0.16f, 0.9f);
   _banner->SetLocalPosition({0.0f, -h * 0.5f + bh * 0.5f, 0.05f});
   _bannerStrip->SetLocalScale({w, bh, 1.0f});
+  _bannerTag->SetLocalPosition({-w * 0.5f + 0.4f, 0.0f, 0.0f});
 }
 
 void SimulatedAdView::SyncWithNetworks() {

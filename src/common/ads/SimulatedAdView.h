@@ -31,6 +31,7 @@ class SimulatedAdView : public engine::Behaviour {
   // The test ad on screen: "a interstitial", "b rewarded", or "" when none.
   std::string Showing() const;
   bool BannerShown() const;
+  const engine::GameObject* CloseButton() const { return _close.Get(); }
   // Closes the test ad as its close button does.
   void Close();
 
@@ -74,6 +75,8 @@ class SimulatedAdView : public engine::Behaviour {
   engine::Ref<engine::GameObject> _shade;
   engine::Ref<engine::GameObject> _card;
   engine::Ref<engine::GameObject> _close;
+  engine::Ref<engine::GameObject> _badge;
+  engine::Ref<engine::GameObject> _bannerTag;
   engine::Ref<engine::TextLabel> _title;
   engine::Ref<engine::TextLabel> _subtitle;
   engine::Ref<engine::TextLabel> _countdown;
