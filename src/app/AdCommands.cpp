@@ -106,6 +106,7 @@ std::string RunB(const std::vector<std::string_view>& w) {
                ? ""
                : "nothing pending: network B's initialisation was not asked for";
   }
+  if (w.size() >= 3 && w[2] == "init") return "usage: ad b init ok|failed";
   if (w.size() != 4) return std::string("usage: ") + kUsageB;
   const char* placement = w[2] == "interstitial" ? GameAdConfig::INTER_ZELVO
                           : w[2] == "rewarded"   ? GameAdConfig::VIDEO_ZELVO
