@@ -7,6 +7,7 @@
 #include "common/ads/StandInAdNetworkB.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 
 namespace {
 struct Installed {
@@ -44,6 +45,11 @@ void WireOff(StandInAdNetworkA& a, StandInAdNetworkB& b) {
 }  // namespace
 
 void AdPlatform::Install(AdsMode mode, const SimulatedAdSettings& settings) {
+  // A view of networks installed before goes with them.
+  for (SimulatedAdView* view : engine::FindObjectsOfType<SimulatedAdView>()) {
+    view->gameObject()->SetActive(false);
+    engine::Destroy(view->gameObject());
+  }
   Installed& now = Current();
   now = Installed{};
   now.mode = mode;

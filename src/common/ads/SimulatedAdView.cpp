@@ -179,7 +179,7 @@ void SimulatedAdView::Awake() {
 void SimulatedAdView::Wire(StandInAdNetworkA& a, StandInAdNetworkB& b,
                            const SimulatedAdSettings& settings) {
   _a = a.weak_from_this();
-  _b = &b;
+  _b = b.weak_from_this();
   _settings = settings;
   _fill.seed(settings.seed);
   const engine::Ref<SimulatedAdView> self(this);
@@ -208,16 +208,22 @@ void SimulatedAdView::Wire(StandInAdNetworkA& a, StandInAdNetworkB& b,
     n->Fire(format, StandInAdNetworkA::Event::Impression);
     n->Fire(format, StandInAdNetworkA::Event::Paid);
   };
+  // B's own hooks may use B directly (they go with it); the timers hold it weakly.
+  std::weak_ptr<StandInAdNetworkB> weakB = _b;
   StandInAdNetworkB* pb = &b;
-  b.onInitRequested = [self, pb] {
-    if (SimulatedAdView* v = self.Get())
-      v->After(v->_settings.latency, [pb] { pb->CompleteInit(true); });
+  b.onInitRequested = [self, weakB] {
+    if (SimulatedAdView* v = self.Get()) {
+      v->After(v->_settings.latency, [weakB] {
+        if (auto n = weakB.lock()) n->CompleteInit(true);
+      });
+    }
   };
-  b.onLoadRequested = [self, pb](const std::string& placement) {
+  b.onLoadRequested = [self, weakB](const std::string& placement) {
     if (SimulatedAdView* v = self.Get()) {
       const bool filled = v->Fill();
-      v->After(v->_settings.latency,
-               [pb, placement, filled] { pb->CompleteLoad(placement, filled); });
+      v->After(v->_settings.latency, [weakB, placement, filled] {
+        if (auto n = weakB.lock()) n->CompleteLoad(placement, filled);
+      });
     }
   };
   b.onShow = [self, pb](const std::string& placement, bool loaded) {
@@ -266,9 +272,9 @@ void SimulatedAdView::Close() {
   _overlay->SetActive(false);
   if (_showingA) {
     if (auto n = _a.lock()) n->Fire(_format, StandInAdNetworkA::Event::Closed);
-  } else if (_b != nullptr) {
-    _b->Fire(_placement, _countdownDone ? StandInAdNetworkB::Event::Completed
-                                        : StandInAdNetworkB::Event::Skipped);
+  } else if (auto n = _b.lock()) {
+    n->Fire(_placement, _countdownDone ? StandInAdNetworkB::Event::Completed
+                                       : StandInAdNetworkB::Event::Skipped);
   }
 }
 
@@ -332,7 +338,7 @@ void SimulatedAdView::SyncWithNetworks() {
   auto a = _a.lock();
   if (_showing) {
     const bool stillUp = _showingA ? a != nullptr && a->OnScreenAd() != nullptr
-                                   : _b != nullptr && _b->OnScreen() != nullptr;
+                                   : !_b.expired() && _b.lock()->OnScreen() != nullptr;
     if (!stillUp) {  // ended by the network (a failure) rather than the close button
       _showing = false;
       _overlay->SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ class SimulatedAdView : public engine::Behaviour {
   void UpdateCountdown();
 
   std::weak_ptr<StandInAdNetworkA> _a;
-  StandInAdNetworkB* _b = nullptr;
+  std::weak_ptr<StandInAdNetworkB> _b;
   SimulatedAdSettings _settings;
   std::mt19937 _fill;
   std::vector<Timer> _timers;

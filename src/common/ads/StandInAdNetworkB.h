@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,7 +14,8 @@
 // placement and the show in progress, and completes them only when driven (the script's
 // `ad b …` commands, the simulated driver, or at once with a failure when ads are off).
 // Listener calls go through the main-thread queue, so they reach the game between frames.
-class StandInAdNetworkB : public AdNetworkB {
+class StandInAdNetworkB : public AdNetworkB,
+                          public std::enable_shared_from_this<StandInAdNetworkB> {
  public:
   enum class Event { Started, Clicked, Completed, Skipped, Other, ShowFailed };
 
