@@ -16,8 +16,9 @@ const path = require('path');
 const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 
-const TARGET = [4, 4];  // the board cell the first piece's top-left cell is dropped on
-const VIEW = {width: 432, height: 768, deviceScaleFactor: 2};  // a phone, at twice the density
+const TARGET = [4, 4];       // where the mouse drops the first piece's top-left cell
+const TOUCH_TARGET = [0, 0]; // where a finger drops the next one
+const VIEW = {width: 432, height: 768, deviceScaleFactor: 2, hasTouch: true};  // a phone
 
 function fail(message) {
   console.error(`browser test: FAILED: ${message}`);
@@ -216,18 +217,43 @@ async function main() {
     }
     if (opts.screenshot) fs.writeFileSync(opts.screenshot, after);
 
+    // The next piece by finger: touch events become the same pointer.
+    const touchSlot = dropped.enabled.indexOf(true);
+    if (touchSlot < 0) fail(`no piece left to drag by touch: ${JSON.stringify(dropped)}`);
+    const touchPiece = dropped.layout.pieces[touchSlot];
+    const tFrom = toPage(touchPiece.at);
+    const tTo = toPage([touchPiece.dragTo00[0] + TOUCH_TARGET[1] * cell,
+                        touchPiece.dragTo00[1] + TOUCH_TARGET[0] * cell]);
+    await page.touchscreen.touchStart(tFrom[0], tFrom[1]);
+    for (let i = 1; i <= steps; i++) {
+      const t = i / steps;
+      await page.touchscreen.touchMove(tFrom[0] + (tTo[0] - tFrom[0]) * t,
+                                       tFrom[1] + (tTo[1] - tFrom[1]) * t);
+      await new Promise((r) => setTimeout(r, 30));
+    }
+    await page.touchscreen.touchEnd();
+    const touched = await waitFor(page, (s) => cellAt(s.board, ...TOUCH_TARGET) !== 0 &&
+                                  s.score > dropped.score, 10000,
+                                  `the piece in slot ${touchSlot} did not land on ${TOUCH_TARGET} by touch`);
+    await new Promise((r) => setTimeout(r, 600));
+    const stored = await page.evaluate(() => Object.keys(window.localStorage));
+    if (!stored.some((k) => k.startsWith('brixa:file:'))) {
+      fail(`nothing of the data folder is in the page's storage: ${stored}`);
+    }
+
     // A reload is a closed and reopened tab: the game must come back as it was.
     await page.reload({waitUntil: 'load'});
     const restored = await waitForBoard(page, 'after the reload');
-    if (restored.board !== dropped.board || restored.score !== dropped.score) {
-      fail(`the saved game was not restored: board ${restored.board} score ${restored.score}, ` +
-           `expected ${dropped.board} score ${dropped.score}`);
+    if (restored.board !== touched.board || restored.score !== touched.score ||
+        JSON.stringify(restored.hand) !== JSON.stringify(touched.hand)) {
+      fail(`the saved game was not restored: ${JSON.stringify(restored)}, ` +
+           `expected board ${touched.board} score ${touched.score} hand ${touched.hand}`);
     }
     if (problems.length > 0) fail(problems.slice(0, 5).join('; '));
 
     const size = (f) => fs.statSync(path.join(folder, f)).size;
     console.log(`browser test: passed (piece ${number} at ${TARGET}, pixel ${shown}, score ` +
-                `${dropped.score}, restored after reload; wasm ${size('index.wasm')} B, js ` +
+                `${touched.score} after a touch drag, restored after reload; wasm ${size('index.wasm')} B, js ` +
                 `${size('index.js')} B, html ${size('index.html')} B, first frame ` +
                 `${firstFrameMs.toFixed(0)} ms)`);
   } finally {

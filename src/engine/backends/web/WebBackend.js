@@ -3,6 +3,7 @@
 // --js-library; the C++ side is WebBackend.cpp and WebBackend_Drawing.cpp.
 
 mergeInto(LibraryManager.library, {
+  $BrixaWeb__deps: ['$FS', 'brixa_js_music'],
   $BrixaWeb: {
     canvas: null,
     ctx: null,
@@ -15,6 +16,8 @@ mergeInto(LibraryManager.library, {
     clips: null,          // clip id -> { samples, count, buffer }
     playing: 0,
     music: null,          // { id, source, gain }
+    wantAudio: false,
+    pendingMusic: null,   // [id, samples, count, volume] asked for before sound could start
     maxTints: 64,
     maxVoices: 15,
 
@@ -123,11 +126,27 @@ mergeInto(LibraryManager.library, {
 
     // ---- sound
 
+    // Browsers let a page make sound only after the player has touched it: the audio context
+    // is made at the first press, and the music asked for before then starts with it.
     resumeAudio: function() {
+      if (!BrixaWeb.wantAudio || document.visibilityState === 'hidden') return;
       var a = BrixaWeb.audio;
-      if (a && a.state === 'suspended' && document.visibilityState !== 'hidden') {
-        a.resume().catch(function() {});
+      if (!a) {
+        var Ctor = window.AudioContext || window.webkitAudioContext;
+        try {
+          a = BrixaWeb.audio = Ctor ? new Ctor() : null;
+        } catch (e) {
+          err('Sound could not start, playing silently: ' + e);
+        }
+        if (!a) {
+          BrixaWeb.wantAudio = false;
+          return;
+        }
+        var m = BrixaWeb.pendingMusic;
+        BrixaWeb.pendingMusic = null;
+        if (m) _brixa_js_music(m[0], m[1], m[2], m[3]);
       }
+      if (a.state === 'suspended') a.resume().catch(function() {});
     },
 
     clip: function(id, ptr, count) {
@@ -258,7 +277,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  brixa_js_init__deps: ['$BrixaWeb', '$FS'],
+  brixa_js_init__deps: ['$BrixaWeb'],
   brixa_js_init: function(selector, folder, audio) {
     var c = document.querySelector(UTF8ToString(selector));
     var ctx = c && c.getContext ? c.getContext('2d', {alpha: false}) : null;
@@ -271,14 +290,7 @@ mergeInto(LibraryManager.library, {
     BrixaWeb.layout();
     BrixaWeb.listen();
     BrixaWeb.openStorage(UTF8ToString(folder));
-    if (audio) {
-      var Ctor = window.AudioContext || window.webkitAudioContext;
-      try {
-        if (Ctor) BrixaWeb.audio = new Ctor();
-      } catch (e) {
-        err('Sound could not start, playing silently: ' + e);
-      }
-    }
+    BrixaWeb.wantAudio = audio !== 0;
     return 1;
   },
 
@@ -411,7 +423,10 @@ mergeInto(LibraryManager.library, {
   brixa_js_music__deps: ['$BrixaWeb'],
   brixa_js_music: function(id, ptr, count, volume) {
     var a = BrixaWeb.audio;
-    if (!a) return;
+    if (!a) {
+      BrixaWeb.pendingMusic = id !== 0 ? [id, ptr, count, volume] : null;
+      return;
+    }
     var m = BrixaWeb.music;
     if (m && m.id === id && id !== 0) {
       m.gain.gain.value = volume;  // already looping: only the volume changes
