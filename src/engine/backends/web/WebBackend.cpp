@@ -96,9 +96,11 @@ void WebBackend::Step(std::int64_t realDeltaMicros) {
             : static_cast<std::int64_t>(std::llround((now - s.lastFrameMillis) * 1e3));
     s.lastFrameMillis = now;
   }
+  const double begin = brixa_js_now();
   s.PollEvents();
   brixa_js_screen(&s.width, &s.height);
   Engine::RunFrame(std::clamp<std::int64_t>(realDeltaMicros, 0, kMaxFrameMicros));
+  brixa_js_frame_cost(brixa_js_now() - begin);
 }
 
 void WebBackend::SetPageHidden(bool hidden) {

@@ -316,6 +316,19 @@ mergeInto(LibraryManager.library, {
     return stringToUTF8(value, out, size);
   },
 
+  // How long each of the last frames took in the game (updates and drawing), for measurements.
+  brixa_js_frame_cost__deps: ['$BrixaWeb'],
+  brixa_js_frame_cost: function(ms) {
+    var page = window.brixa;
+    if (!page) return;
+    if (!page.frameCosts) {
+      page.frameCosts = new Float64Array(600);
+      page.frameCostCount = 0;
+    }
+    page.frameCosts[page.frameCostCount % 600] = ms;
+    page.frameCostCount++;
+  },
+
   brixa_js_now: function() {
     return performance.now();
   },
