@@ -7,6 +7,7 @@ mergeInto(LibraryManager.library, {
   $BrixaWeb: {
     canvas: null,
     ctx: null,
+    seen: null,           // [width, height, density] of the page the canvas was laid out for
     events: [],           // [kind, x, y] waiting for the next frame
     pointer: null,        // id of the one pointer the game follows
     textures: null,       // texture id -> { canvas, tints: Map }
@@ -21,21 +22,30 @@ mergeInto(LibraryManager.library, {
     maxTints: 64,
     maxVoices: 15,
 
-    // Lays the canvas out as a phone screen: the whole page on a phone held upright, else the
-    // tallest 9:16 box that fits, and never taller than 9:20. Its pixels follow the screen's
+    // Lays the canvas out as a phone screen: the whole page when it is shaped like a phone held
+    // upright, else the tallest 9:16 box that fits, and never taller than 9:20. Its pixels follow the screen's
     // density so cells and text stay sharp.
+    // Checked every frame, redone only when the page's size or density changed (a turned
+    // phone, a window dragged to another screen, a zoom).
     layout: function() {
       var c = BrixaWeb.canvas;
       var vw = Math.max(1, window.innerWidth);
       var vh = Math.max(1, window.innerHeight);
+      var density = window.devicePixelRatio || 1;
+      var seen = BrixaWeb.seen;
+      if (seen && seen[0] === vw && seen[1] === vh && seen[2] === density) return;
+      BrixaWeb.seen = [vw, vh, density];
       var w = Math.min(vw, vh * 9 / 16);
       var h = Math.min(vh, w * 20 / 9);
-      if (vw <= vh && vw / vh >= 9 / 20) { w = vw; h = vh; }
+      if (vw / vh >= 9 / 20 && vw / vh <= 0.6) {
+        // A phone (its browser's bars leave a little more than 9:16): all of it.
+        w = vw;
+        h = vh;
+      }
       c.style.width = w + 'px';
       c.style.height = h + 'px';
-      var dpr = window.devicePixelRatio || 1;
-      var pw = Math.max(1, Math.round(w * dpr));
-      var ph = Math.max(1, Math.round(h * dpr));
+      var pw = Math.max(1, Math.round(w * density));
+      var ph = Math.max(1, Math.round(h * density));
       if (c.width !== pw) c.width = pw;
       if (c.height !== ph) c.height = ph;
     },
@@ -76,7 +86,6 @@ mergeInto(LibraryManager.library, {
       c.addEventListener('pointerup', up);
       c.addEventListener('pointercancel', up);
       c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
-      window.addEventListener('resize', BrixaWeb.layout);
 
       // Hidden, frozen or going away: the game pauses and saves before the event returns,
       // since no animation frame may follow.
@@ -306,6 +315,7 @@ mergeInto(LibraryManager.library, {
 
   brixa_js_screen__deps: ['$BrixaWeb'],
   brixa_js_screen: function(w, h) {
+    BrixaWeb.layout();
     HEAP32[w >> 2] = BrixaWeb.canvas.width;
     HEAP32[h >> 2] = BrixaWeb.canvas.height;
   },
