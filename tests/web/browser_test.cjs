@@ -1,7 +1,8 @@
 // The game in a real browser: Debian's Chromium, headless, driven through the DevTools
 // protocol. Serves the web build on 127.0.0.1, waits for the board, drags a piece with real
-// pointer events, checks the cell's pixels on a screenshot, reloads the page and checks that
-// the saved game came back.
+// pointer events (mouse, then touch), checks the cell's pixels on a screenshot, hides the page
+// behind another tab and shows it again, reloads the page and checks that the saved game came
+// back.
 //
 //   node browser_test.cjs --page DIR [--chromium PATH] [--screenshot PNG]
 //
@@ -236,6 +237,22 @@ async function main() {
                                   s.score > dropped.score, 10000,
                                   `the piece in slot ${touchSlot} did not land on ${TOUCH_TARGET} by touch`);
     await new Promise((r) => setTimeout(r, 600));
+    // Hidden behind another tab the game pauses (no frames), and it goes on when shown again.
+    const frames = () => page.evaluate(() => window.brixa.frames);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await new Promise((r) => setTimeout(r, 300));
+    const hiddenAt = await frames();
+    await new Promise((r) => setTimeout(r, 500));
+    if (await page.evaluate(() => document.visibilityState) !== 'hidden' ||
+        await frames() !== hiddenAt) {
+      fail('the page behind another tab is not hidden, or still draws');
+    }
+    await other.close();
+    await page.bringToFront();
+    await new Promise((r) => setTimeout(r, 500));
+    if (await frames() <= hiddenAt) fail('the game did not go on when the page was shown again');
+
     const stored = await page.evaluate(() => Object.keys(window.localStorage));
     if (!stored.some((k) => k.startsWith('brixa:file:'))) {
       fail(`nothing of the data folder is in the page's storage: ${stored}`);

@@ -88,6 +88,9 @@ void WebBackend::Step(std::int64_t realDeltaMicros) {
   Impl& s = *_impl;
   if (!ok()) return;
   if (s.running) {
+    // Animation frames come only to a page that is seen: one arriving while paused means the
+    // page is back, whichever of its events said so (or none did).
+    if (s.paused && brixa_js_page_visible() != 0) SetPageHidden(false);
     // Driven by the page: the time since the last animation frame.
     const double now = brixa_js_now();
     realDeltaMicros =

@@ -98,6 +98,9 @@ mergeInto(LibraryManager.library, {
         if (e.persisted && document.visibilityState !== 'hidden') lifecycle(0);
       });
       document.addEventListener('freeze', function() { lifecycle(1); });
+      document.addEventListener('resume', function() {
+        if (document.visibilityState !== 'hidden') lifecycle(0);
+      });
     },
 
     // ---- drawing
@@ -337,6 +340,10 @@ mergeInto(LibraryManager.library, {
     }
     page.frameCosts[page.frameCostCount % 600] = ms;
     page.frameCostCount++;
+  },
+
+  brixa_js_page_visible: function() {
+    return document.visibilityState === 'hidden' ? 0 : 1;
   },
 
   brixa_js_now: function() {

@@ -45,6 +45,7 @@ void brixa_js_sound(std::uintptr_t clip, const std::int16_t* samples, int count,
 void brixa_js_music(std::uintptr_t clip, const std::int16_t* samples, int count, float volume);
 void brixa_js_page_hidden(int hidden);
 double brixa_js_now();
+int brixa_js_page_visible();
 void brixa_js_frame_cost(double millis);
 int brixa_js_address_parameter(const char* name, char* out, int size);
 }
