@@ -258,7 +258,7 @@ mergeInto(LibraryManager.library, {
               FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
               FS.writeFile(path, bytes);
             } catch (e) {
-              err('The page storage could not bring back ' + rel.substring(0, 80));
+              err('The page storage could not bring back ' + JSON.stringify(rel.substring(0, 40)));
             }
           }
         } finally {

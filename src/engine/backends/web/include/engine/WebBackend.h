@@ -38,8 +38,8 @@ class WebBackend final : public Backend {
   // Hands the frames to the browser's animation frames and returns at once; the page goes on
   // running them after main returns. The backend must outlive the page.
   void Run();
-  // One frame by hand: the pending page events, then the engine frame with the given real
-  // time, drawn on the canvas.
+  // One frame: the pending page events, then the engine frame, drawn on the canvas. By hand
+  // it runs the given real time; once Run has started the frames, the page's clock gives it.
   void Step(std::int64_t realDeltaMicros);
 
   // The page was hidden (or is going away) or shown again; called from the page's events.
