@@ -2,7 +2,12 @@
 
 #include <chrono>
 
+#include "common/DependencyChecker.h"
+#include "common/RemoteConfigFile.h"
+#include "common/RemoteServices.h"
+#include "common/promotion/GetAppPromotion.h"
 #include "engine/Files.h"
+#include "engine/OpenAddress.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -14,6 +19,14 @@ void StartSession(const AppOptions& options) {
   const std::uint64_t seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::Random::InitState(seed);
+  RemoteServices::SetConfig(std::make_unique<RemoteConfigFile>(options.remoteConfig));
+  RemoteServices::SetDependencies(std::make_unique<DependencyChecker>(
+      options.remoteDeps == "fixable"       ? DependencyChecker::Mode::Fixable
+      : options.remoteDeps == "unavailable" ? DependencyChecker::Mode::Unavailable
+                                            : DependencyChecker::Mode::Ok));
+  GetAppPromotion::SetInstalledPackages(options.installedApps);
+  // Headless sessions only record the addresses they open; the window hands them to the desktop.
+  engine::OpenAddress::SetSystemHandler(options.headless ? "" : "xdg-open");
   RegisterScenes();
   engine::SceneManager::LoadScene(FIRST_SCENE);
 }

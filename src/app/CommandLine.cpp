@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include "engine/Log.h"
 
 namespace {
 bool ParseInt(const std::string& s, int& out) {
@@ -20,8 +23,10 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 const char* UsageText() {
   return "usage: brixa [--size WxH] [--data-dir DIR] [--seed N] [--font PATH]\n"
-         "             [--screenshot PATH [--after SECONDS]] [--print-state]\n"
-         "       brixa --headless [--data-dir DIR] [--seed N] [--script FILE|-]\n";
+         "             [--screenshot PATH [--after SECONDS]] [--print-state] [--verbose]\n"
+         "       brixa --headless [--data-dir DIR] [--seed N] [--script FILE|-] [--verbose]\n"
+         "       either with [--remote-config PATH|URL] [--remote-deps ok|fixable|unavailable]\n"
+         "                   [--installed-apps PACKAGE,PACKAGE...]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
@@ -30,7 +35,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
       if (i + 1 >= args.size()) {
-        error = a + " needs a value";
+        error = engine::Excerpt(a) + " needs a value";
         return false;
       }
       out = args[++i];
@@ -41,6 +46,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
       options.headless = true;
     } else if (a == "--help" || a == "-h") {
       options.help = true;
+    } else if (a == "--verbose") {
+      options.verbose = true;
     } else if (a == "--print-state") {
       options.printState = true;
     } else if (a == "--data-dir") {
@@ -51,19 +58,38 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
       if (!value(options.fontPath)) return false;
     } else if (a == "--screenshot") {
       if (!value(options.screenshotPath)) return false;
+    } else if (a == "--remote-config") {
+      if (!value(options.remoteConfig)) return false;
+    } else if (a == "--remote-deps") {
+      if (!value(v)) return false;
+      if (v != "ok" && v != "fixable" && v != "unavailable") {
+        error = "--remote-deps takes ok, fixable or unavailable, not '" + v + "'";
+        return false;
+      }
+      options.remoteDeps = v;
+    } else if (a == "--installed-apps") {
+      if (!value(v)) return false;
+      options.installedApps.clear();
+      std::size_t start = 0;
+      while (start <= v.size()) {
+        const std::size_t comma = std::min(v.find(',', start), v.size());
+        if (comma > start) options.installedApps.push_back(v.substr(start, comma - start));
+        start = comma + 1;
+      }
     } else if (a == "--seed") {
       if (!value(v)) return false;
       std::uint64_t seed = 0;
       auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
       if (ec != std::errc() || p != v.data() + v.size()) {
-        error = "--seed takes a whole number, not '" + v + "'";
+        error = "--seed takes a whole number, not '" + engine::Excerpt(v) + "'";
         return false;
       }
       options.seed = seed;
     } else if (a == "--size") {
       if (!value(v)) return false;
       if (!ParseSize(v, options.width, options.height)) {
-        error = "--size takes WIDTHxHEIGHT in pixels (64 to 8192), not '" + v + "'";
+        error =
+            "--size takes WIDTHxHEIGHT in pixels (64 to 8192), not '" + engine::Excerpt(v) + "'";
         return false;
       }
     } else if (a == "--after") {
@@ -71,17 +97,26 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
       char* end = nullptr;
       const float seconds = std::strtof(v.c_str(), &end);
       if (end == v.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds < 0.0f) {
-        error = "--after takes seconds, not '" + v + "'";
+        error = "--after takes seconds, not '" + engine::Excerpt(v) + "'";
         return false;
       }
       options.screenshotAfter = seconds;
+      options.afterGiven = true;
     } else {
-      error = "unknown argument '" + a + "'";
+      error = "unknown argument '" + engine::Excerpt(a) + "'";
       return false;
     }
   }
   if (!options.headless && !options.script.empty()) {
     error = "--script needs --headless";
+    return false;
+  }
+  if (options.headless && !options.screenshotPath.empty()) {
+    error = "--screenshot needs the window; it does not go with --headless";
+    return false;
+  }
+  if (options.afterGiven && options.screenshotPath.empty()) {
+    error = "--after needs --screenshot: it is when the screenshot is taken";
     return false;
   }
   return true;

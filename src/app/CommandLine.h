@@ -15,9 +15,17 @@ struct AppOptions {
   int height = 960;
   std::string screenshotPath;  // window: write a PNG after `screenshotAfter` seconds, exit
   float screenshotAfter = 1.0f;
+  bool afterGiven = false;  // --after was given
   bool printState = false;  // window: print a state line after every pointer release
   std::string fontPath;     // window: the text font (default DejaVu Sans)
+  bool verbose = false;     // info lines of the game on standard error too, not only errors
   bool help = false;
+  // Remote services: where the configuration comes from (a file or a http(s):// or file:///
+  // address; empty: the one built into the program), how the dependency check answers, and
+  // the package identifiers of the apps the installed test sees.
+  std::string remoteConfig;
+  std::string remoteDeps = "ok";  // ok, fixable or unavailable
+  std::vector<std::string> installedApps;
 };
 
 // Parses the arguments (without the program name). On a bad argument returns false with a

@@ -1,11 +1,11 @@
 #include "app/ScriptRunner.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
+#include <streambuf>
 
 #include "app/GameState.h"
 #include "brixa/board/BP_GameController.h"
@@ -15,12 +15,19 @@
 #include "engine/Engine.h"
 #include "engine/HitArea.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 
 namespace {
 constexpr int kDragSteps = 8;
+constexpr double kAnyNumber = 3.4e38;
+
+using Outcome = ScriptRunner::Outcome;
+using Arguments = ScriptRunner::Arguments;
+using Argument = ScriptRunner::Argument;
+using Kind = ScriptRunner::Argument::Kind;
 
 bool ToInt(std::string_view s, int& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -49,63 +56,327 @@ std::string Unescape(std::string_view s) {
   return out;
 }
 
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
 void SplitWords(std::string_view line, std::vector<std::string_view>& words) {
   words.clear();
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && IsBlank(line[i])) ++i;
     std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    while (j < line.size() && !IsBlank(line[j])) ++j;
     if (j > i) words.push_back(line.substr(i, j - i));
     i = j;
   }
 }
 
+// Outside text quoted in an error.
+std::string Quoted(std::string_view text) { return "'" + engine::Excerpt(text) + "'"; }
+
 BP_GameController* Board() { return engine::FindObjectOfType<BP_GameController>(); }
 
-// The number of rows, columns and boxes a piece completes when placed with its top-left grid
-// cell at (r, c); the placement must fit.
-int LinesCompleted(const Grid<int>& board, const PieceGrid& piece, int r, int c) {
-  const int n = board.rows();
-  auto filled = [&](int rr, int cc) {
-    const int i = rr - r;
-    const int j = cc - c;
-    if (i >= 0 && j >= 0 && i < piece.rows && j < piece.cols && piece.At(i, j) == 1) return true;
-    return board(rr, cc) != 0;
-  };
-  int lines = 0;
-  for (int rr = 0; rr < n; ++rr) {
-    bool full = true;
-    for (int cc = 0; cc < n && full; ++cc) full = filled(rr, cc);
-    lines += full ? 1 : 0;
-  }
-  for (int cc = 0; cc < n; ++cc) {
-    bool full = true;
-    for (int rr = 0; rr < n && full; ++rr) full = filled(rr, cc);
-    lines += full ? 1 : 0;
-  }
-  for (int b = 0; b < 9 && n == 9; ++b) {
-    bool full = true;
-    for (int k = 0; k < 9 && full; ++k) full = filled(3 * (b % 3) + k / 3, 3 * (b / 3) + k % 3);
-    lines += full ? 1 : 0;
-  }
-  return lines;
+// ---- Argument kinds of the table ---------------------------------------------------------
+
+constexpr Argument Int(double min, double max, const char* invalid) {
+  return {Kind::Int, min, max, invalid};
 }
+constexpr Argument Float(double min, double max, const char* invalid) {
+  return {Kind::Float, min, max, invalid};
+}
+// A screen position in pixels: any finite number, off the window too.
+constexpr Argument kPixel =
+    Float(-kAnyNumber, kAnyNumber, "a pointer position is two numbers (screen pixels)");
+constexpr Argument Word() { return {Kind::Word, 0.0, 0.0, ""}; }
+constexpr Argument Rest() { return {Kind::Rest, 0.0, 0.0, ""}; }
+
+// ---- Handlers ----------------------------------------------------------------------------
+
+Outcome Wait(ScriptRunner& runner, const Arguments& a, std::string&) {
+  runner.backend().RunSeconds(a.floats[0]);
+  return Outcome::Continue;
+}
+
+Outcome Frames(ScriptRunner& runner, const Arguments& a, std::string&) {
+  runner.backend().Step(a.ints[0]);
+  return Outcome::Continue;
+}
+
+Outcome Drag(ScriptRunner& runner, const Arguments& a, std::string& error) {
+  return runner.Drag(a.ints[0], a.ints[1], a.ints[2], error) ? Outcome::Continue : Outcome::Error;
+}
+
+Outcome Down(ScriptRunner& runner, const Arguments& a, std::string&) {
+  runner.backend().PointerDown({a.floats[0], a.floats[1]});
+  runner.backend().Step();
+  return Outcome::Continue;
+}
+
+Outcome Move(ScriptRunner& runner, const Arguments& a, std::string&) {
+  runner.backend().PointerMove({a.floats[0], a.floats[1]});
+  runner.backend().Step();
+  return Outcome::Continue;
+}
+
+Outcome Up(ScriptRunner& runner, const Arguments&, std::string&) {
+  runner.backend().PointerUp(engine::Input::pointerPosition());
+  runner.backend().Step();
+  return Outcome::Continue;
+}
+
+Outcome Click(ScriptRunner& runner, const Arguments& a, std::string& error) {
+  return runner.Click(std::string(a.text[0]), error) ? Outcome::Continue : Outcome::Error;
+}
+
+Outcome Background(ScriptRunner&, const Arguments&, std::string&) {
+  engine::Engine::SendApplicationPause(true);
+  return Outcome::Continue;
+}
+
+Outcome Foreground(ScriptRunner&, const Arguments&, std::string&) {
+  engine::Engine::SendApplicationPause(false);
+  return Outcome::Continue;
+}
+
+Outcome Quit(ScriptRunner&, const Arguments&, std::string&) {
+  engine::Engine::SendApplicationQuit();
+  return Outcome::Quit;
+}
+
+Outcome Crash(ScriptRunner& runner, const Arguments&, std::string&) {
+  runner.out().flush();
+  runner.onCrash();
+  return Outcome::Quit;
+}
+
+Outcome State(ScriptRunner& runner, const Arguments&, std::string&) {
+  runner.out() << GameStateJson() << '\n';
+  return Outcome::Continue;
+}
+
+Outcome Prefs(ScriptRunner& runner, const Arguments&, std::string&) {
+  runner.out() << PreferencesJson() << '\n';
+  return Outcome::Continue;
+}
+
+Outcome SetPref(ScriptRunner&, const Arguments& a, std::string& error) {
+  const std::string key(a.text[0]);
+  const std::string_view type = a.text[1];
+  const std::string_view rest = a.text[2];
+  if (type == "text") {
+    // The text is the rest of the line after "text " (it may hold spaces).
+    engine::Preferences::SetString(key, Unescape(rest));
+    engine::Preferences::Flush();
+    return Outcome::Continue;
+  }
+  std::vector<std::string_view> value;
+  SplitWords(rest, value);
+  if (value.empty()) {
+    error = "missing argument: setpref KEY int|float|text VALUE";
+    return Outcome::Error;
+  }
+  if (type != "int" && type != "float") {
+    error = "setpref type must be int, float or text, not " + Quoted(type);
+    return Outcome::Error;
+  }
+  if (value.size() > 1) {
+    error = "too many arguments: setpref KEY int|float VALUE";
+    return Outcome::Error;
+  }
+  if (type == "int") {
+    int i = 0;
+    if (!ToInt(value[0], i)) {
+      error = "not an integer: " + Quoted(value[0]);
+      return Outcome::Error;
+    }
+    engine::Preferences::SetInt(key, i);
+  } else {
+    float f = 0.0f;
+    if (!ToFloat(value[0], f)) {
+      error = "not a number: " + Quoted(value[0]);
+      return Outcome::Error;
+    }
+    engine::Preferences::SetFloat(key, f);
+  }
+  engine::Preferences::Flush();
+  return Outcome::Continue;
+}
+
+Outcome AutoPlay(ScriptRunner& runner, const Arguments& a, std::string&) {
+  runner.AutoPlay(a.ints[0]);
+  return Outcome::Continue;
+}
+
+// The script language. README.md's command table lists every row (a test checks it).
+constexpr ScriptRunner::Command kCommands[] = {
+    {"wait",
+     "SECONDS",
+     "runs frames for that much time",
+     {Float(0, 3600, "wait takes seconds from 0 to 3600")},
+     &Wait},
+    {"frames",
+     "N",
+     "runs N frames",
+     {Int(0, 216000, "frames takes a count from 0 to 216000")},
+     &Frames},
+    {"drag",
+     "SLOT ROW COL",
+     "drags hand piece SLOT until its top-left cell lies over board cell (ROW, COL); releases",
+     {Int(0, 2, "slot out of range (0 to 2)"), Int(-20, 30, "row out of range (-20 to 30)"),
+      Int(-20, 30, "column out of range (-20 to 30)")},
+     &Drag},
+    {"down",
+     "X Y",
+     "presses the pointer at screen pixels (X, Y) from the top left; one frame",
+     {kPixel, kPixel},
+     &Down},
+    {"move",
+     "X Y",
+     "moves the held pointer to screen pixels (X, Y); one frame",
+     {kPixel, kPixel},
+     &Move},
+    {"up", "", "releases the pointer where it is; one frame", {}, &Up},
+    {"click",
+     "NAME",
+     "presses and releases on the active button or hit area named NAME",
+     {Word()},
+     &Click},
+    {"background", "", "the app goes to the background (the game saves)", {}, &Background},
+    {"foreground", "", "the app comes back from the background", {}, &Foreground},
+    {"quit", "", "the app quits (the game saves); the run ends with exit code 0", {}, &Quit},
+    {"crash", "", "the process ends at once, with no quit event and no save", {}, &Crash},
+    {"state", "", "prints the game's state as one JSON line", {}, &State},
+    {"prefs", "", "prints every stored preference as one JSON line", {}, &Prefs},
+    {"setpref",
+     "KEY int|float|text VALUE",
+     "stores a value and flushes; a text is the rest of the line (\\n: a line feed)",
+     {Word(), Word(), Rest()},
+     &SetPref},
+    {"autoplay",
+     "N",
+     "the built-in player makes up to N drops, each completing the most lines",
+     {Int(0, 100000, "autoplay takes a count from 0 to 100000")},
+     &AutoPlay},
+};
+
+const ScriptRunner::Command* FindCommand(std::string_view name) {
+  for (const ScriptRunner::Command& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+// Reads the words after the command name as the row says; on a fault `error` says what is wrong.
+bool ReadArguments(const ScriptRunner::Command& command, std::string_view line,
+                   const std::vector<std::string_view>& words, Arguments& args,
+                   std::string& error) {
+  const std::size_t given = words.size() - 1;
+  std::size_t fixed = 0;
+  bool rest = false;
+  for (const Argument& a : command.read) {
+    if (a.kind == Kind::None) break;
+    if (a.kind == Kind::Rest) {
+      rest = true;
+      break;
+    }
+    ++fixed;
+  }
+  if (given < fixed || (!rest && given > fixed)) {
+    error = std::string(given < fixed ? "missing argument" : "too many arguments") + ": " +
+            ScriptRunner::Usage(command);
+    return false;
+  }
+  args.count = given;
+  for (std::size_t i = 0; i < fixed; ++i) {
+    const Argument& a = command.read[i];
+    const std::string_view text = words[i + 1];
+    args.text[i] = text;
+    bool ok = true;
+    if (a.kind == Kind::Int) {
+      ok = ToInt(text, args.ints[i]) && args.ints[i] >= a.min && args.ints[i] <= a.max;
+    } else if (a.kind == Kind::Float) {
+      ok = ToFloat(text, args.floats[i]) && args.floats[i] >= a.min && args.floats[i] <= a.max;
+    }
+    if (!ok) {
+      error = std::string(a.invalid) + ": " + Quoted(text);
+      return false;
+    }
+  }
+  if (rest) {
+    // The rest of the line after the one separator that ends the word before it.
+    const std::string_view before = words[fixed];
+    const std::size_t at = static_cast<std::size_t>(before.data() - line.data()) + before.size();
+    args.text[fixed] = at < line.size() ? line.substr(at + 1) : std::string_view();
+  }
+  return true;
+}
+
 }  // namespace
+
+std::span<const ScriptRunner::Command> ScriptRunner::Commands() { return kCommands; }
+
+std::string ScriptRunner::Usage(const Command& command) {
+  std::string usage(command.name);
+  if (!command.arguments.empty()) {
+    usage += ' ';
+    usage += command.arguments;
+  }
+  return usage;
+}
+
+std::string ScriptRunner::HelpText() {
+  std::string text;
+  for (const Command& command : kCommands) {
+    text += "  " + Usage(command);
+    const std::size_t width = Usage(command).size();
+    text.append(width < 34 ? 34 - width : 1, ' ');
+    text += command.help;
+    text += '\n';
+  }
+  return text;
+}
 
 ScriptRunner::ScriptRunner(engine::HeadlessBackend& backend, std::ostream& out, std::ostream& err)
     : onCrash([] { std::_Exit(0); }), _backend(backend), _out(out), _err(err) {}
 
-bool ScriptRunner::Fail(int lineNumber, const std::string& message) {
+bool ScriptRunner::Fail(int lineNumber, std::string_view message) {
   _err << "line " << lineNumber << ": " << message << '\n';
   return false;
 }
 
+namespace {
+
+enum class LineRead { Line, TooLong, End };
+
+// One line of the script, without its line feed, read from the stream buffer a byte at a time
+// up to a bound: a script line may be anything, and a line of no end must not fill the memory.
+LineRead ReadLine(std::istream& in, std::string& line) {
+  line.clear();
+  std::streambuf* buffer = in.rdbuf();
+  if (buffer == nullptr) return LineRead::End;
+  bool any = false;
+  while (true) {
+    const int ch = buffer->sbumpc();
+    if (ch == std::char_traits<char>::eof()) return any ? LineRead::Line : LineRead::End;
+    any = true;
+    if (ch == '\n') return LineRead::Line;
+    if (line.size() == ScriptRunner::kMaxLineBytes) return LineRead::TooLong;
+    line.push_back(static_cast<char>(ch));
+  }
+}
+
+}  // namespace
+
 int ScriptRunner::Run(std::istream& script) {
   std::string line;
   int lineNumber = 0;
-  while (std::getline(script, line)) {
+  while (true) {
+    const LineRead read = ReadLine(script, line);
+    if (read == LineRead::End) break;
     ++lineNumber;
+    if (read == LineRead::TooLong) {
+      Fail(lineNumber, "longer than " + std::to_string(kMaxLineBytes) + " bytes: " + Quoted(line));
+      return 2;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const Outcome outcome = RunLine(line, lineNumber);
     if (outcome == Outcome::Error) return 2;
@@ -115,130 +386,39 @@ int ScriptRunner::Run(std::istream& script) {
   return 0;
 }
 
-void ScriptRunner::PointerAtWorld(engine::Vector3 world, int kind) {
-  const engine::Vector2 screen = engine::HeadlessBackend::WorldToScreen(world);
-  if (kind == 0) _backend.PointerDown(screen);
-  if (kind == 1) _backend.PointerMove(screen);
-  if (kind == 2) _backend.PointerUp(screen);
-  _backend.Step();
-}
-
 ScriptRunner::Outcome ScriptRunner::RunLine(std::string_view line, int lineNumber) {
   SplitWords(line, _words);
   if (_words.empty() || _words[0].front() == '#') return Outcome::Continue;
-  const std::string_view command = _words[0];
-  const std::size_t args = _words.size() - 1;
-  auto fail = [&](const std::string& message) {
-    Fail(lineNumber, message);
+  const Command* command = FindCommand(_words[0]);
+  if (command == nullptr) {
+    Fail(lineNumber, "unknown command " + Quoted(_words[0]));
     return Outcome::Error;
-  };
-  auto need = [&](std::size_t count, const char* usage) {
-    if (args == count) return true;
-    Fail(lineNumber,
-         std::string(args < count ? "missing argument" : "too many arguments") + ": " + usage);
-    return false;
-  };
-
-  if (command == "wait") {
-    float seconds = 0.0f;
-    if (!need(1, "wait SECONDS")) return Outcome::Error;
-    if (!ToFloat(_words[1], seconds) || seconds < 0.0f || seconds > 3600.0f) {
-      return fail("wait takes seconds from 0 to 3600, not '" + std::string(_words[1]) + "'");
-    }
-    _backend.RunSeconds(seconds);
-  } else if (command == "frames") {
-    int frames = 0;
-    if (!need(1, "frames N")) return Outcome::Error;
-    if (!ToInt(_words[1], frames) || frames < 0 || frames > 216000) {
-      return fail("frames takes a count from 0 to 216000, not '" + std::string(_words[1]) + "'");
-    }
-    _backend.Step(frames);
-  } else if (command == "drag") {
-    int slot = 0, row = 0, col = 0;
-    if (!need(3, "drag SLOT ROW COL")) return Outcome::Error;
-    if (!ToInt(_words[1], slot) || slot < 0 || slot > 2) {
-      return fail("slot out of range (0 to 2): '" + std::string(_words[1]) + "'");
-    }
-    if (!ToInt(_words[2], row) || !ToInt(_words[3], col) || row < -20 || row > 30 || col < -20 ||
-        col > 30) {
-      return fail("drag takes a row and a column from -20 to 30");
-    }
-    std::string error;
-    if (!Drag(slot, row, col, error)) return fail(error);
-  } else if (command == "down" || command == "move") {
-    float x = 0.0f, y = 0.0f;
-    if (!need(2, command == "down" ? "down X Y" : "move X Y")) return Outcome::Error;
-    if (!ToFloat(_words[1], x) || !ToFloat(_words[2], y)) {
-      return fail(std::string(command) + " takes two numbers (screen pixels)");
-    }
-    if (command == "down") {
-      _backend.PointerDown({x, y});
-    } else {
-      _backend.PointerMove({x, y});
-    }
-    _backend.Step();
-  } else if (command == "up") {
-    if (!need(0, "up")) return Outcome::Error;
-    _backend.PointerUp(engine::Input::pointerPosition());
-    _backend.Step();
-  } else if (command == "click") {
-    if (!need(1, "click NAME")) return Outcome::Error;
-    std::string error;
-    if (!Click(std::string(_words[1]), error)) return fail(error);
-  } else if (command == "background" || command == "foreground") {
-    if (!need(0, command == "background" ? "background" : "foreground")) return Outcome::Error;
-    engine::Engine::SendApplicationPause(command == "background");
-  } else if (command == "quit") {
-    if (!need(0, "quit")) return Outcome::Error;
-    engine::Engine::SendApplicationQuit();
-    return Outcome::Quit;
-  } else if (command == "crash") {
-    if (!need(0, "crash")) return Outcome::Error;
-    _out.flush();
-    onCrash();
-    return Outcome::Quit;
-  } else if (command == "state") {
-    if (!need(0, "state")) return Outcome::Error;
-    _out << GameStateJson() << '\n';
-  } else if (command == "prefs") {
-    if (!need(0, "prefs")) return Outcome::Error;
-    _out << PreferencesJson() << '\n';
-  } else if (command == "setpref") {
-    if (args < 3 && !(args == 2 && _words[2] == "text")) {
-      return fail("missing argument: setpref KEY int|float|text VALUE");
-    }
-    const std::string key(_words[1]);
-    const std::string_view type = _words[2];
-    if (type == "int" || type == "float") {
-      if (!need(3, "setpref KEY int|float VALUE")) return Outcome::Error;
-      int i = 0;
-      float f = 0.0f;
-      if (type == "int" && !ToInt(_words[3], i))
-        return fail("not an integer: " + std::string(_words[3]));
-      if (type == "float" && !ToFloat(_words[3], f))
-        return fail("not a number: " + std::string(_words[3]));
-      if (type == "int") engine::Preferences::SetInt(key, i);
-      if (type == "float") engine::Preferences::SetFloat(key, f);
-    } else if (type == "text") {
-      // The text is the rest of the line after "text " (it may hold spaces).
-      const std::size_t at = static_cast<std::size_t>(_words[2].data() - line.data()) + 4;
-      const std::string_view rest = at < line.size() ? line.substr(at + 1) : std::string_view();
-      engine::Preferences::SetString(key, Unescape(rest));
-    } else {
-      return fail("setpref type must be int, float or text, not '" + std::string(type) + "'");
-    }
-    engine::Preferences::Flush();
-  } else if (command == "autoplay") {
-    int drops = 0;
-    if (!need(1, "autoplay N")) return Outcome::Error;
-    if (!ToInt(_words[1], drops) || drops < 0 || drops > 100000) {
-      return fail("autoplay takes a count from 0 to 100000");
-    }
-    AutoPlay(drops);
-  } else {
-    return fail("unknown command '" + std::string(command) + "'");
   }
-  return Outcome::Continue;
+  Arguments args;
+  std::string error;
+  if (!ReadArguments(*command, line, _words, args, error)) {
+    Fail(lineNumber, error);
+    return Outcome::Error;
+  }
+  const Outcome outcome = command->run(*this, args, error);
+  if (outcome == Outcome::Error) Fail(lineNumber, error);
+  return outcome;
+}
+
+void ScriptRunner::PointerAtWorld(engine::Vector3 world, PointerKind kind) {
+  const engine::Vector2 screen = engine::HeadlessBackend::WorldToScreen(world);
+  switch (kind) {
+    case PointerKind::Down:
+      _backend.PointerDown(screen);
+      break;
+    case PointerKind::Move:
+      _backend.PointerMove(screen);
+      break;
+    case PointerKind::Up:
+      _backend.PointerUp(screen);
+      break;
+  }
+  _backend.Step();
 }
 
 bool ScriptRunner::Drag(int slot, int row, int col, std::string& error) {
@@ -262,12 +442,12 @@ bool ScriptRunner::Drag(int slot, int row, int col, std::string& error) {
                              board->paddingTop - cs * static_cast<float>(row), 0.0f};
   const engine::Vector3 target = piece->PointerForTopLeftCell(cell, cs);
   const engine::Vector3 start = piece->gameObject()->position();
-  PointerAtWorld(start, 0);
+  PointerAtWorld(start, PointerKind::Down);
   for (int i = 1; i <= kDragSteps; ++i) {
     const float t = static_cast<float>(i) / kDragSteps;
-    PointerAtWorld(start + (target - start) * t, 1);
+    PointerAtWorld(start + (target - start) * t, PointerKind::Move);
   }
-  PointerAtWorld(target, 2);
+  PointerAtWorld(target, PointerKind::Up);
   return true;
 }
 
@@ -280,15 +460,15 @@ bool ScriptRunner::Click(const std::string& name, std::string& error) {
     }
   }
   if (found == nullptr) {
-    error = "no active button or hit area named '" + name + "'";
+    error = "no active button or hit area named " + Quoted(name);
     return false;
   }
   const auto* area = found->GetComponent<engine::HitArea>();
   const engine::Vector3 p = found->position();
   const engine::Vector3 s = found->lossyScale();
   const engine::Vector3 at{p.x + area->offset.x * s.x, p.y + area->offset.y * s.y, p.z};
-  PointerAtWorld(at, 0);
-  PointerAtWorld(at, 2);
+  PointerAtWorld(at, PointerKind::Down);
+  PointerAtWorld(at, PointerKind::Up);
   return true;
 }
 
@@ -300,6 +480,7 @@ int ScriptRunner::AutoPlay(int drops) {
         (board->textGameOver && board->textGameOver->gameObject()->activeInHierarchy())) {
       break;
     }
+    const BoardRules& rules = board->_boardCells;
     // Every legal placement of every piece that can be picked up, scored by lines completed.
     int bestLines = -1;
     int ties = 0;
@@ -313,11 +494,10 @@ int ScriptRunner::AutoPlay(int drops) {
         continue;
       }
       const PieceGrid& grid = piece->GetValue();
-      const int n = board->_boardCells.rows();
-      for (int r = 0; r + grid.rows <= n; ++r) {
-        for (int c = 0; c + grid.cols <= n; ++c) {
-          if (!board->CheckBlockAtPos(r, c, grid)) continue;
-          const int lines = LinesCompleted(board->_boardCells, grid, r, c);
+      for (int r = 0; r + grid.rows <= BoardRules::kSize; ++r) {
+        for (int c = 0; c + grid.cols <= BoardRules::kSize; ++c) {
+          if (!rules.Fits(grid, r, c)) continue;
+          const int lines = rules.CompletedByPlacing(grid, r, c).Count();
           if (lines > bestLines) {
             bestLines = lines;
             ties = 1;

@@ -1,6 +1,7 @@
 #include "app/WindowMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/App.h"
 #include "app/GameState.h"
@@ -41,9 +42,29 @@ class StatePrinter : public engine::Behaviour {
   bool _wasHeld = false;
   float _releasedAt = -1.0f;
 };
+
+bool HasDisplay() {
+  // A video driver chosen by hand (the dummy one of the tests, say) is taken as it is.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && *driver != '\0') return true;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
+#ifdef __linux__
+  // Without a display the window would open nowhere and the game would run unseen.
+  if (!HasDisplay()) {
+    std::fputs(
+        "brixa: no display (DISPLAY and WAYLAND_DISPLAY are not set); use --headless to play "
+        "without a window\n",
+        stderr);
+    return 1;
+  }
+#endif
   engine::SdlOptions sdl;
   sdl.width = options.width;
   sdl.height = options.height;

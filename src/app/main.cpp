@@ -24,9 +24,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << UsageText();
+    std::cout << UsageText() << "\nscript commands (--headless):\n" << ScriptRunner::HelpText();
     return 0;
   }
+  // The program's own standard error carries errors; the game's info lines only when asked.
+  engine::Log::SetVerbose(options.verbose);
   if (options.headless) {
     engine::HeadlessBackend backend(1080, 1920);
     StartSession(options);
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     } else if (std::ifstream script(options.script); script) {
       code = runner.Run(script);
     } else {
-      std::cerr << "brixa: cannot read script '" << options.script << "'\n";
+      std::cerr << "brixa: cannot read script '" << engine::Excerpt(options.script) << "'\n";
     }
     engine::Engine::Reset();
     return code;

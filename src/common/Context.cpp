@@ -26,6 +26,7 @@ void Context::Init() {
   isInit = true;
   DataManager::SetNumberPlay(DataManager::NumberPlay() + 1);
   // The ads and the remote services start here once they exist.
+  InitFirebase();
   canContinue = DataManager::CanContinue();
   getScreenSize();
 }

@@ -27,6 +27,11 @@ class Context {
   // The process start-up: counts the launch, reads the stored continue right and measures the
   // visible world. Runs once per process; later calls do nothing.
   static void Init();
+  // Starts the remote services: their dependency check, then (when they are available)
+  // InitializeFirebase. Returns at once; step 5 of Init.
+  static void InitFirebase();
+  // Marks the remote services ready and starts the configuration fetch.
+  static void InitializeFirebase();
   // Recomputes screenW and screenH from the main camera and the screen's pixel size.
   static void getScreenSize();
 

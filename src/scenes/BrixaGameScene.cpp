@@ -7,6 +7,7 @@
 #include "brixa/board/BP_BoardCellController.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/board/BP_PanelCombo.h"
+#include "brixa/board/BoardRules.h"
 #include "brixa/pieces/BP_BlockCellController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "brixa/supply/BP_BlockPatternGroup.h"
@@ -200,8 +201,8 @@ ScreenFit FitScreen(float halfHeight) {
   const float w = h * static_cast<float>(engine::Screen::width()) /
                   static_cast<float>(std::max(1, engine::Screen::height()));
   const float third = (w - 2.0f * kScreenMargin) / 3.0f;
-  return {w * 0.5f, std::min(0.9f * w / 9.0f, 0.5f * h / 9.0f),
-          std::min(kPieceCellSize, (third - 0.1f) / 5.0f), std::min(kHandSpacing, third)};
+  return {w * 0.5f, BoardRules::CellSize(w, h), std::min(kPieceCellSize, (third - 0.1f) / 5.0f),
+          std::min(kHandSpacing, third)};
 }
 
 }  // namespace

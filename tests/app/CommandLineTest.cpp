@@ -51,3 +51,33 @@ TEST(CommandLine, RefusesBadArgumentsWithAReason) {
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
 }
+
+TEST(CommandLine, OptionsThatCannotGoTogetherAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {{"--after", "2"}, "--after needs --screenshot"},
+      {{"--headless", "--screenshot", "s.png"}, "--screenshot needs the window"},
+      {{"--screenshot", "s.png", "--after", "2"}, nullptr},
+      {{"--headless", "--verbose"}, nullptr},
+      {{std::string(5000, 'z') + "\n"}, "unknown argument 'zzzz"},
+  };
+  for (const Case& c : cases) {
+    AppOptions o;
+    std::string error;
+    const bool ok = ParseCommandLine(c.args, o, error);
+    EXPECT_EQ(ok, c.reason == nullptr) << error;
+    if (c.reason != nullptr) {
+      EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+      EXPECT_LT(error.size(), 120u) << "an argument is echoed by its start only";
+      EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+  }
+  AppOptions verbose;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--verbose"}, verbose, error));
+  EXPECT_TRUE(verbose.verbose);
+  EXPECT_FALSE(AppOptions().verbose) << "the game's info lines are off by default";
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -109,4 +110,56 @@ TEST_F(ScriptRunnerTest, PlayAgainAfterTheGameOverStartsANewGame) {
   EXPECT_EQ(states[0]["score"], 0);
   EXPECT_EQ(states[0]["highScore"], 137) << "the best game stays";
   EXPECT_EQ(states[0]["enabled"], nlohmann::ordered_json::parse("[true,true,true]"));
+}
+
+TEST_F(ScriptRunnerTest, OutsideTextInAnErrorIsShortEscapedAndOneLine) {
+  struct Case {
+    std::string script;
+    std::string shown;  // what the error line holds of the input
+  };
+  const Case cases[] = {
+      // a huge line is refused unread, a long one echoed by its start
+      {std::string(100 << 20, 'x') + "\nstate\n", "longer than 1048576 bytes: 'xxxxxxxx"},
+      {std::string(500000, 'y') + "\n", "unknown command 'yyyyyyyy"},
+      {std::string("\x01\x02\xff\xfe", 4) + std::string(1, '\0') + "z\n",
+       "unknown command '\\x01\\x02\\xff\\xfe\\x00z'"},
+      {"setpref KEY int 1\x1b[2J\n", "not an integer: '1\\x1b[2J'"},
+      {"click Bad\\Name\n", "named 'Bad\\\\Name'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    err.str("");
+    EXPECT_EQ(Run(c.script), 2);
+    const std::string e = err.str();
+    EXPECT_EQ(e.rfind("line 1: ", 0), 0u) << e.substr(0, 200);
+    EXPECT_NE(e.find(c.shown), std::string::npos) << e.substr(0, 200);
+    EXPECT_LT(e.size(), 200u);
+    EXPECT_EQ(e.find('\n'), e.size() - 1) << "one error, one line";
+    EXPECT_EQ(e.find('\0'), std::string::npos);
+  }
+}
+
+// Every command of the table has a row in the README's command table, written as its usage.
+TEST(ScriptCommands, EveryCommandIsInTheReadmeTable) {
+  std::ifstream readme(std::string(BRIXA_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(readme) << "README.md";
+  std::string table;
+  std::string line;
+  bool inTable = false;
+  while (std::getline(readme, line)) {
+    if (line.rfind("| command |", 0) == 0) inTable = true;
+    if (inTable && line.rfind("|", 0) != 0) break;
+    if (inTable) table += line + "\n";
+  }
+  ASSERT_FALSE(table.empty()) << "no command table in README.md";
+  // A "|" inside a cell is written "\|".
+  std::string unescaped;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i] == '\\' && i + 1 < table.size() && table[i + 1] == '|') continue;
+    unescaped += table[i];
+  }
+  for (const ScriptRunner::Command& command : ScriptRunner::Commands()) {
+    const std::string usage = "`" + ScriptRunner::Usage(command) + "`";
+    EXPECT_NE(unescaped.find(usage), std::string::npos) << usage << " is not in the README";
+  }
 }

@@ -58,7 +58,13 @@ void BP_GameController::Init() {
   _screenH = Context::screenH;
   // The views of an earlier layout go back to the pool before their grid is replaced.
   DespawnBoardViews();
-  _boardCells.Reset(boardSize, boardSize);
+  // The rules know one board: nine 3 by 3 boxes. A scene that sets another size is wired wrong.
+  if (boardSize != BoardRules::kSize) {
+    engine::Log::Error("BP_GameController: boardSize " + std::to_string(boardSize) +
+                       " is not a board of nine boxes; the board is 9 by 9");
+    boardSize = BoardRules::kSize;
+  }
+  _boardCells.Clear();
   _cellObjs.Reset(boardSize, boardSize);
   if (engine::TextLabel* label = textHScore.Get()) {
     label->SetText(std::to_string(DataManager::HScore()));
@@ -70,9 +76,8 @@ void BP_GameController::DrawBoard() {
   const int n = boardSize;
   const float nf = static_cast<float>(n);
 
-  const float horizontal = percentBoardSizeHorizontal * _screenW / nf;
-  const float vertical = percentBoardSizeVertical * _screenH / nf;
-  _cellSize = horizontal < vertical ? horizontal : vertical;
+  _cellSize = BoardRules::CellSize(_screenW, _screenH, percentBoardSizeHorizontal,
+                                   percentBoardSizeVertical);
 
   BP_BoardCellController* cellTemplate = cellBoardTemplate.Get();
   if (cellTemplate == nullptr) {

@@ -6,6 +6,7 @@
 
 #include "brixa/board/BP_BoardCellController.h"
 #include "brixa/board/BP_PanelCombo.h"
+#include "brixa/board/BoardRules.h"
 #include "brixa/board/Grid.h"
 #include "brixa/pieces/ShapeText.h"
 #include "common/PersistentSingleton.h"
@@ -19,13 +20,6 @@
 #include "engine/TextLabel.h"
 
 class BP_BlockController;
-
-// A board cell address: row from the top, column from the left.
-struct BoardCell {
-  int r = 0;
-  int c = 0;
-  friend bool operator==(BoardCell a, BoardCell b) = default;
-};
 
 // The centre of the game: the board model (a grid of colour numbers, 0 = empty, k = palette
 // colour k - 1), the cell views, the hand of three pieces, the score and the working lists of
@@ -41,8 +35,8 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   // Fields without a leading underscore are set by the scene (templates, colours, sprites,
   // sounds, positions, labels, panels) or by the game's own steps as their comments say.
   int boardSize = 10;
-  float percentBoardSizeVertical = 0.5f;
-  float percentBoardSizeHorizontal = 0.9f;
+  float percentBoardSizeVertical = BoardRules::kHeightShare;
+  float percentBoardSizeHorizontal = BoardRules::kWidthShare;
   float offset = 1.5f;
   engine::Ref<BP_BoardCellController> cellBoardTemplate;
   engine::Ref<engine::GameObject> cellBorderTemplate;
@@ -67,8 +61,8 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
 
   float _screenW = 0.0f;
   float _screenH = 0.0f;
-  Grid<int> _boardCells;
-  Grid<int> _cellBlock;
+  BoardRules _boardCells;  // the board model; its rules answer fit, lines, points and text
+  BoardRules _cellBlock;   // the model with the previewed piece set to 1
   Grid<engine::Ref<BP_BoardCellController>> _cellObjs;
   float _cellSize = 0.0f;
   float _cellScale = 0.0f;
@@ -79,7 +73,7 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   engine::Ref<engine::TextLabel> textScore;
   engine::Ref<engine::TextLabel> textScoreGameOver;
   engine::Ref<engine::TextLabel> textHScore;
-  std::array<int, 6> scoreCombo{0, 1, 3, 5, 10, 15};
+  BoardRules::PointsTable scoreCombo = BoardRules::kPointsTable;
   engine::Ref<BP_BlockController> lastBlock;
   int combo = 0;
   int numberTurn = 0;

@@ -13,12 +13,6 @@ namespace {
 
 // Seconds between two cells of one clearing step.
 constexpr float kCellStep = 0.05f;
-// Points for each completed row, column or box beyond the last entry of the points table.
-constexpr int kPointsBeyondTable = 50;
-
-bool Contains(const std::vector<int>& list, int value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 void Show(engine::GameObject* object) {
   if (object != nullptr) object->SetActive(true);
@@ -27,11 +21,7 @@ void Show(engine::GameObject* object) {
 }  // namespace
 
 int BP_GameController::ClearingPoints(int completed) const {
-  if (completed <= 0) return 0;
-  const int last = static_cast<int>(scoreCombo.size()) - 1;
-  if (completed <= last) return scoreCombo[static_cast<std::size_t>(completed)] * 10;
-  // Six or more at once: the table's top entry plus a fixed amount for each one beyond it.
-  return scoreCombo[static_cast<std::size_t>(last)] * 10 + (completed - last) * kPointsBeyondTable;
+  return BoardRules::ClearingPoints(completed, scoreCombo);
 }
 
 void BP_GameController::CheckMap() {
@@ -40,16 +30,15 @@ void BP_GameController::CheckMap() {
   listRow.clear();
   combo = 0;
 
-  for (const BoardCell& cell : listCellCheck) {
-    if (!Contains(listCol, cell.c)) listCol.push_back(cell.c);
-    if (!Contains(listRow, cell.r)) listRow.push_back(cell.r);
-  }
-  for (int b = 0; b < 9; ++b) CheckBlock3x3(b);
-  for (const int r : listRow) CheckRow(r);
-  for (const int c : listCol) CheckCol(c);
+  const CompletedLines lines = _boardCells.CompletedBy(listCellCheck);
+  listCol.assign(lines.touchedColumns.begin(), lines.touchedColumns.end());
+  listRow.assign(lines.touchedRows.begin(), lines.touchedRows.end());
+  for (const int b : lines.boxes) CheckBlock3x3(b);
+  for (const int r : lines.rows) CheckRow(r);
+  for (const int c : lines.columns) CheckCol(c);
 
   const int points = ClearingPoints(combo);
-  _score += points;
+  _score = BoardRules::AddPoints(_score, points);
 
   if (combo >= 1) {
     if (engine::TextLabel* label = textPoint.Get()) {
@@ -89,40 +78,23 @@ void BP_GameController::CheckMap() {
 }
 
 void BP_GameController::CheckBlock3x3(int block) {
-  const int top = 3 * (block % 3);
-  const int left = 3 * (block / 3);
-  for (int r = top; r < top + 3; ++r) {
-    for (int c = left; c < left + 3; ++c) {
-      // A box that does not lie on a smaller board is never complete.
-      if (!_boardCells.Contains(r, c) || _boardCells(r, c) == 0) return;
-    }
-  }
-  for (int r = top; r < top + 3; ++r) {
-    for (int c = left; c < left + 3; ++c) listCellScore.push_back({r, c});
-  }
+  if (!_boardCells.IsBoxFull(block)) return;
+  for (int k = 0; k < 9; ++k) listCellScore.push_back(BoardRules::BoxCell(block, k));
   ++combo;
   StartRoutine(IEClearBlock(block));
 }
 
 void BP_GameController::CheckRow(int r) {
-  if (!_boardCells.Contains(r, 0)) return;
-  const int n = _boardCells.cols();
-  for (int c = 0; c < n; ++c) {
-    if (_boardCells(r, c) == 0) return;
-  }
+  if (!_boardCells.IsRowFull(r)) return;
   ++combo;
-  for (int c = 0; c < n; ++c) listCellScore.push_back({r, c});
+  for (int c = 0; c < BoardRules::kSize; ++c) listCellScore.push_back({r, c});
   StartRoutine(IEScoreRow(r));
 }
 
 void BP_GameController::CheckCol(int c) {
-  if (!_boardCells.Contains(0, c)) return;
-  const int n = _boardCells.rows();
-  for (int r = 0; r < n; ++r) {
-    if (_boardCells(r, c) == 0) return;
-  }
+  if (!_boardCells.IsColumnFull(c)) return;
   ++combo;
-  for (int r = 0; r < n; ++r) listCellScore.push_back({r, c});
+  for (int r = 0; r < BoardRules::kSize; ++r) listCellScore.push_back({r, c});
   StartRoutine(IEScoreColumn(c));
 }
 
@@ -178,11 +150,10 @@ engine::Routine BP_GameController::IEScoreColumn(int c) {
 }
 
 engine::Routine BP_GameController::IEClearBlock(int block) {
-  const int top = 3 * (block % 3);
-  const int left = 3 * (block / 3);
   for (int k = 0; k < 9; ++k) {
     co_await engine::WaitForSeconds(kCellStep);
-    ClearCellView(top + k / 3, left + k % 3);
+    const BoardCell cell = BoardRules::BoxCell(block, k);
+    ClearCellView(cell.r, cell.c);
   }
 }
 

@@ -38,11 +38,6 @@ bool ParseCellName(std::string_view name, int& r, int& c) {
   return re == std::errc() && ce == std::errc() && rp == rowEnd && cp == colEnd;
 }
 
-// The k-th cell (0 to 8) of box b, rows from the top and within a row columns from the left.
-// Boxes run down the left column of boxes first: box b covers rows 3 (b mod 3) on and columns
-// 3 (b div 3) on.
-BoardCell BoxCell(int block, int k) { return {3 * (block % 3) + k / 3, 3 * (block / 3) + k % 3}; }
-
 }  // namespace
 
 bool BP_GameController::CheckBoardAtPos(engine::Vector3 topLeftCell, const PieceGrid& value,
@@ -56,7 +51,7 @@ bool BP_GameController::CheckBoardAtPos(engine::Vector3 topLeftCell, const Piece
   listCellSprite.clear();
   listCellEat.clear();
 
-  _cellBlock = _boardCells;  // same size every time: the copy reuses the storage
+  _cellBlock = _boardCells;  // a plain copy of 81 cells
 
   const float qr = (paddingTop - topLeftCell.y) / _cellSize;
   const float qc = (topLeftCell.x - paddingLeft) / _cellSize;
@@ -96,7 +91,7 @@ bool BP_GameController::CheckBoardAtPos(engine::Vector3 topLeftCell, const Piece
       listCellEat.insert(listCellEat.end(), listCheck.begin(), listCheck.end());
     }
   }
-  for (int b = 0; b < 9; ++b) {
+  for (int b = 0; b < BoardRules::kBoxCount; ++b) {
     GetCellEat3x3(b);
     listCellEat.insert(listCellEat.end(), listCheck.begin(), listCheck.end());
   }
@@ -113,41 +108,29 @@ bool BP_GameController::GetCell(int r, int c) {
   return true;
 }
 
+// The scans of the preview: a row is highlighted from its other cells, a column from its other
+// rows, a box whole; each leaves the views in listCheck, or nothing when the line is not full.
 void BP_GameController::GetCellEatRow(int r, int c) {
   listCheck.clear();
-  if (!_cellBlock.Contains(r, 0)) return;
-  for (int i = 0; i < _cellBlock.cols(); ++i) {
-    if (i == c) continue;
-    if (_cellBlock(r, i) == 0) {
-      listCheck.clear();
-      return;
-    }
-    listCheck.push_back(_cellObjs(r, i));
+  if (!_cellBlock.IsRowFull(r, c)) return;
+  for (int i = 0; i < BoardRules::kSize; ++i) {
+    if (i != c) listCheck.push_back(_cellObjs(r, i));
   }
 }
 
 void BP_GameController::GetCellEatCol(int r, int c) {
   listCheck.clear();
-  if (!_cellBlock.Contains(0, c)) return;
-  for (int i = 0; i < _cellBlock.rows(); ++i) {
-    if (i == r) continue;
-    if (_cellBlock(i, c) == 0) {
-      listCheck.clear();
-      return;
-    }
-    listCheck.push_back(_cellObjs(i, c));
+  if (!_cellBlock.IsColumnFull(c, r)) return;
+  for (int i = 0; i < BoardRules::kSize; ++i) {
+    if (i != r) listCheck.push_back(_cellObjs(i, c));
   }
 }
 
 void BP_GameController::GetCellEat3x3(int block) {
   listCheck.clear();
+  if (!_cellBlock.IsBoxFull(block)) return;
   for (int k = 0; k < 9; ++k) {
-    const BoardCell cell = BoxCell(block, k);
-    // A box that does not lie on a smaller board is never complete.
-    if (!_cellBlock.Contains(cell.r, cell.c) || _cellBlock(cell.r, cell.c) == 0) {
-      listCheck.clear();
-      return;
-    }
+    const BoardCell cell = BoardRules::BoxCell(block, k);
     listCheck.push_back(_cellObjs(cell.r, cell.c));
   }
 }
@@ -185,7 +168,7 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* /*block*/, 
     if (colorExists)
       v->SetSpriteAndColor(spriteDrop, cellColors[static_cast<std::size_t>(colorCode)]);
   }
-  _score += static_cast<int>(listCellSprite.size());
+  _score = BoardRules::AddPoints(_score, static_cast<int>(listCellSprite.size()));
   listCellSprite.clear();
 
   SaveData();
@@ -210,14 +193,7 @@ void BP_GameController::ClearColor() {
 }
 
 bool BP_GameController::CheckBlockAtPos(int r, int c, const PieceGrid& value) const {
-  for (int i = 0; i < value.rows; ++i) {
-    for (int j = 0; j < value.cols; ++j) {
-      if (value.At(i, j) == 0) continue;
-      // Off the board on any side is no fit (a negative anchor included).
-      if (!_boardCells.Contains(r + i, c + j) || _boardCells(r + i, c + j) != 0) return false;
-    }
-  }
-  return true;
+  return _boardCells.Fits(value, r, c);
 }
 
 void BP_GameController::ShowBlockAvailable(int r, int c, const PieceGrid& value) {

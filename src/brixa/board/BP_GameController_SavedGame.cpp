@@ -5,14 +5,12 @@
 // ("0:0:...:0;0:0:...;..."). Hand text: the shape texts of the three slots joined by "|", ""
 // for a slot whose piece is placed.
 
-#include <cctype>
-#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "brixa/board/BP_GameController.h"
+#include "brixa/board/TextParts.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
@@ -21,76 +19,19 @@
 
 namespace {
 
-constexpr char kRowSeparator = ';';
-constexpr char kItemSeparator = ':';
+using textparts::CountParts;
+using textparts::NextPart;
+
 constexpr char kSlotSeparator = '|';
 
-// The next part of `text` up to `separator` (or the end); `pos` moves past the separator.
-// Empty parts are kept: "a;;b" gives "a", "", "b".
-std::string_view NextPart(std::string_view text, std::size_t& pos, char separator) {
-  const std::size_t end = text.find(separator, pos);
-  const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-  std::string_view part = text.substr(pos, stop - pos);
-  pos = end == std::string_view::npos ? text.size() + 1 : end + 1;
-  return part;
-}
-
-std::size_t CountParts(std::string_view text, char separator) {
-  std::size_t parts = 1;
-  for (const char ch : text) {
-    if (ch == separator) ++parts;
-  }
-  return parts;
-}
-
-bool IsSpace(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
-
-// A decimal integer: an optional sign and digits, white space around them allowed. A value
-// beyond the range of int is not an integer of the board.
-bool ParseInt(std::string_view item, int& out) {
-  while (!item.empty() && IsSpace(item.front())) item.remove_prefix(1);
-  while (!item.empty() && IsSpace(item.back())) item.remove_suffix(1);
-  if (!item.empty() && item.front() == '+') {
-    item.remove_prefix(1);
-    if (!item.empty() && item.front() == '-') return false;  // "+-5" has two signs
-  }
-  if (item.empty()) return false;
-  int value = 0;
-  const char* first = item.data();
-  const char* last = item.data() + item.size();
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last) return false;
-  out = value;
-  return true;
-}
-
-// The saved text quoted in a log line, cut short when long: stored data may be anything.
-std::string Quote(std::string_view text) {
-  constexpr std::size_t kMaxQuoted = 64;
-  std::string quoted = "\"";
-  quoted.append(text.substr(0, kMaxQuoted));
-  if (text.size() > kMaxQuoted) quoted += "...";
-  quoted += "\"";
-  return quoted;
-}
+// Stored text quoted in a log line: stored data may be anything.
+std::string Quote(std::string_view text) { return "\"" + engine::Excerpt(text) + "\""; }
 
 }  // namespace
 
 const std::string& BP_GameController::BoardText() const {
-  std::string& text = _boardText;
-  text.clear();
-  // Two characters per item cover a board of one-digit colours without a second allocation.
-  text.reserve(static_cast<std::size_t>(_boardCells.rows() * _boardCells.cols()) * 2);
-  for (int r = 0; r < _boardCells.rows(); ++r) {
-    if (r > 0) text += kRowSeparator;
-    for (int c = 0; c < _boardCells.cols(); ++c) {
-      if (c > 0) text += kItemSeparator;
-      char digits[16];
-      const auto result = std::to_chars(digits, digits + sizeof digits, _boardCells(r, c));
-      text.append(digits, result.ptr);
-    }
-  }
-  return text;
+  _boardCells.WriteText(_boardText);
+  return _boardText;
 }
 
 const std::string& BP_GameController::HandText() const {
@@ -121,37 +62,15 @@ void BP_GameController::SaveUnlessGameOver() {
 }
 
 bool BP_GameController::LoadData() {
-  const int n = boardSize;
-  _boardCells.Reset(n, n);
+  _boardCells.Clear();
 
   const std::string board = DataManager::BoardData();
   if (board.empty()) return false;
 
-  auto refuse = [this, n, &board](const std::string& why) {
-    _boardCells.Reset(n, n);  // rows read before the fault are emptied again
-    engine::Log::Error("Saved board " + Quote(board) + " not restored: " + why);
+  BoardTextFault fault;
+  if (!_boardCells.ReadText(board, &fault)) {
+    engine::Log::Error("Saved board " + Quote(board) + " not restored: " + fault.Describe());
     return false;
-  };
-
-  if (CountParts(board, kRowSeparator) != static_cast<std::size_t>(n)) {
-    return refuse("it does not have " + std::to_string(n) + " rows");
-  }
-  std::size_t rowPos = 0;
-  for (int i = 0; i < n; ++i) {
-    const std::string_view row = NextPart(board, rowPos, kRowSeparator);
-    if (CountParts(row, kItemSeparator) != static_cast<std::size_t>(n)) {
-      return refuse("row " + std::to_string(i) + " does not have " + std::to_string(n) + " items");
-    }
-    std::size_t itemPos = 0;
-    for (int j = 0; j < n; ++j) {
-      const std::string_view item = NextPart(row, itemPos, kItemSeparator);
-      int value = 0;
-      if (!ParseInt(item, value)) {
-        return refuse("item " + std::to_string(j) + " of row " + std::to_string(i) +
-                      " is not an integer");
-      }
-      _boardCells(i, j) = value;
-    }
   }
 
   for (auto& slot : spawnedBlocks) {

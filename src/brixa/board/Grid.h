@@ -4,7 +4,7 @@
 #include <vector>
 
 // A rows × cols grid indexed [r, c], row-major. Resize keeps the storage when the size is
-// unchanged, so re-creating a board of the same size never reaches the heap.
+// unchanged, so laying out the board again at the same size never reaches the heap.
 template <class T>
 class Grid {
  public:

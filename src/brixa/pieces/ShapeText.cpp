@@ -6,24 +6,13 @@
 
 namespace {
 
-// Shape texts are short; a damaged one could be anything, so the log shows only its start, with
-// line feeds written as "\n" to keep the report on one line.
-constexpr std::size_t kMaxQuoted = 64;
-
 void Refuse(std::string_view text, std::string_view reason, PieceGrid& out) {
   out.rows = 0;
   out.cols = 0;
   out.cells.clear();
+  // A damaged shape text could be anything: the report quotes its start, on one line.
   std::string line = "Malformed shape text \"";
-  const std::size_t shown = text.size() < kMaxQuoted ? text.size() : kMaxQuoted;
-  for (std::size_t i = 0; i < shown; ++i) {
-    if (text[i] == '\n') {
-      line += "\\n";
-    } else {
-      line += text[i];
-    }
-  }
-  if (shown < text.size()) line += "...";
+  line += engine::Excerpt(text);
   line += "\": ";
   line += reason;
   engine::Log::Error(line);

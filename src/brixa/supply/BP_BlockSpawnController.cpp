@@ -25,7 +25,7 @@ void BP_BlockSpawnController::Start() { GetConfigData(); }
 void BP_BlockSpawnController::GetConfigData() {
   hasGetConfig = true;
   const std::string stored = DataManager::ListBlockGroup();
-  engine::Log::Info("Load Config Data " + stored);
+  engine::Log::Info("Load Config Data " + engine::Excerpt(stored));
 
   DealingTableRead read = DealingTable::Read(stored, blockGroup.get());
   switch (read.outcome) {
@@ -60,7 +60,7 @@ std::vector<std::string>& BP_BlockSpawnController::GetBlockSpawnData(int current
   } else {
     config = *rates;
   }
-  engine::Log::Info(config);
+  engine::Log::Info(engine::Excerpt(config));
 
   configSplit.clear();
   std::size_t start = 0;

@@ -6,6 +6,7 @@
 
 #include "brixa/supply/BP_BlockPatternGroup.h"
 #include "brixa/supply/RandomBlock.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -31,18 +32,19 @@ bool CheckRateList(const std::string& threshold, const std::string& rates,
     const std::string_view text(rates.data() + start, end - start);
     float value = 0.0f;
     if (!RandomBlock::TryParseRate(text, value)) {
-      error = "rate \"" + std::string(text) + "\" of \"" + threshold + "\" is not a number";
+      error = "rate \"" + engine::Excerpt(text) + "\" of \"" + engine::Excerpt(threshold) +
+              "\" is not a number";
       return false;
     }
     const std::size_t groupCount = catalogue == nullptr ? 0 : catalogue->listBlockGroup.size();
     if (group >= groupCount) {
-      error = "the rate list of \"" + threshold + "\" names group " + std::to_string(group) +
-              ", which the catalogue does not have";
+      error = "the rate list of \"" + engine::Excerpt(threshold) + "\" names group " +
+              std::to_string(group) + ", which the catalogue does not have";
       return false;
     }
     if (catalogue->listBlockGroup[group].patterns.empty()) {
-      error = "the rate list of \"" + threshold + "\" names group " + std::to_string(group) +
-              ", which is empty";
+      error = "the rate list of \"" + engine::Excerpt(threshold) + "\" names group " +
+              std::to_string(group) + ", which is empty";
       return false;
     }
     if (colon == std::string::npos) return true;
@@ -110,7 +112,7 @@ DealingTableRead DealingTable::Read(std::string_view text, const BP_BlockPattern
     const nlohmann::ordered_json& value = member.value();
     int threshold = 0;
     if (!ReadThreshold(name, threshold)) {
-      result.error = "threshold \"" + name + "\" is not an integer as it prints";
+      result.error = "threshold \"" + engine::Excerpt(name) + "\" is not an integer as it prints";
       result.table = DealingTable();
       return result;
     }
@@ -120,7 +122,8 @@ DealingTableRead DealingTable::Read(std::string_view text, const BP_BlockPattern
     } else if (value.is_number()) {
       rates = value.dump();  // a number stands for its own decimal text
     } else {
-      result.error = "the value of \"" + name + "\" is neither a string nor a number";
+      result.error =
+          "the value of \"" + engine::Excerpt(name) + "\" is neither a string nor a number";
       result.table = DealingTable();
       return result;
     }

@@ -70,7 +70,7 @@ BP_BlockPatterns PatternCatalogue::ParsePatterns(std::string_view text) {
       entry = Entry{true, lineNumber, 0, {}, 0};
       if (ec != std::errc() || ptr != number.data() + number.size() || grade < 1 ||
           grade > GROUP_COUNT) {
-        Report(lineNumber, "\"" + std::string(line) + "\" is not a grade from 1 to 5");
+        Report(lineNumber, "\"" + engine::Excerpt(line) + "\" is not a grade from 1 to 5");
       } else {
         entry.grade = grade;
       }

@@ -55,7 +55,8 @@ const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& 
   for (const std::string& text : rates) {
     float value = 0.0f;
     if (!TryParseRate(text, value)) {
-      engine::Log::Error("RandomBlock: rate \"" + text + "\" is not a number; it counts as 0");
+      engine::Log::Error("RandomBlock: rate \"" + engine::Excerpt(text) +
+                         "\" is not a number; it counts as 0");
       value = 0.0f;
     }
     rate.push_back(value);

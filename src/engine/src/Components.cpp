@@ -110,6 +110,45 @@ Sprite* Assets::FindSprite(const std::string& name) {
   return nullptr;
 }
 
+namespace {
+int gReleasableTextures = 0;
+int gNextReleasableRevision = 1 << 20;
+
+// A sprite that owns its texture.
+struct OwningSprite {
+  Texture texture;
+  Sprite sprite;
+};
+}  // namespace
+
+std::shared_ptr<const Sprite> Assets::CreateReleasableSprite(std::string name, int width,
+                                                             int height,
+                                                             std::vector<std::uint32_t> pixels,
+                                                             float pixelsPerUnit) {
+  auto owner = std::shared_ptr<OwningSprite>(new OwningSprite(), [](OwningSprite* o) {
+    if (Backend* b = Engine::backend()) b->ReleaseTexture(o->texture);
+    --gReleasableTextures;
+    delete o;
+  });
+  ++gReleasableTextures;
+  Texture& t = owner->texture;
+  t.name = name;
+  t.width = std::max(0, width);
+  t.height = std::max(0, height);
+  t.pixels = std::move(pixels);
+  t.pixels.resize(static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height), 0u);
+  t.revision = gNextReleasableRevision++;
+  Sprite& s = owner->sprite;
+  s.name = std::move(name);
+  s.texture = &t;
+  s.w = t.width;
+  s.h = t.height;
+  s.pixelsPerUnit = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+  return std::shared_ptr<const Sprite>(owner, &owner->sprite);
+}
+
+int Assets::ReleasableTextureCount() { return gReleasableTextures; }
+
 // ---- SpriteDisplay
 
 Vector2 SpriteDisplay::boundsExtents() const {

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "World.h"
+#include "engine/Downloads.h"
 #include "engine/Input.h"
+#include "engine/OpenAddress.h"
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -41,6 +43,7 @@ void Engine::Post(std::function<void()> task) { gPosted.push_back(std::move(task
 void Engine::RunFrame(std::int64_t realDeltaMicros) {
   gInFrame = true;
   Time::Advance(realDeltaMicros);
+  Downloads::Poll();  // finished downloads resume their routines in this frame
   if (!gPosted.empty()) {
     gRunning.swap(gPosted);
     for (auto& task : gRunning) {
@@ -79,6 +82,8 @@ void Engine::Reset() {
   Resources::Reset();
   Input::Reset();
   Time::Reset();
+  Downloads::CancelAll();
+  OpenAddress::Reset();
   gPosted.clear();
   gInFrame = false;
   for (auto& hook : ResetHooks()) hook();

@@ -6,6 +6,7 @@
 namespace engine {
 
 class AudioClip;
+struct Texture;
 
 // What a backend supplies to the engine: the screen and the presentation of a frame. The
 // headless backend keeps nothing but a size; the window backend draws and plays sound.
@@ -20,6 +21,8 @@ class Backend {
   virtual void PlaySound(const AudioClip& /*clip*/, float /*volume*/) {}
   // Starts, stops or changes the one looping music clip; null stops it.
   virtual void PlayMusic(const AudioClip* /*clip*/, float /*volume*/) {}
+  // A texture made at run time is going away: drop any copy made of it.
+  virtual void ReleaseTexture(const Texture& /*texture*/) {}
 };
 
 // The frame driver. One frame runs, in this order: clock, main-thread queue, pointer events,

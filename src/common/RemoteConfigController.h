@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/RemoteConfigService.h"
+
+// Fetches the remote configuration once and copies its values into the preferences, where the
+// ad policy, the dealing rules and the cross-promotion read them. The reads wait for the
+// activation of what was fetched, so fetched values take effect in this process.
+class RemoteConfigController {
+ public:
+  static void FetchData();
+  static void FetchCompleted(FetchTask task);
+
+  static std::string GetStringValue(const std::string& key, const std::string& defaultValue);
+  static int GetIntValue(const std::string& key, int defaultValue);
+  static float GetFloatValue(const std::string& key, float defaultValue);
+
+  // Ends the banner when "show_banner" is not 1: the ad policy's DestroyBanner is plugged in
+  // here at start. Empty: nothing to end.
+  static std::function<void()> destroyBanner;
+
+ private:
+  static void ReadValues();
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "common/promotion/PromotionView.h"
+
+// The small promotion view: an app's icon and name. Its button comes on with the icon only
+// when "ShowCross" is 1.
+class AppPromotionController : public PromotionView {
+ public:
+  ENGINE_CLONEABLE(AppPromotionController)
+
+ protected:
+  const char* CacheFolder() const override;
+  const std::string& ImageAddress(const AppPromotionData& record) const override {
+    return record.image;
+  }
+  bool ButtonOnWithImage() const override;
+};

@@ -1,0 +1,162 @@
+#include "common/promotion/PromotionView.h"
+
+#include "common/Analytics.h"
+#include "common/promotion/GetAppPromotion.h"
+#include "engine/Downloads.h"
+#include "engine/EscapedText.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/OpenAddress.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+
+namespace {
+std::string Underscored(std::string name) {
+  for (char& c : name) {
+    if (c == ' ') c = '_';
+  }
+  return name;
+}
+
+engine::DownloadLimits PictureLimits() {
+  engine::DownloadLimits limits;
+  limits.maxBytes = engine::DownloadLimits::kImageBytes;
+  limits.decodeImage = true;
+  return limits;
+}
+}  // namespace
+
+void PromotionView::Awake() {
+  const auto& list = GetAppPromotion::Instance()->listAppData;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    for (int k = 0; k < list[i].score; ++k) listAppID.push_back(static_cast<int>(i));
+  }
+}
+
+void PromotionView::OnEnable() {
+  const auto& list = GetAppPromotion::Instance()->listAppData;
+  if (listAppID.empty() || list.empty()) return;
+  // Positions past the end of a list that a later conversion shortened are skipped.
+  const int size = static_cast<int>(list.size());
+  int valid = 0;
+  for (const int p : listAppID) valid += p < size ? 1 : 0;
+  if (valid == 0) return;
+  int r = engine::Random::Range(0, valid);
+  for (const int p : listAppID) {
+    if (p >= size) continue;
+    if (r-- == 0) {
+      currentDataIndex = p;
+      break;
+    }
+  }
+  SetupData(list[static_cast<std::size_t>(currentDataIndex)]);
+  timeOutApp = SWITCH_SECONDS;
+}
+
+void PromotionView::Update() {
+  if (timeOutApp > 0.0f) {
+    timeOutApp -= engine::Time::deltaTime();
+    return;
+  }
+  auto& list = GetAppPromotion::Instance()->listAppData;
+  if (list.size() < 2) return;
+  AppPromotionData kept = appData;
+  // A position past the end of a shortened list removes nothing, and then nothing is put back:
+  // the list keeps its length either way.
+  const bool inside = currentDataIndex >= 0 && currentDataIndex < static_cast<int>(list.size());
+  if (inside) list.erase(list.begin() + currentDataIndex);
+  currentDataIndex = engine::Random::Range(0, static_cast<int>(list.size()));
+  SetupData(list[static_cast<std::size_t>(currentDataIndex)]);
+  timeOutApp = SWITCH_SECONDS;
+  // SetupData may not touch the list, but look it up again rather than trust the reference.
+  if (inside) GetAppPromotion::Instance()->listAppData.push_back(std::move(kept));
+}
+
+void PromotionView::SetupData(AppPromotionData record) {
+  // Sent before the switch: it names the record shown until now.
+  Analytics::LogEvent("SHOW_" + Underscored(appData.name));
+  dataPath = engine::Files::PersistentDataPath().string();
+  appData = std::move(record);
+  if (engine::TextLabel* label = textName.Get()) label->SetText(appData.name);
+  const std::string address = ImageAddress(appData);
+  if (!GetAppPromotion::NamesCacheFile(appData.id)) {
+    filePath.clear();  // never looked up or written: only downloaded and shown
+    StartRoutine(IEGetIconFromServer(appData.id, address));
+    return;
+  }
+  filePath = dataPath + CacheFolder() + appData.id + ".png";
+  engine::Log::Info("file Path :" + engine::EscapedPrefix(filePath, 200));
+  if (engine::Files::Exists(filePath)) {
+    StartRoutine(IEGetIconFromCache(appData.id, address));
+  } else {
+    StartRoutine(IEGetIconFromServer(appData.id, address));
+  }
+}
+
+engine::Routine PromotionView::IEGetIconFromCache(std::string id, std::string serverAddress) {
+  const std::string address = engine::Downloads::FileAddress(
+      engine::Files::PersistentDataPath().string() + CacheFolder() + id + ".png");
+  engine::Log::Info(engine::EscapedPrefix(address, 200));
+  engine::DownloadResult r = co_await engine::Downloads::Start(address, PictureLimits());
+  if (r.error.empty() && r.image) {
+    SetImage(std::move(*r.image), id);
+    co_return;
+  }
+  engine::Log::Error(r.error);
+  // A cached file that no longer reads is fetched again (and replaced) from the server.
+  co_await IEGetIconFromServer(std::move(id), std::move(serverAddress));
+}
+
+engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string address) {
+  if (!engine::Downloads::IsWebAddress(address)) {
+    // The promotion text comes from outside: it names web pictures, never local files.
+    engine::Log::Error("Picture address \"" + engine::EscapedPrefix(address) +
+                       "\" refused: not http or https");
+    co_return;
+  }
+  engine::DownloadResult r = co_await engine::Downloads::Start(address, PictureLimits());
+  // Not a picture, or too large: nothing is written and the screen stays as it is.
+  if (!r.error.empty() || !r.image) {
+    engine::Log::Error(r.error);
+    co_return;
+  }
+  if (GetAppPromotion::NamesCacheFile(id)) {
+    std::string folder = engine::Files::PersistentDataPath().string() + CacheFolder();
+    if (engine::Files::CreateDirectory(folder)) {
+      filePath = folder + id + ".png";
+      engine::Log::Info(engine::EscapedPrefix(filePath, 200));
+      engine::Files::WriteAtomically(filePath, r.bytes);  // the bytes as they came
+    }
+  }
+  SetImage(std::move(*r.image), id);
+}
+
+void PromotionView::SetImage(engine::Image image, const std::string& id) {
+  engine::ImageWidget* widget = icon.Get();
+  if (widget == nullptr) return;
+  // The sprite spans the whole picture, centred; the previous one is released with _shown.
+  _shown = engine::Assets::CreateReleasableSprite("promotion " + id, image.width, image.height,
+                                                  std::move(image.pixels), 100.0f);
+  widget->sprite = _shown.get();
+  if (engine::GameObject* b = button.Get()) {
+    if (ButtonOnWithImage()) b->SetActive(true);
+  }
+}
+
+void PromotionView::OnClick() {
+  Analytics::LogEvent("CLICK_" + Underscored(appData.name));
+  engine::OpenAddress::Open(appData.link);
+}
+
+void PromotionView::OnDestroy() {
+  if (engine::ImageWidget* widget = icon.Get()) {
+    if (widget->sprite == _shown.get()) widget->sprite = nullptr;
+  }
+  _shown.reset();
+}
+
+void PromotionView::RemapReferences(const engine::CloneMap& map) {
+  map.Remap(button);
+  map.Remap(icon);
+  map.Remap(textName);
+}

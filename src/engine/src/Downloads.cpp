@@ -1,0 +1,285 @@
+// Downloads through libcurl's multi interface, moved on once per frame on the main thread.
+// This is the only file that knows curl; a browser build puts fetch behind the same header.
+#include "engine/Downloads.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/EscapedText.h"
+
+namespace engine {
+
+namespace detail {
+struct DownloadState {
+  std::string address;
+  DownloadLimits limits;
+  CURL* easy = nullptr;
+  bool done = false;
+  bool tooLarge = false;
+  bool collected = false;  // the result has been handed out
+  DownloadResult result;
+  std::function<void(DownloadResult)> callback;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+}  // namespace detail
+
+namespace {
+
+using State = detail::DownloadState;
+
+CURLM* gMulti = nullptr;
+bool gPerformNext = false;  // a transfer was just added: give it its first step
+std::vector<std::shared_ptr<State>> gActive;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool IsFileAddress(std::string_view a) { return StartsWithNoCase(a, "file:///"); }
+bool IsWebAddress(std::string_view a) {
+  return StartsWithNoCase(a, "http://") || StartsWithNoCase(a, "https://");
+}
+
+CURLM* Multi() {
+  if (gMulti == nullptr) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    gMulti = curl_multi_init();
+  }
+  return gMulti;
+}
+
+std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* s = static_cast<State*>(user);
+  const std::size_t n = size * count;
+  if (s->result.bytes.size() + n > s->limits.maxBytes) {
+    s->tooLarge = true;
+    return 0;  // ends the transfer with a write error
+  }
+  s->result.bytes.insert(s->result.bytes.end(), data, data + n);
+  return n;
+}
+
+std::string Describe(State& s, CURLcode code) {
+  if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    return "larger than " + std::to_string(s.limits.maxBytes) + " bytes";
+  }
+  switch (code) {
+    case CURLE_HTTP_RETURNED_ERROR: {
+      long status = 0;
+      curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &status);
+      return "HTTP status " + std::to_string(status);
+    }
+    case CURLE_OPERATION_TIMEDOUT:
+      return "timed out";
+    case CURLE_TOO_MANY_REDIRECTS:
+      return "more than 5 redirects";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return "redirected to a scheme other than http or https";
+    default:
+      break;
+  }
+  std::string text = curl_easy_strerror(code);
+  if (s.errorBuffer[0] != '\0') {
+    text += ": ";
+    text += EscapedPrefix(s.errorBuffer, 160);
+  }
+  return text;
+}
+
+// Fills in the result of a transfer that ended with `code`.
+void Complete(State& s, CURLcode code) {
+  if (code != CURLE_OK) {
+    s.result.error = Describe(s, code);
+  } else if (s.limits.decodeImage) {
+    std::string error;
+    s.result.image = Image::Decode(s.result.bytes, error);
+    if (!s.result.image) s.result.error = error;
+  }
+  if (!s.result.error.empty()) {
+    s.result.error = "Download of \"" + EscapedPrefix(s.address) + "\" failed: " + s.result.error;
+    s.result.bytes.clear();
+    s.result.image.reset();
+  }
+  s.done = true;
+}
+
+void Detach(State& s) {
+  if (s.easy == nullptr) return;
+  curl_multi_remove_handle(Multi(), s.easy);
+  curl_easy_cleanup(s.easy);
+  s.easy = nullptr;
+}
+
+std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
+  auto s = std::make_shared<State>();
+  s->address = std::string(address);
+  s->limits = limits;
+  const bool web = IsWebAddress(address);
+  if (!web && !IsFileAddress(address)) {
+    s->result.error =
+        "Download of \"" + EscapedPrefix(address) + "\" refused: only http, https and file:///";
+    s->done = true;
+    return s;
+  }
+  if (address.find('\0') != std::string_view::npos) {
+    s->result.error = "Download of \"" + EscapedPrefix(address) + "\" refused: a NUL byte";
+    s->done = true;
+    return s;
+  }
+  CURL* e = curl_easy_init();
+  if (e == nullptr) {
+    s->result.error = "Download of \"" + EscapedPrefix(address) + "\" failed: no transfer";
+    s->done = true;
+    return s;
+  }
+  s->easy = e;
+  curl_easy_setopt(e, CURLOPT_URL, s->address.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, web ? "http,https" : "file");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, web ? 1L : 0L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs));
+  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeoutMs));
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Receive);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, s.get());
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, s->errorBuffer);
+  curl_easy_setopt(e, CURLOPT_PRIVATE, s.get());
+  curl_easy_setopt(e, CURLOPT_USERAGENT, "brixa");
+  if (curl_multi_add_handle(Multi(), e) != CURLM_OK) {
+    Detach(*s);
+    s->result.error = "Download of \"" + EscapedPrefix(address) + "\" failed: not started";
+    s->done = true;
+    return s;
+  }
+  gActive.push_back(s);
+  gPerformNext = true;
+  return s;
+}
+
+}  // namespace
+
+bool Download::done() const { return _state != nullptr && _state->done; }
+
+bool Download::await_ready() const noexcept { return done(); }
+
+void Download::await_suspend(Routine::Handle h) {
+  // The predicate keeps the transfer alive while the routine waits; a routine that is stopped
+  // lets go of it and the transfer is cancelled at the next poll.
+  WaitUntil wait([state = _state] { return state->done; });
+  wait.await_suspend(h);
+}
+
+DownloadResult Download::await_resume() {
+  if (!_state) return {};
+  _state->collected = true;
+  return std::move(_state->result);
+}
+
+Download Downloads::Start(std::string_view address, DownloadLimits limits) {
+  return Download(Begin(address, limits));
+}
+
+void Downloads::Start(std::string_view address, DownloadLimits limits,
+                      std::function<void(DownloadResult)> done) {
+  std::shared_ptr<State> s = Begin(address, limits);
+  if (s->done) {
+    // Refused at once: still answer from the next frame, as every download does.
+    Engine::Post([s, done = std::move(done)] {
+      if (done) done(std::move(s->result));
+    });
+    return;
+  }
+  s->callback = std::move(done);
+}
+
+void Downloads::Poll() {
+  if (gActive.empty()) return;
+  // Transfers nobody waits for any more go first.
+  for (auto& s : gActive) {
+    if (s.use_count() == 1 && !s->callback) Detach(*s);
+  }
+  // Only move the transfers on when a socket has something or one of curl's timers is due:
+  // a transfer that waits costs the frame a non-blocking look and nothing else.
+  long dueInMs = -1;
+  curl_multi_timeout(Multi(), &dueInMs);
+  int ready = 0;
+  curl_multi_wait(Multi(), nullptr, 0, 0, &ready);
+  if (ready > 0 || dueInMs == 0 || gPerformNext) {
+    int running = 0;
+    curl_multi_perform(Multi(), &running);
+  }
+  gPerformNext = false;
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(Multi(), &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    State* s = nullptr;
+    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &s);
+    if (s == nullptr) continue;
+    Complete(*s, msg->data.result);
+    Detach(*s);
+  }
+  // Hand out what finished; a callback may start new downloads, so work on a copy of the list.
+  std::vector<std::shared_ptr<State>> finished;
+  for (auto& s : gActive) {
+    if (s->done || s->easy == nullptr) finished.push_back(s);
+  }
+  gActive.erase(
+      std::remove_if(gActive.begin(), gActive.end(),
+                     [](const std::shared_ptr<State>& s) { return s->done || s->easy == nullptr; }),
+      gActive.end());
+  for (auto& s : finished) {
+    if (s->done && s->callback) {
+      auto callback = std::move(s->callback);
+      s->collected = true;
+      callback(std::move(s->result));
+    }
+  }
+}
+
+void Downloads::CancelAll() {
+  for (auto& s : gActive) {
+    Detach(*s);
+    s->callback = nullptr;
+  }
+  gActive.clear();
+}
+
+int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
+
+std::string Downloads::FileAddress(const std::filesystem::path& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  const std::string text = (ec ? path : full).generic_string();
+  std::string out = "file://";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out.push_back(ch);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+
+bool Downloads::IsAddress(std::string_view text) {
+  return IsWebAddress(text) || IsFileAddress(text);
+}
+
+bool Downloads::IsWebAddress(std::string_view text) { return engine::IsWebAddress(text); }
+
+}  // namespace engine

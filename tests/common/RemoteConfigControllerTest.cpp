@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "common/Context.h"
+#include "common/DataManager.h"
+#include "common/DependencyChecker.h"
+#include "common/RemoteConfigController.h"
+#include "common/RemoteConfigFile.h"
+#include "common/RemoteServices.h"
+#include "common/promotion/GetAppPromotion.h"
+#include "engine/Log.h"
+#include "support/EngineFixture.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace {
+
+class RemoteConfigTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    MakeCamera();
+    RemoteConfigController::destroyBanner = [this] { ++bannersDestroyed; };
+  }
+
+  // Starts the remote services on a configuration from `source` and runs frames until the
+  // values have been read (or the dependency check gave up).
+  void Start(const std::string& source,
+             DependencyChecker::Mode deps = DependencyChecker::Mode::Ok) {
+    RemoteServices::SetConfig(std::make_unique<RemoteConfigFile>(source));
+    RemoteServices::SetDependencies(std::make_unique<DependencyChecker>(deps));
+    Context::Init();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!log.Contains("NO Key:") && !log.Contains("AppPromotion") &&
+           !log.Contains("Could not resolve") && std::chrono::steady_clock::now() < until) {
+      Step();
+    }
+    Step();
+  }
+
+  std::string WriteConfig(const std::string& text) {
+    const auto path = dataDir / "config.json";
+    std::ofstream(path) << text;
+    return path.string();
+  }
+
+  engine::Log::Capture log;
+  int bannersDestroyed = 0;
+};
+
+TEST_F(RemoteConfigTest, FetchedValuesGoIntoThePreferencesInThisProcess) {
+  struct Case {
+    const char* config;
+    bool showBanner;
+    float delay;
+    float percentStart;
+    const char* groupBlock;  // stored afterwards
+  };
+  const Case cases[] = {
+      {R"({"show_banner": 0})", false, 60.0f, 0.75f, "kept"},
+      {R"({"show_banner": 2, "DelayFullBanner": 30})", false, 30.0f, 0.75f, "kept"},
+      {R"({"show_banner": 1, "PercentShowStart": 0.5, "group_block": "{\"0\":\"1\"}"})", true,
+       60.0f, 0.5f, "{\"0\":\"1\"}"},
+      // The 64-bit value is cut to its low 32 bits: 2^32 + 1 reads as 1.
+      {R"({"show_banner": 4294967297, "DelayFullBanner": "45.5"})", true, 45.5f, 0.75f, "kept"},
+      {R"({"group_block": {"0": "1"}, "DelayFullBanner": 1e300})", true, 3.4028235e38f, 0.75f,
+       "{\"0\":\"1\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    engine::Engine::Reset();
+    MakeCamera();
+    RemoteConfigController::destroyBanner = [this] { ++bannersDestroyed; };
+    bannersDestroyed = 0;
+    log.Clear();
+    DataManager::SetListBlockGroup("kept");
+    Start(WriteConfig(c.config));
+    EXPECT_TRUE(Context::firebaseInitialized);
+    EXPECT_EQ(DataManager::isShowBanner(), c.showBanner);
+    EXPECT_EQ(bannersDestroyed, c.showBanner ? 0 : 1);
+    EXPECT_FLOAT_EQ(DataManager::DelayFullBanner(), c.delay);
+    EXPECT_FLOAT_EQ(DataManager::PercentShowStart(), c.percentStart);
+    EXPECT_FLOAT_EQ(DataManager::PercentShowCross(), 0.75f);
+    EXPECT_EQ(DataManager::ListBlockGroup(), c.groupBlock);
+    EXPECT_EQ(log.Contains("NO Key:group_block"), std::string(c.groupBlock) == "kept");
+    EXPECT_TRUE(log.Contains("NO Key:AppPromotion"));
+    EXPECT_TRUE(log.Contains("<color=green>Fetch Completed</color>"));
+    EXPECT_TRUE(log.Contains("Active"));
+    EXPECT_TRUE(log.Contains("Remote data loaded and ready (last fetch time "));
+  }
+}
+
+TEST_F(RemoteConfigTest, TheBuiltInConfigurationServesWhenNoneIsGiven) {
+  DataManager::SetListBlockGroup("kept");
+  DataManager::SetAppPromotionData(R"([{"name":"A","link":"https://a","image":"","id":"a",
+    "package":"p.a","score":1,"active":true}])");
+  Start("");
+  EXPECT_TRUE(DataManager::isShowBanner());
+  EXPECT_FLOAT_EQ(DataManager::DelayFullBanner(), 60.0f);
+  EXPECT_FLOAT_EQ(DataManager::PercentShowStart(), 0.75f);
+  // Offline first: what earlier runs stored stands, and the stored promotion is listed.
+  EXPECT_EQ(DataManager::ListBlockGroup(), "kept");
+  ASSERT_EQ(GetAppPromotion::Instance()->listAppData.size(), 1u);
+  EXPECT_EQ(GetAppPromotion::Instance()->listAppData[0].name, "A");
+  // The keys of the active configuration are written one a line.
+  EXPECT_TRUE(log.Contains("DelayFullBanner"));
+}
+
+TEST_F(RemoteConfigTest, DependenciesDecideWhetherAnythingIsFetched) {
+  DataManager::SetDelayFullBanner(42.0f);
+  Start(WriteConfig(R"({"DelayFullBanner": 30})"), DependencyChecker::Mode::Unavailable);
+  Step(10);
+  EXPECT_TRUE(log.Contains("Could not resolve all Firebase dependencies: Unavailable"));
+  EXPECT_EQ(Context::dependencyStatus, DependencyStatus::Unavailable);
+  EXPECT_FALSE(Context::firebaseInitialized);
+  EXPECT_FLOAT_EQ(DataManager::DelayFullBanner(), 42.0f);
+  EXPECT_FALSE(log.Contains("Fetch Completed"));
+  EXPECT_EQ(RemoteServices::Dependencies().checks(), 2) << "one check, one after the fix";
+
+  engine::Engine::Reset();
+  MakeCamera();
+  log.Clear();
+  Start(WriteConfig(R"({"DelayFullBanner": 30})"), DependencyChecker::Mode::Fixable);
+  EXPECT_EQ(RemoteServices::Dependencies().checks(), 2);
+  EXPECT_EQ(Context::dependencyStatus, DependencyStatus::Available);
+  EXPECT_TRUE(Context::firebaseInitialized);
+  EXPECT_FLOAT_EQ(DataManager::DelayFullBanner(), 30.0f);
+  EXPECT_FALSE(log.Contains("Could not resolve"));
+}
+
+TEST_F(RemoteConfigTest, AFailedFetchActivatesNothingAndReadsTheDefaults) {
+  LoopbackHttpServer server;
+  server.Serve("/garbage.json", {200, "[1, 2", "", false});
+  const std::string sources[] = {server.Address("/missing.json"), server.Address("/garbage.json"),
+                                 (dataDir / "no-such-file.json").string()};
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
+    engine::Engine::Reset();
+    MakeCamera();
+    log.Clear();
+    DataManager::SetListBlockGroup("kept");
+    DataManager::SetDelayFullBanner(42.0f);
+    Start(source);
+    EXPECT_TRUE(log.Contains("<color=green>Fetch Completed</color>"));
+    EXPECT_FALSE(log.Contains("Active"));
+    EXPECT_TRUE(log.Contains("NO Key:group_block"));
+    EXPECT_EQ(DataManager::ListBlockGroup(), "kept");
+    EXPECT_FLOAT_EQ(DataManager::DelayFullBanner(), 60.0f);
+    EXPECT_TRUE(DataManager::isShowBanner());
+  }
+}
+
+TEST_F(RemoteConfigTest, AConfigurationOverTheNetworkCarriesThePromotion) {
+  LoopbackHttpServer server;
+  server.Serve("/config.json",
+               {200,
+                R"({"DelayFullBanner": 30, "AppPromotion": [{"name": "Two Words", "link":
+                  "https://example.com/two", "image": ")" +
+                    server.Address("/missing.png") +
+                    R"(", "id": "two", "package": "p.two", "score": "2", "active": "TRUE"}]})",
+                "", false});
+  Start(server.Address("/config.json"));
+  EXPECT_FLOAT_EQ(DataManager::DelayFullBanner(), 30.0f);
+  EXPECT_NE(DataManager::AppPromotionData().find("Two Words"), std::string::npos);
+  ASSERT_EQ(GetAppPromotion::Instance()->listAppData.size(), 1u);
+  EXPECT_EQ(GetAppPromotion::Instance()->listAppData[0].score, 2);
+
+  // A configuration past the size cap is refused whole.
+  engine::Engine::Reset();
+  MakeCamera();
+  log.Clear();
+  server.Serve("/big.json", {200, "{\"a\": \"" + std::string(300000, 'x') + "\"}", "", false});
+  Start(server.Address("/big.json"));
+  EXPECT_TRUE(log.Contains("larger than 262144 bytes"));
+  EXPECT_FALSE(log.Contains("Active"));
+}
+
+TEST(RemoteConfigFileTest, ValuesReadAsTextWholeNumberAndNumber) {
+  std::string error;
+  const auto entries = RemoteConfigFile::Parse(
+      R"({"s": "12", "i": -7, "d": 0.25, "b": true, "n": null, "o": {"k": [1]}, "t": "x1"})",
+      error);
+  ASSERT_TRUE(entries.has_value()) << error;
+  struct Expect {
+    const char* text;
+    std::int64_t integer;
+    double number;
+  };
+  const Expect expected[] = {{"12", 12, 12.0}, {"-7", -7, -7.0}, {"0.25", 0, 0.25},
+                             {"true", 0, 0.0}, {"", 0, 0.0},     {"{\"k\":[1]}", 0, 0.0},
+                             {"x1", 0, 0.0}};
+  ASSERT_EQ(entries->size(), std::size(expected));
+  for (std::size_t i = 0; i < entries->size(); ++i) {
+    const RemoteConfigValue& v = (*entries)[i].second;
+    EXPECT_EQ(v.text, expected[i].text) << (*entries)[i].first;
+    EXPECT_EQ(v.integer, expected[i].integer) << (*entries)[i].first;
+    EXPECT_DOUBLE_EQ(v.number, expected[i].number) << (*entries)[i].first;
+  }
+  for (const char* bad : {"", "[]", "1", "{", "\"text\"", "{\"a\":1}x"}) {
+    EXPECT_FALSE(RemoteConfigFile::Parse(bad, error).has_value()) << bad;
+  }
+  EXPECT_EQ(RemoteConfigFile::MakeValue("nan").number, 0.0);
+  EXPECT_EQ(RemoteConfigFile::MakeValue("1e999").number, 0.0);
+}
+
+}  // namespace

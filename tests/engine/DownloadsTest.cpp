@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "engine/Behaviour.h"
+#include "engine/Downloads.h"
+#include "engine/Files.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Routine.h"
+#include "engine/Time.h"
+#include "support/EngineFixture.h"
+#include "support/LoopbackHttpServer.h"
+
+namespace {
+
+using engine::DownloadLimits;
+using engine::DownloadResult;
+using engine::Downloads;
+
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string Png(int w, int h) {
+  engine::Image image;
+  image.width = w;
+  image.height = h;
+  image.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xff0000ffu);
+  const auto png = image.EncodePng();
+  return std::string(png.begin(), png.end());
+}
+
+// A behaviour whose routine awaits one download.
+class Fetcher : public engine::Behaviour {
+ public:
+  std::optional<DownloadResult> result;
+  std::int64_t resumedInFrame = -1;
+  engine::Routine Fetch(std::string address, DownloadLimits limits) {
+    DownloadResult r = co_await Downloads::Start(address, limits);
+    resumedInFrame = engine::Time::frameCount();
+    result = std::move(r);
+  }
+};
+
+class DownloadsTest : public EngineFixture {
+ protected:
+  // Runs frames until the download ends (at most 10 s of wall-clock time).
+  DownloadResult Get(const std::string& address, DownloadLimits limits = {}) {
+    std::optional<DownloadResult> out;
+    Downloads::Start(address, limits, [&out](DownloadResult r) { out = std::move(r); });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!out && std::chrono::steady_clock::now() < until) Step();
+    EXPECT_TRUE(out.has_value()) << address;
+    return out ? std::move(*out) : DownloadResult{"no answer", {}, {}};
+  }
+
+  LoopbackHttpServer server;
+};
+
+TEST_F(DownloadsTest, BytesAndPicturesArriveFromTheWebAndFromFiles) {
+  server.Serve("/config.json", {200, "{\"a\": 1}", "", false});
+  DownloadResult r = Get(server.Address("/config.json"));
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(Text(r.bytes), "{\"a\": 1}");
+  EXPECT_FALSE(r.image.has_value());
+
+  server.Serve("/icon.png", {200, Png(3, 2), "", false});
+  DownloadLimits picture;
+  picture.decodeImage = true;
+  r = Get(server.Address("/icon.png"), picture);
+  ASSERT_EQ(r.error, "");
+  ASSERT_TRUE(r.image.has_value());
+  EXPECT_EQ(r.image->width, 3);
+  EXPECT_EQ(r.image->height, 2);
+  EXPECT_EQ(r.image->pixels[0], 0xff0000ffu);
+
+  // A local file through its file:/// address, also with characters an address must encode.
+  const auto path = dataDir / "a b#%?.png";
+  const std::string png = Png(1, 1);
+  ASSERT_TRUE(engine::Files::WriteAllBytes(
+      path, {reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}));
+  r = Get(Downloads::FileAddress(path), picture);
+  EXPECT_EQ(r.error, "");
+  EXPECT_TRUE(r.image.has_value());
+}
+
+TEST_F(DownloadsTest, BadAnswersEndInAnErrorAndNoBytes) {
+  std::string big(5000, 'x');
+  server.Serve("/big", {200, big, "", false});
+  server.Serve("/big-unannounced", {200, big, "", false, /*noLength=*/true});
+  server.Serve("/garbage.png", {200, "this is not a picture at all", "", false});
+  const std::string png = Png(8, 8);
+  server.Serve("/truncated.png", {200, png.substr(0, png.size() / 2), "", false});
+  server.Serve("/huge.png", {200, Png(engine::Image::kMaxSide + 1, 1), "", false});
+  server.Redirect("/loop", "/loop");
+  server.Redirect("/to-file", "file:///etc/passwd");
+  server.Redirect("/to-ftp", "ftp://127.0.0.1/x");
+  // /r6 is six redirects away from /config, /r5 five.
+  for (int i = 1; i <= 6; ++i) {
+    server.Redirect("/r" + std::to_string(i), i == 1 ? "/config" : "/r" + std::to_string(i - 1));
+  }
+  server.Serve("/config", {200, "ok", "", false});
+
+  struct Case {
+    std::string address;
+    bool picture;
+    std::string error;  // a part of the error text
+  };
+  const Case cases[] = {
+      {server.Address("/missing"), false, "HTTP status 404"},
+      {server.Address("/big"), false, "larger than 1000 bytes"},
+      {server.Address("/big-unannounced"), false, "larger than 1000 bytes"},
+      {server.Address("/garbage.png"), true, "not an image"},
+      {server.Address("/truncated.png"), true, "damaged image"},
+      {server.Address("/huge.png"), true, "larger than 4096 by 4096"},
+      {server.Address("/loop"), false, "more than 5 redirects"},
+      {server.Address("/r6"), false, "more than 5 redirects"},
+      {server.Address("/to-file"), false, "redirected to a scheme other than http or https"},
+      {server.Address("/to-ftp"), false, "redirected to a scheme other than http or https"},
+      {"ftp://127.0.0.1/x", false, "refused: only http, https and file:///"},
+      {"/etc/passwd", false, "refused"},
+      {"file://host/etc/passwd", false, "refused"},
+      {"http://127.0.0.1:1/closed", false, "Download of \"http://127.0.0.1:1/closed\" failed"},
+  };
+  for (const Case& c : cases) {
+    DownloadLimits limits;
+    limits.maxBytes = c.picture ? DownloadLimits::kImageBytes : 1000;
+    limits.decodeImage = c.picture;
+    const DownloadResult r = Get(c.address, limits);
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.address << ": " << r.error;
+    EXPECT_TRUE(r.bytes.empty()) << c.address;
+    EXPECT_FALSE(r.image.has_value()) << c.address;
+  }
+  EXPECT_EQ(server.requests("/config"), 0);  // the sixth redirect was never followed
+  const DownloadResult five = Get(server.Address("/r5"));
+  EXPECT_EQ(five.error, "");
+  EXPECT_EQ(Text(five.bytes), "ok");
+}
+
+TEST_F(DownloadsTest, AStallingServerTimesOutWhileFramesGoOnAtFullRate) {
+  server.Serve("/stall", {200, "", "", true});
+  DownloadLimits limits;
+  limits.totalTimeoutMs = 1500;
+  std::optional<DownloadResult> out;
+  Downloads::Start(server.Address("/stall"), limits,
+                   [&out](DownloadResult r) { out = std::move(r); });
+  // The frame never waits for the network: the longest frame stays far below a frame's time
+  // budget while the server says nothing.
+  double longest = 0.0;
+  int frames = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!out && std::chrono::steady_clock::now() < until) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Step();
+    longest = std::max(
+        longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    ++frames;
+  }
+  ASSERT_TRUE(out.has_value());
+  EXPECT_NE(out->error.find("timed out"), std::string::npos) << out->error;
+  EXPECT_GT(frames, 100);
+  EXPECT_LT(longest, 0.1);
+}
+
+TEST_F(DownloadsTest, ARoutineGoesOnInTheFrameThatSawTheDownloadEnd) {
+  MakeCamera();
+  server.Serve("/a", {200, "hello", "", false});
+  auto* f = engine::GameObject::Create("fetcher")->AddComponent<Fetcher>();
+  Step();
+  f->StartRoutine(f->Fetch(server.Address("/a"), {}));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!f->result && std::chrono::steady_clock::now() < until) Step();
+  ASSERT_TRUE(f->result.has_value());
+  EXPECT_EQ(f->result->error, "");
+  EXPECT_EQ(Text(f->result->bytes), "hello");
+  EXPECT_EQ(Downloads::InFlight(), 0);
+
+  // A routine that goes away mid-download cancels the transfer.
+  server.Serve("/stall", {200, "", "", true});
+  auto* g = engine::GameObject::Create("gone")->AddComponent<Fetcher>();
+  Step();
+  g->StartRoutine(g->Fetch(server.Address("/stall"), {}));
+  Step(3);
+  EXPECT_EQ(Downloads::InFlight(), 1);
+  engine::Destroy(g->gameObject());
+  Step(3);
+  EXPECT_EQ(Downloads::InFlight(), 0);
+}
+
+TEST(ImageTest, EncodesAndDecodesAndRefusesDamagedData) {
+  engine::Image image;
+  image.width = 2;
+  image.height = 2;
+  image.pixels = {0xff0000ffu, 0xff00ff00u, 0xffff0000u, 0x80ffffffu};
+  const auto png = image.EncodePng();
+  std::string error;
+  const auto back = engine::Image::Decode(png, error);
+  ASSERT_TRUE(back.has_value()) << error;
+  EXPECT_EQ(back->pixels, image.pixels);
+
+  for (std::size_t cut : {std::size_t{0}, std::size_t{8}, png.size() - 12}) {
+    EXPECT_FALSE(engine::Image::Decode({png.data(), cut}, error).has_value()) << cut;
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_FALSE(engine::Image::Decode(png, error, /*maxSide=*/1).has_value());
+  EXPECT_TRUE(engine::Image{}.EncodePng().empty());
+}
+
+}  // namespace
