@@ -4,7 +4,10 @@
 // behind another tab and shows it again, reloads the page and checks that the saved game came
 // back.
 //
-//   node browser_test.cjs --page DIR [--chromium PATH] [--screenshot PNG]
+//   node browser_test.cjs --page DIR [--tests DIR] [--chromium PATH] [--screenshot PNG]
+//
+// With --tests (the web build's web-tests folder) it also runs the engine's downloads through
+// the browser's fetch against the same server.
 //
 // Prints one line of figures (file sizes, time to the first frame) when it passes; exits
 // non-zero with the reason when it fails.
@@ -27,7 +30,8 @@ function fail(message) {
 }
 
 function args() {
-  const out = {page: null, chromium: process.env.BRIXA_CHROMIUM || '', screenshot: null};
+  const out = {page: null, tests: null, chromium: process.env.BRIXA_CHROMIUM || '',
+               screenshot: null};
   const argv = process.argv.slice(2);
   for (let i = 0; i < argv.length; i += 2) {
     const key = argv[i].replace(/^--/, '');
@@ -51,14 +55,79 @@ function args() {
   return out;
 }
 
-// The page's files, from the build folder only, on loopback.
-function serve(folder) {
+// A PNG of w by h pixels, one colour.
+function makePng(w, h) {
+  const crc = (buf) => {
+    let c = ~0;
+    for (const b of buf) {
+      c ^= b;
+      for (let k = 0; k < 8; k++) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
+    }
+    return ~c >>> 0;
+  };
+  const chunk = (type, data) => {
+    const out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    out.write(type, 4, 'latin1');
+    data.copy(out, 8);
+    out.writeUInt32BE(crc(out.subarray(4, 8 + data.length)), 8 + data.length);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(w, 0);
+  header.writeUInt32BE(h, 4);
+  header[8] = 8;
+  header[9] = 2;
+  const raw = Buffer.alloc((w * 3 + 1) * h);
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) raw.set([200, 60, 30], y * (w * 3 + 1) + 1 + x * 3);
+  }
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+                        chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// What the downloads page fetches: each path answers in its own way.
+function answerDownload(name, res) {
+  const large = Buffer.alloc(300 * 1024, 120);
+  switch (name) {
+    case 'dl/ok':
+      res.writeHead(200, {'Content-Type': 'text/plain'});
+      res.end('hello');
+      return true;
+    case 'dl/large':
+      res.writeHead(200, {'Content-Type': 'application/octet-stream'});
+      res.end(large);
+      return true;
+    case 'dl/large-streamed':  // no length given: the size is found while the bytes arrive
+      res.writeHead(200, {'Content-Type': 'application/octet-stream'});
+      for (let i = 0; i < large.length; i += 16384) res.write(large.subarray(i, i + 16384));
+      res.end();
+      return true;
+    case 'dl/silent':  // never answers
+      return true;
+    case 'dl/picture':
+      res.writeHead(200, {'Content-Type': 'image/png'});
+      res.end(makePng(3, 2));
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The page's files, from the build folders only, on loopback.
+function serve(folder, tests) {
   const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                  '.data': 'application/octet-stream'};
   const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
-    const file = path.join(folder, name === '' ? 'index.html' : name);
-    if (!file.startsWith(path.resolve(folder) + path.sep) || !fs.existsSync(file)) {
+    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
+    if (answerDownload(name, res)) return;
+    let base = folder;
+    if (tests && name.startsWith('tests/')) {
+      base = tests;
+      name = name.substring(6);
+    }
+    const file = path.join(base, name === '' ? 'index.html' : name);
+    if (!file.startsWith(path.resolve(base) + path.sep) || !fs.existsSync(file)) {
       res.writeHead(404);
       res.end();
       return;
@@ -149,13 +218,50 @@ function cellAt(board, r, c) {
   return Number(board.split(';')[r].split(':')[c]);
 }
 
+// The engine's downloads in the page: success, HTTP errors, the size limit with and without a
+// declared length, the connection timeout, pictures, file:/// in the page's files, refusals.
+async function checkDownloads(browser, server) {
+  const page = await browser.newPage();
+  const line = new Promise((resolve) => {
+    page.on('console', (m) => {
+      if (m.text().startsWith('downloads: ')) resolve(m.text().substring(11));
+    });
+  });
+  await page.bringToFront();  // a tab in the background gets no animation frames
+  await page.goto(`http://127.0.0.1:${server.address().port}/tests/downloads.html`);
+  const timer = new Promise((_, reject) => setTimeout(() => reject(new Error('timeout')), 20000));
+  let r;
+  try {
+    r = JSON.parse(await Promise.race([line, timer]));
+  } catch (e) {
+    fail(`the downloads page did not report: ${e.message}`);
+  }
+  await page.close();
+  const want = [
+    ['ok', (c) => c.error === '' && c.bytes === 'hello'],
+    ['missing', (c) => c.error.includes('HTTP status 404') && c.size === 0],
+    ['large', (c) => c.error.includes('larger than 262144 bytes') && c.size === 0],
+    ['largeStreamed', (c) => c.error.includes('larger than 262144 bytes') && c.size === 0],
+    ['silent', (c) => c.error.includes('no answer within 300 ms')],
+    ['picture', (c) => c.error === '' && JSON.stringify(c.image) === '[3,2]'],
+    ['notPicture', (c) => c.error !== '' && c.image === undefined && c.size === 0],
+    ['file', (c) => c.error === '' && c.bytes === 'local'],
+    ['refused', (c) => c.error.includes('refused')],
+  ];
+  for (const [name, ok] of want) {
+    if (!r[name] || !ok(r[name])) fail(`download case ${name}: ${JSON.stringify(r[name])}`);
+  }
+  return `, ${want.length} download cases`;
+}
+
 async function main() {
   const opts = args();
   const folder = path.resolve(opts.page);
   for (const f of ['index.html', 'index.js', 'index.wasm']) {
     if (!fs.existsSync(path.join(folder, f))) fail(`no ${f} in ${folder}`);
   }
-  const server = await serve(folder);
+  const tests = opts.tests ? path.resolve(opts.tests) : null;
+  const server = await serve(folder, tests);
   const address = `http://127.0.0.1:${server.address().port}/index.html?seed=11`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brixa-chromium-'));
   const flags = ['--disable-gpu', '--disable-quic', '--no-first-run',
@@ -268,11 +374,14 @@ async function main() {
     }
     if (problems.length > 0) fail(problems.slice(0, 5).join('; '));
 
+    let fetched = '';
+    if (tests) fetched = await checkDownloads(browser, server);
+
     const size = (f) => fs.statSync(path.join(folder, f)).size;
     console.log(`browser test: passed (piece ${number} at ${TARGET}, pixel ${shown}, score ` +
                 `${touched.score} after a touch drag, restored after reload; wasm ${size('index.wasm')} B, js ` +
                 `${size('index.js')} B, html ${size('index.html')} B, first frame ` +
-                `${firstFrameMs.toFixed(0)} ms)`);
+                `${firstFrameMs.toFixed(0)} ms${fetched})`);
   } finally {
     await browser.close();
     server.close();

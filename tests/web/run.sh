@@ -32,4 +32,4 @@ if [[ ! -f $stamp ]] || ! cmp -s tests/web/package-lock.json "$stamp"; then
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   cp tests/web/package-lock.json "$stamp"
 fi
-BRIXA_CHROMIUM=$chromium node tests/web/browser_test.cjs --page build/web/web
+BRIXA_CHROMIUM=$chromium node tests/web/browser_test.cjs --page build/web/web --tests build/web/web-tests

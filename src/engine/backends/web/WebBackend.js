@@ -289,6 +289,114 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // ---- downloads: the browser's fetch, under the same limits as the desktop's transfers. A
+  // finished fetch waits in `finished` until the frame's poll takes it.
+
+  $BrixaFetch: {
+    running: null,   // id -> AbortController
+    finished: null,  // id -> { bytes, error }
+    order: [],       // ids in the order they finished
+  },
+
+  brixa_js_fetch__deps: ['$BrixaFetch'],
+  brixa_js_fetch: function(id, address, maxBytes, connectMs, totalMs) {
+    var F = BrixaFetch;
+    if (!F.running) {
+      F.running = new Map();
+      F.finished = new Map();
+    }
+    var url = UTF8ToString(address);
+    var abort = new AbortController();
+    F.running.set(id, abort);
+    var why = null;
+    var stop = function(reason) {
+      if (why === null) why = reason;
+      abort.abort();
+    };
+    var connect = setTimeout(function() { stop('no answer within ' + connectMs + ' ms'); }, connectMs);
+    var total = setTimeout(function() { stop('not done within ' + totalMs + ' ms'); }, totalMs);
+    var end = function(bytes, error) {
+      clearTimeout(connect);
+      clearTimeout(total);
+      if (!F.running.has(id)) return;  // cancelled
+      F.running.delete(id);
+      F.finished.set(id, {bytes: bytes, error: error});
+      F.order.push(id);
+    };
+    fetch(url, {signal: abort.signal, redirect: 'follow', credentials: 'omit', cache: 'no-store'})
+      .then(function(response) {
+        clearTimeout(connect);
+        if (!response.ok) {
+          stop('HTTP status ' + response.status);
+          throw new Error('status');
+        }
+        var declared = Number(response.headers.get('Content-Length'));
+        if (declared > maxBytes) {
+          stop('larger than ' + maxBytes + ' bytes');
+          throw new Error('size');
+        }
+        var reader = response.body.getReader();
+        var parts = [];
+        var length = 0;
+        var next = function() {
+          return reader.read().then(function(step) {
+            if (step.done) return;
+            length += step.value.length;
+            if (length > maxBytes) {
+              stop('larger than ' + maxBytes + ' bytes');
+              throw new Error('size');
+            }
+            parts.push(step.value);
+            return next();
+          });
+        };
+        return next().then(function() {
+          var bytes = new Uint8Array(length);
+          var at = 0;
+          for (var i = 0; i < parts.length; i++) {
+            bytes.set(parts[i], at);
+            at += parts[i].length;
+          }
+          end(bytes, null);
+        });
+      })
+      .catch(function(e) {
+        end(null, why !== null ? why : 'could not connect (' + (e && e.name ? e.name : e) + ')');
+      });
+  },
+
+  brixa_js_fetch_done__deps: ['$BrixaFetch'],
+  brixa_js_fetch_done: function(idOut, sizeOut, errorOut, errorSize) {
+    var F = BrixaFetch;
+    while (F.order.length > 0) {
+      var id = F.order.shift();
+      var r = F.finished && F.finished.get(id);
+      if (!r) continue;
+      HEAP32[idOut >> 2] = id;
+      HEAP32[sizeOut >> 2] = r.error === null ? r.bytes.length : -1;
+      if (r.error !== null) stringToUTF8(r.error, errorOut, errorSize);
+      return 1;
+    }
+    return 0;
+  },
+
+  brixa_js_fetch_take__deps: ['$BrixaFetch'],
+  brixa_js_fetch_take: function(id, out) {
+    var r = BrixaFetch.finished.get(id);
+    BrixaFetch.finished.delete(id);
+    if (r && r.bytes) HEAPU8.set(r.bytes, out);
+  },
+
+  brixa_js_fetch_cancel__deps: ['$BrixaFetch'],
+  brixa_js_fetch_cancel: function(id) {
+    var F = BrixaFetch;
+    if (!F.running) return;
+    var abort = F.running.get(id);
+    F.running.delete(id);
+    F.finished.delete(id);
+    if (abort) abort.abort();
+  },
+
   brixa_js_init__deps: ['$BrixaWeb'],
   brixa_js_init: function(selector, folder, audio) {
     var c = document.querySelector(UTF8ToString(selector));
