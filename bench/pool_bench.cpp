@@ -47,15 +47,17 @@ void ReportAllocations(benchmark::State& state, long long before) {
       static_cast<double>(made) / static_cast<double>(state.iterations());
 }
 
-// One board's worth of cells out and back, as a clearing and a new hand do.
+// Cells out and back, as a clearing and a new hand do: one board's worth (81), and ten boards'
+// worth to show that giving back costs the same however many objects already wait (the time
+// per item stays flat). The first use, which creates the objects, is left out.
 void BM_PoolSpawnDespawn(benchmark::State& state) {
   engine::Engine::Reset();
   engine::HeadlessBackend backend;
   engine::GameObject* cell = MakeCellTemplate();
-  constexpr int kCells = 81;
-  std::vector<engine::GameObject*> out(kCells, nullptr);
+  const int cells = static_cast<int>(state.range(0));
+  std::vector<engine::GameObject*> out(static_cast<std::size_t>(cells), nullptr);
   auto cycle = [&] {
-    for (int i = 0; i < kCells; ++i) {
+    for (int i = 0; i < cells; ++i) {
       out[static_cast<std::size_t>(i)] =
           SimplePool::Spawn(cell, {static_cast<float>(i % 9), static_cast<float>(i / 9), 0.0f},
                             engine::Rotation::Identity());
@@ -70,10 +72,10 @@ void BM_PoolSpawnDespawn(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   ReportAllocations(state, before);
-  state.SetItemsProcessed(state.iterations() * kCells);
+  state.SetItemsProcessed(state.iterations() * cells);
   engine::Engine::Reset();
 }
-BENCHMARK(BM_PoolSpawnDespawn);
+BENCHMARK(BM_PoolSpawnDespawn)->Arg(81)->Arg(810);
 
 // A frame of a quiet scene: 200 shown objects, each with a small per-frame behaviour.
 void BM_IdleFrame200(benchmark::State& state) {

@@ -1,32 +1,38 @@
-// The preferences file: any bytes either load, and then save and load back to the same
-// entries, or are reported damaged, moved aside, and leave an empty store. Never a crash.
-#include <unistd.h>
-
+// The preferences file's text: any bytes either parse, and then write out to a text that
+// parses back to the same entries and writes out the same again, or are refused with a reason
+// and no entries. Never a crash. No disk: the store reads and writes files with these same
+// two functions.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
 #include "engine/Preferences.h"
 
 namespace {
 
-bool SameEntries(const std::vector<engine::Preferences::Entry>& a,
-                 const std::vector<engine::Preferences::Entry>& b) {
+using engine::Preferences;
+
+bool SameEntries(const std::vector<Preferences::Entry>& a,
+                 const std::vector<Preferences::Entry>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i].key != b[i].key || a[i].type != b[i].type || a[i].intValue != b[i].intValue ||
         a[i].stringValue != b[i].stringValue) {
       return false;
     }
-    // Floats compare by their bits (NaN included), as the file keeps them.
-    if (std::memcmp(&a[i].floatValue, &b[i].floatValue, sizeof(float)) != 0) return false;
+    // Floats compare by their bits, except that a NaN's payload is not kept: only its sign.
+    const float x = a[i].floatValue;
+    const float y = b[i].floatValue;
+    if (x != x) {
+      if (y == y || std::signbit(x) != std::signbit(y)) return false;
+    } else if (std::memcmp(&x, &y, sizeof x) != 0) {
+      return false;
+    }
   }
   return true;
 }
@@ -34,29 +40,19 @@ bool SameEntries(const std::vector<engine::Preferences::Entry>& a,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  engine::Log::SetQuiet(true);
-  static const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("brixa-fuzz-prefs-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  engine::Files::SetPersistentDataPath(dir);
-  {
-    std::ofstream out(dir / "prefs.txt", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  engine::Preferences::Reset();
-  if (!engine::Preferences::Load()) {
-    Check(engine::Preferences::Entries().empty());
-    Check(!std::filesystem::exists(dir / "prefs.txt"));  // moved aside, not lost
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<Preferences::Entry> entries;
+  std::string error;
+  if (!Preferences::ParseFile(text, entries, error)) {
+    Check(entries.empty() && !error.empty());
     return 0;
   }
-  const auto loaded = engine::Preferences::Entries();
-  engine::Preferences::SetInt("fuzz-written", 1);
-  Check(engine::Preferences::Flush());
-  engine::Preferences::DeleteKey("fuzz-written");
-  Check(engine::Preferences::Flush());
-  engine::Preferences::Reset();
-  Check(engine::Preferences::Load());
-  Check(SameEntries(engine::Preferences::Entries(), loaded));
+  Check(error.empty());
+  for (std::size_t i = 1; i < entries.size(); ++i) Check(entries[i - 1].key < entries[i].key);
+  const std::string written = Preferences::FormatFile(entries);
+  std::vector<Preferences::Entry> again;
+  Check(Preferences::ParseFile(written, again, error));
+  Check(SameEntries(entries, again));
+  Check(Preferences::FormatFile(again) == written);
   return 0;
 }

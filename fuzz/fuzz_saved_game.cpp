@@ -1,16 +1,22 @@
-// The saved game: a stored board text and hand text (the input, split at its first NUL byte)
-// are restored by the real game scene. Whatever they hold, the board comes up with a full
-// grid, at most three pieces, and goes on running; nothing crashes.
-#include <unistd.h>
-
+// The whole saved game, restored by the real game scene: the stored score, high score and
+// continue right (the first 9 bytes: two little-endian 32-bit integers and a flag byte), then
+// the board text and the hand text (the rest, split at its first NUL byte). Whatever they hold,
+// the board comes up with a full grid, at most three well-formed pieces and no negative score,
+// and goes on running; nothing crashes.
+//
+// The scene is built once; each input is restored into it by the board's own steps: a new game
+// (which also ends whatever the last input left running), then the restore step and the deal of
+// the start sequence. A batch stays open for the whole run so that nothing is written to disk.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "FuzzCheck.h"
 #include "brixa/board/BP_GameController.h"
+#include "brixa/pieces/ShapeText.h"
 #include "common/DataManager.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -21,30 +27,69 @@
 #include "engine/Scene.h"
 #include "scenes/Scenes.h"
 
+namespace {
+
+constexpr std::size_t kNumbers = 9;
+
+std::int32_t ReadInt(const std::uint8_t* bytes) {
+  const std::uint32_t value = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
+                              std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+  std::int32_t out = 0;
+  std::memcpy(&out, &value, sizeof out);
+  return out;
+}
+
+BP_GameController* Board(engine::HeadlessBackend& backend) {
+  static bool built = false;
+  if (!built) {
+    built = true;
+    engine::Log::SetQuiet(true);
+    engine::Files::SetPersistentDataPath(std::filesystem::temp_directory_path() /
+                                         "brixa-fuzz-saved-game-never-written");
+    engine::Engine::Reset();
+    engine::Preferences::Reset();
+    DataManager::BeginBatch();  // never ended: every flush is held
+    RegisterScenes();
+    engine::SceneManager::LoadScene(GAME_SCENE);
+    backend.Step(1);
+  }
+  return engine::FindObjectOfType<BP_GameController>();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  engine::Log::SetQuiet(true);
   static engine::HeadlessBackend backend(1080, 1920);
-  static const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("brixa-fuzz-saved-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  engine::Files::SetPersistentDataPath(dir);
-  engine::Engine::Reset();
-  engine::Preferences::Reset();
-  engine::Random::InitState(1);
-
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::size_t split = input.find('\0');
-  DataManager::SetBoardData(std::string(input.substr(0, split)));
-  DataManager::SetBlockSpawn(
-      split == std::string_view::npos ? std::string() : std::string(input.substr(split + 1)));
-  RegisterScenes();
-  engine::SceneManager::LoadScene(GAME_SCENE);
-  backend.Step(20);  // the delayed game-over test and the slide-in run
-
-  const auto* board = engine::FindObjectOfType<BP_GameController>();
+  BP_GameController* board = Board(backend);
   Check(board != nullptr);
+
+  std::uint8_t numbers[kNumbers] = {};
+  std::memcpy(numbers, data, size < kNumbers ? size : kNumbers);
+  const std::string_view rest =
+      size > kNumbers
+          ? std::string_view(reinterpret_cast<const char*>(data) + kNumbers, size - kNumbers)
+          : std::string_view();
+  const std::size_t split = rest.find('\0');
+
+  engine::Random::InitState(1);
+  board->Restart();
+  engine::Preferences::SetInt(DataManager::SCORE, ReadInt(numbers));
+  engine::Preferences::SetInt(DataManager::HSCORE, ReadInt(numbers + 4));
+  engine::Preferences::SetInt(DataManager::CONTINUE, numbers[8] & 1);
+  DataManager::SetBoardData(std::string(rest.substr(0, split)));
+  DataManager::SetBlockSpawn(split == std::string_view::npos ? std::string()
+                                                             : std::string(rest.substr(split + 1)));
+  board->RestoreSavedGame();
+  if (board->patterns.empty()) board->SpawnBlocks(-1);
+  backend.Step(13);  // the delayed game-over test runs
+
   Check(board->_boardCells.rows() == 9 && board->_boardCells.cols() == 9);
   Check(board->patterns.size() <= 3);
+  Check(board->_score >= 0 && board->_hScore >= 0);
   Check(board->BoardText().size() >= 161);
+  PieceGrid grid;
+  for (const std::string& shape : board->patterns) {
+    Check(shape.empty() || ParseShapeText(shape, grid));
+  }
   return 0;
 }

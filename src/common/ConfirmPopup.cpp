@@ -2,11 +2,16 @@
 
 #include <utility>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
 namespace {
+// A fresh process has no popup yet.
+[[maybe_unused]] const bool gResetHookAdded =
+    (engine::Engine::AddResetHook(&ConfirmPopup::ForgetInstance), true);
+
 void SetText(const engine::Ref<engine::TextLabel>& label, std::string text) {
   if (engine::TextLabel* l = label.Get()) l->SetText(std::move(text));
 }

@@ -23,6 +23,8 @@ class ConfirmPopup : public BasePopup {
   static ConfirmPopup* Init();
   // The popup made by the last Init, or none before it and after its scene is gone.
   static ConfirmPopup* Instance() { return _instance.Get(); }
+  // No popup any more, as in a fresh process (run by every engine reset).
+  static void ForgetInstance() { _instance = nullptr; }
 
   // Fills the shown popup; texts and callbacks may be empty. Empty button labels read "Yes"
   // and "No".

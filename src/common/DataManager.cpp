@@ -1,11 +1,15 @@
 #include "common/DataManager.h"
 
 #include "common/GameEnums.h"
+#include "engine/Engine.h"
 #include "engine/Preferences.h"
 
 using engine::Preferences;
 
 namespace {
+[[maybe_unused]] const bool gResetHookAdded =
+    (engine::Engine::AddResetHook(&DataManager::ResetBatch), true);
+
 bool ReadFlagEqualsOne(const char* key, int absent) {
   return Preferences::GetInt(key, absent) == 1;
 }
@@ -14,6 +18,29 @@ void WriteFlag(const char* key, bool on, bool flush) {
   if (flush) Preferences::Flush();
 }
 }  // namespace
+
+void DataManager::BeginBatch() { ++_batchDepth; }
+
+void DataManager::EndBatch() {
+  if (_batchDepth == 0) return;
+  if (--_batchDepth == 0 && _flushHeld) {
+    _flushHeld = false;
+    Preferences::Flush();
+  }
+}
+
+void DataManager::Flush() {
+  if (_batchDepth > 0) {
+    _flushHeld = true;
+  } else {
+    Preferences::Flush();
+  }
+}
+
+void DataManager::ResetBatch() {
+  _batchDepth = 0;
+  _flushHeld = false;
+}
 
 bool DataManager::IsSoundOn() { return ReadFlagEqualsOne(SOUND, 1); }
 void DataManager::SetIsSoundOn(bool on) { WriteFlag(SOUND, on, true); }
@@ -24,14 +51,14 @@ void DataManager::SetIsLightOn(bool on) { WriteFlag(LIGHT, on, true); }
 int DataManager::Score() { return Preferences::GetInt(SCORE, 0); }
 void DataManager::SetScore(int score) {
   Preferences::SetInt(SCORE, score);
-  Preferences::Flush();
+  Flush();
 }
 
 int DataManager::HScore() { return Preferences::GetInt(HSCORE, 0); }
 void DataManager::SetHScore(int score) {
   if (Preferences::GetInt(HSCORE, 0) >= score) return;  // the high score never goes down
   Preferences::SetInt(HSCORE, score);
-  Preferences::Flush();
+  Flush();
 }
 
 std::string DataManager::BoardData() { return Preferences::GetString(BOARD, ""); }

@@ -4,8 +4,27 @@
 
 // The one facade over the stored preferences: each property fixes its key, type, default and
 // encoding, and whether a write reaches storage at once. Flags are stored as integers 1 or 0.
+//
+// A batch holds back the immediate flushes of the game's own values (score, high score) so
+// that a group of writes that belong together (everything one drop changes) reaches storage
+// in one atomic write when the batch ends: a kill can then never leave half of it on disk.
+// The settings the player presses (sound, light, banner) still flush at once.
 class DataManager {
  public:
+  // Opens a batch for its lifetime; batches nest, and the outermost one flushes when it ends.
+  class Batch {
+   public:
+    Batch() { BeginBatch(); }
+    ~Batch() { EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+  static void BeginBatch();
+  static void EndBatch();
+  static bool InBatch() { return _batchDepth > 0; }
+  // Writes the pending values now, or at the end of the open batch.
+  static void Flush();
+
   static constexpr const char* SOUND = "SOUND";
   static constexpr const char* LIGHT = "LIGHT";
   static constexpr const char* SCORE = "SCORE";
@@ -60,4 +79,11 @@ class DataManager {
   static std::string ItemKey(int id);
   static int ItemCount(int id);
   static void SetItemCount(int id, int count);
+
+  // No batch open, nothing held: the state of a fresh process.
+  static void ResetBatch();
+
+ private:
+  static inline int _batchDepth = 0;
+  static inline bool _flushHeld = false;
 };

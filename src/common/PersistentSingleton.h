@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -13,12 +14,18 @@
 // creation step instead (found by search, never registered, not kept across scenes) overrides
 // Awake; a class that keeps the registration and adds work of its own overrides
 // OnSingletonAwake, which runs only for the registered instance.
+//
+// A class that cannot work when made on demand (it needs what its scene gives it) sets
+// MadeOnDemand to false: its Instance() is then none when the scene has none.
 template <class T>
 class PersistentSingleton : public engine::Behaviour {
  public:
+  static constexpr bool MadeOnDemand = true;
+
   static T* Instance() {
+    (void)_resetHookAdded;
     if (!_instance) _instance = engine::FindObjectOfType<T>();
-    if (!_instance) {
+    if (!_instance && T::MadeOnDemand) {
       engine::GameObject* holder = engine::GameObject::Create(T::SingletonName());
       _instance = holder->AddComponent<T>();
     }
@@ -32,6 +39,7 @@ class PersistentSingleton : public engine::Behaviour {
   static const char* SingletonName() { return "Singleton"; }
 
   void Awake() override {
+    (void)_resetHookAdded;
     T* self = static_cast<T*>(this);
     if (!_instance) {
       _instance = self;
@@ -49,5 +57,15 @@ class PersistentSingleton : public engine::Behaviour {
 
  protected:
   virtual void OnSingletonAwake() {}
+  // For a class with its own creation step that still wants Instance() to give this object.
+  static void SetInstance(T* self) {
+    (void)_resetHookAdded;
+    _instance = self;
+  }
   static inline engine::Ref<T> _instance;
+
+ private:
+  // A fresh process has no instance: every engine reset forgets it.
+  static inline const bool _resetHookAdded =
+      (engine::Engine::AddResetHook([] { _instance = nullptr; }), true);
 };

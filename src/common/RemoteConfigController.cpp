@@ -7,7 +7,6 @@
 #include "common/RemoteServices.h"
 #include "common/promotion/GetAppPromotion.h"
 #include "engine/Engine.h"
-#include "engine/EscapedText.h"
 #include "engine/Log.h"
 
 std::function<void()> RemoteConfigController::destroyBanner;
@@ -39,7 +38,7 @@ void RemoteConfigController::FetchCompleted(FetchTask task) {
 
 void RemoteConfigController::ReadValues() {
   for (const std::string& key : RemoteServices::Config().Keys()) {
-    engine::Log::Info(engine::EscapedPrefix(key));
+    engine::Log::Info(engine::Excerpt(key));
   }
 
   const int showBanner = GetIntValue("show_banner", 1);
@@ -57,7 +56,7 @@ void RemoteConfigController::ReadValues() {
   if (!promotion.empty()) {
     DataManager::SetAppPromotionData(promotion);
     GetAppPromotion::Instance()->ConvertDataToAppData(promotion);
-    engine::Log::Info(engine::EscapedPrefix(promotion, 400));
+    engine::Log::Info(engine::Excerpt(promotion, 400));
   }
 }
 

@@ -10,7 +10,6 @@
 #include "common/EmbeddedRemoteConfig.h"
 #include "engine/Downloads.h"
 #include "engine/Engine.h"
-#include "engine/EscapedText.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 
@@ -106,19 +105,19 @@ void RemoteConfigFile::Fetch(float /*maxAgeSeconds*/, std::function<void(FetchTa
         std::error_code ec;
         const auto size = std::filesystem::file_size(_source, ec);
         if (ec) {
-          Received({}, "cannot read \"" + engine::EscapedPrefix(_source) + "\"", std::move(done));
+          Received({}, "cannot read \"" + engine::Excerpt(_source) + "\"", std::move(done));
           return;
         }
         if (size > kMaxBytes) {
           Received({},
-                   "\"" + engine::EscapedPrefix(_source) + "\" is larger than " +
+                   "\"" + engine::Excerpt(_source) + "\" is larger than " +
                        std::to_string(kMaxBytes) + " bytes",
                    std::move(done));
           return;
         }
         const auto bytes = engine::Files::ReadAllBytes(_source);
         if (!bytes) {
-          Received({}, "cannot read \"" + engine::EscapedPrefix(_source) + "\"", std::move(done));
+          Received({}, "cannot read \"" + engine::Excerpt(_source) + "\"", std::move(done));
           return;
         }
         Received(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), {},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Expect.h"
 #include "engine/Log.h"
 
 std::unordered_map<int, Pool> SimplePool::_pools;
@@ -20,6 +21,9 @@ void SimplePool::Init(engine::GameObject* templateObject, int quantity) {
 
 engine::GameObject* SimplePool::Spawn(engine::GameObject* templateObject, engine::Vector3 position,
                                       engine::Rotation rotation) {
+  if (!ENGINE_EXPECT(templateObject != nullptr, "SimplePool::Spawn was given no template.")) {
+    return nullptr;
+  }
   Init(templateObject, DEFAULT_POOL_SIZE);
   return _pools.at(templateObject->GetInstanceID()).Spawn(position, rotation);
 }
@@ -32,7 +36,7 @@ void SimplePool::Despawn(engine::GameObject* object) {
   if (object == nullptr) return;
   const int id = object->GetInstanceID();
   for (auto& [templateId, pool] : _pools) {
-    if (pool.MemberIDs().find(id) != pool.MemberIDs().end()) {
+    if (pool.IsMember(id)) {
       pool.Despawn(object);
       return;
     }
@@ -50,6 +54,7 @@ std::vector<engine::GameObject*> SimplePool::Preload(engine::GameObject* templat
   objects.reserve(static_cast<std::size_t>(quantity));
   for (int i = 0; i < quantity; ++i) {
     engine::GameObject* object = Spawn(templateObject);
+    if (object == nullptr) break;  // no template: already reported
     if (parent != nullptr) object->SetParent(parent, true);
     objects.push_back(object);
   }

@@ -19,7 +19,7 @@ class SimplePool {
   static constexpr int DEFAULT_POOL_SIZE = 3;
 
   // An object from the template's pool at the position and rotation, active. The template
-  // must be given.
+  // must be given: without one it is a wiring fault (engine/Expect.h) and the result is none.
   static engine::GameObject* Spawn(engine::GameObject* templateObject, engine::Vector3 position,
                                    engine::Rotation rotation);
   // The same at the world origin with no rotation.
@@ -29,12 +29,15 @@ class SimplePool {
   template <class T>
   requires std::is_base_of_v<engine::Behaviour, T>
   static T* Spawn(T* templateComponent, engine::Vector3 position, engine::Rotation rotation) {
-    return Spawn(templateComponent->gameObject(), position, rotation)->template GetComponent<T>();
+    engine::GameObject* object =
+        Spawn(templateComponent != nullptr ? templateComponent->gameObject() : nullptr, position,
+              rotation);
+    return object != nullptr ? object->template GetComponent<T>() : nullptr;
   }
   template <class T>
   requires std::is_base_of_v<engine::Behaviour, T>
   static T* Spawn(T* templateComponent) {
-    return Spawn(templateComponent->gameObject())->template GetComponent<T>();
+    return Spawn(templateComponent, engine::Vector3::Zero(), engine::Rotation::Identity());
   }
 
   // Gives an object back to the pool that made it. An object that no pool made is logged and

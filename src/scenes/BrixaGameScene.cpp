@@ -438,6 +438,14 @@ void BuildBrixaGameScene() {
   board->panelCombo = panelCombo;
   for (std::size_t i = 0; i < streaks.size(); ++i) board->panelTurnCount[i] = streaks[i];
 
+  // No continue offer and no end panel in this scene: when the game ends, the game-over text
+  // with its Play again button stays up until a new game starts.
+  const engine::Ref<GameObject> overRef(overObject);
+  board->events.onGameOver = [overRef] {
+    if (GameObject* o = overRef.Get()) o->SetActive(true);
+  };
+  board->events.onEndGame = board->events.onGameOver;
+
   // The board's restart, as the game-over button starts it: a new game, the text hidden.
   againButton->AddListener([boardRef = engine::Ref<BP_GameController>(board),
                             over = engine::Ref<GameObject>(overObject)] {

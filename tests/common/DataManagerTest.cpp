@@ -147,3 +147,48 @@ TEST_F(DataManagerTest, StoredFlagValuesReadByTheirOwnRules) {
     EXPECT_EQ(c.read(), c.expected) << c.key << " = " << c.stored;
   }
 }
+
+// Inside a batch the score and the high score wait for its end, nested batches for the
+// outermost; what storage holds is read afresh (pending writes dropped, as a kill drops them).
+TEST_F(DataManagerTest, BatchHoldsTheGameFlushesUntilItsEnd) {
+  DataManager::SetScore(1);
+  {
+    const DataManager::Batch drop;
+    DataManager::SetBoardData("mid-drop");
+    DataManager::SetScore(2);
+    {
+      const DataManager::Batch inner;
+      DataManager::SetHScore(9);
+    }
+    EXPECT_TRUE(Preferences::HasPendingChanges()) << "the inner batch does not flush";
+    DataManager::SetScore(3);
+  }
+  EXPECT_FALSE(Preferences::HasPendingChanges());
+  Preferences::Reset();
+  EXPECT_EQ(DataManager::BoardData(), "mid-drop");
+  EXPECT_EQ(DataManager::Score(), 3);
+  EXPECT_EQ(DataManager::HScore(), 9);
+
+  // Killed before the batch ends: none of it is stored.
+  DataManager::BeginBatch();
+  DataManager::SetBoardData("torn");
+  DataManager::SetScore(4);
+  Preferences::Reset();
+  DataManager::ResetBatch();
+  EXPECT_EQ(DataManager::BoardData(), "mid-drop");
+  EXPECT_EQ(DataManager::Score(), 3);
+}
+
+// A setting the player presses reaches storage at once, batch or not.
+TEST_F(DataManagerTest, SettingsFlushAtOnceEvenInABatch) {
+  const std::vector<std::function<void()>> settings = {
+      [] { DataManager::SetIsSoundOn(false); },
+      [] { DataManager::SetIsLightOn(false); },
+      [] { DataManager::SetIsShowBanner(false); },
+  };
+  const DataManager::Batch batch;
+  for (const auto& press : settings) {
+    press();
+    EXPECT_FALSE(Preferences::HasPendingChanges());
+  }
+}

@@ -5,6 +5,7 @@
 
 #include "common/SimplePool.h"
 #include "engine/Behaviour.h"
+#include "engine/Expect.h"
 #include "engine/Log.h"
 #include "support/EngineFixture.h"
 
@@ -15,6 +16,13 @@ class Cell : public Behaviour {
  public:
   ENGINE_CLONEABLE(Cell)
   int colour = 0;
+};
+
+// Gives its own object back when it is switched off, as the small behaviours of effects do.
+class GivesBack : public Behaviour {
+ public:
+  ENGINE_CLONEABLE(GivesBack)
+  void OnDisable() override { SimplePool::Despawn(gameObject()); }
 };
 
 class PoolTest : public EngineFixture {
@@ -148,4 +156,86 @@ TEST_F(PoolTest, QueueGrowsPastItsCapacityKeepingOrder) {
     EXPECT_EQ(SimplePool::GetStackCount(cell), 10);
     for (GameObject* o : out) EXPECT_EQ(SimplePool::Spawn(cell), o);
   }
+}
+
+TEST_F(PoolTest, EveryWayBackQueuesAnObjectOnce) {
+  GameObject* selfReturning = GameObject::CreateTemplate("Effect");
+  selfReturning->AddComponent<GivesBack>();
+  struct Case {
+    const char* name;
+    GameObject* templateObject;
+    void (*giveBack)(GameObject*);
+  };
+  const std::vector<Case> cases = {
+      {"given back twice", cell,
+       [](GameObject* o) {
+         SimplePool::Despawn(o);
+         SimplePool::Despawn(o);
+       }},
+      {"switched off directly, then given back", cell,
+       [](GameObject* o) {
+         o->SetActive(false);
+         SimplePool::Despawn(o);
+       }},
+      {"given back, switched on directly, given back", cell,
+       [](GameObject* o) {
+         SimplePool::Despawn(o);
+         o->SetActive(true);
+         SimplePool::Despawn(o);
+       }},
+      {"its OnDisable gives it back while the pool switches it off", selfReturning,
+       [](GameObject* o) { SimplePool::Despawn(o); }},
+      {"switched off directly, its OnDisable gives it back", selfReturning,
+       [](GameObject* o) { o->SetActive(false); }},
+      {"switched off directly, its OnDisable and then we give it back", selfReturning,
+       [](GameObject* o) {
+         o->SetActive(false);
+         SimplePool::Despawn(o);
+         SimplePool::Despawn(o);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimplePool::ClearPool();
+    // Three out; the middle one goes back by the path under test, between two plain ones.
+    GameObject* first = SimplePool::Spawn(c.templateObject);
+    GameObject* middle = SimplePool::Spawn(c.templateObject);
+    GameObject* last = SimplePool::Spawn(c.templateObject);
+    SimplePool::Despawn(first);
+    c.giveBack(middle);
+    SimplePool::Despawn(last);
+    EXPECT_FALSE(middle->activeSelf());
+    EXPECT_EQ(SimplePool::GetStackCount(c.templateObject), 3);
+    EXPECT_EQ(SimplePool::Spawn(c.templateObject), first);
+    EXPECT_EQ(SimplePool::Spawn(c.templateObject), middle);
+    EXPECT_EQ(SimplePool::Spawn(c.templateObject), last);
+    EXPECT_EQ(SimplePool::Spawn(c.templateObject)->name(), c.templateObject->name() + " (4)")
+        << "nothing handed out twice";
+  }
+}
+
+TEST_F(PoolTest, SpawningWithoutATemplateIsAWiringFault) {
+  const bool stops = Expect::StopsOnFault();
+  if (stops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(SimplePool::Spawn(static_cast<GameObject*>(nullptr)),
+                 "SimplePool::Spawn was given no template");
+    EXPECT_DEATH(SimplePool::Spawn(static_cast<Cell*>(nullptr)), "given no template");
+  }
+  // A release build reports it and hands out nothing; so does a pool whose template went.
+  Expect::SetStopOnFault(false);
+  Log::Capture log;
+  EXPECT_EQ(SimplePool::Spawn(static_cast<GameObject*>(nullptr)), nullptr);
+  EXPECT_EQ(SimplePool::Spawn(static_cast<Cell*>(nullptr)), nullptr);
+  EXPECT_TRUE(SimplePool::Preload(nullptr, 3).empty());
+  EXPECT_EQ(log.Count("SimplePool::Spawn was given no template."), 3);
+  GameObject* gone = GameObject::CreateTemplate("Gone");
+  Pool pool(gone, 1);
+  EXPECT_NE(pool.Spawn({}, Rotation::Identity()), nullptr);
+  Destroy(gone);
+  Step();
+  EXPECT_EQ(pool.Spawn({}, Rotation::Identity()), nullptr);
+  EXPECT_TRUE(
+      log.Contains("The pool of 'Gone' cannot make an object: its template was destroyed."));
+  Expect::SetStopOnFault(stops);
 }

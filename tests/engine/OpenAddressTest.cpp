@@ -41,7 +41,7 @@ TEST_F(OpenAddressTest, OnlyWebAndStoreAddressesAreOpened) {
   ASSERT_EQ(engine::OpenAddress::Opened().size(), static_cast<std::size_t>(accepted));
   EXPECT_EQ(engine::OpenAddress::Opened()[2], "market://details?id=com.brixa.game");
   EXPECT_EQ(log.Count("OpenAddress: refused"), static_cast<int>(std::size(cases)) - accepted);
-  EXPECT_TRUE(log.Contains("refused \"https://example.com/\\x0a--help\""));
+  EXPECT_TRUE(log.Contains("refused \"https://example.com/\\n--help\""));
 }
 
 TEST_F(OpenAddressTest, TheHandlerGetsTheAddressAsItsOneArgumentWithoutAShell) {

@@ -4,11 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -30,6 +30,12 @@ namespace fs = std::filesystem;
 using engine::Files;
 using engine::Log;
 using engine::Preferences;
+
+std::uint32_t Bits(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 std::string ReadText(const fs::path& file) {
   std::optional<std::vector<std::uint8_t>> bytes = Files::ReadAllBytes(file);
@@ -154,9 +160,7 @@ TEST_F(PreferencesTest, AwkwardKeysTextsAndNumbersSurviveAReload) {
   EXPECT_TRUE(capture.Lines().empty());
   for (const auto& [key, value] : texts) EXPECT_EQ(Preferences::GetString(key, "?"), value);
   for (const auto& [key, value] : floats) {
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(Preferences::GetFloat(key, 1234.5f)),
-              std::bit_cast<std::uint32_t>(value))
-        << key;
+    EXPECT_EQ(Bits(Preferences::GetFloat(key, 1234.5f)), Bits(value)) << key;
   }
   for (const auto& [key, value] : ints) EXPECT_EQ(Preferences::GetInt(key, 1234), value) << key;
   EXPECT_TRUE(std::isnan(Preferences::GetFloat("f.nan", 0.0f)));
@@ -176,6 +180,88 @@ TEST_F(PreferencesTest, AwkwardKeysTextsAndNumbersSurviveAReload) {
       EXPECT_EQ(entry.type, Preferences::Type::String);
       EXPECT_EQ(entry.stringValue, "a\nb\n\nc\n");
     }
+  }
+}
+
+TEST_F(PreferencesTest, FloatsAreWrittenAsTheirShortestExactTextAndReadBackBitForBit) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {0.1f, "0.1"},
+      {0.0f, "0"},
+      {-0.0f, "-0"},
+      {0.5f, "0.5"},
+      {-2.75f, "-2.75"},
+      {60.0f, "60"},
+      {100.0f, "100"},
+      {1.0f / 3.0f, "0.33333334"},
+      {0.001f, "0.001"},
+      {0.0001f, "1e-04"},  // shorter than 0.0001
+      {1.5e-5f, "1.5e-05"},
+      {123.456f, "123.456"},
+      {1e7f, "1e+07"},
+      {12345678.0f, "12345678"},
+      {123456789.0f, "123456792"},  // a whole number is written exactly
+      {16777217.0f, "16777216"},
+      {1e10f, "1e+10"},
+      {std::numeric_limits<float>::denorm_min(), "1e-45"},
+      {1e-40f, "1e-40"},  // subnormal
+      {std::numeric_limits<float>::min(), "1.1754944e-38"},
+      {std::numeric_limits<float>::max(), "3.4028235e+38"},
+      {std::numeric_limits<float>::lowest(), "-3.4028235e+38"},
+      // Powers of two whose nearest digits fall short below: the next digits up are exact.
+      {std::ldexp(1.0f, 87), "1.5474251e+26"},
+      {std::ldexp(1.0f, -96), "1.2621775e-29"},
+      {std::numeric_limits<float>::infinity(), "inf"},
+      {-std::numeric_limits<float>::infinity(), "-inf"},
+      {std::numeric_limits<float>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<float>::quiet_NaN(), "-nan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Preferences::Entry entry;
+    entry.key = "F";
+    entry.type = Preferences::Type::Float;
+    entry.floatValue = c.value;
+    const std::string text = Preferences::FormatFile({entry});
+    EXPECT_EQ(text, std::string("brixa-prefs 1\nf 1:F ") + c.text + "\nend 1\n");
+    std::vector<Preferences::Entry> back;
+    std::string error;
+    ASSERT_TRUE(Preferences::ParseFile(text, back, error)) << error;
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].type, Preferences::Type::Float);
+    if (std::isnan(c.value)) {
+      EXPECT_TRUE(std::isnan(back[0].floatValue));
+      EXPECT_EQ(std::signbit(back[0].floatValue), std::signbit(c.value));
+    } else {
+      EXPECT_EQ(Bits(back[0].floatValue), Bits(c.value));
+    }
+  }
+
+  // The store writes the same text to its file.
+  Preferences::SetFloat("F", 0.1f);
+  ASSERT_TRUE(Preferences::Flush());
+  EXPECT_EQ(ReadText(PrefsFile()), "brixa-prefs 1\nf 1:F 0.1\nend 1\n");
+
+  // Other spellings of a float that a file may hold read as that float.
+  const std::vector<std::pair<const char*, float>> spellings = {
+      {"0.10", 0.1f},
+      {"1.", 1.0f},
+      {".5", 0.5f},
+      {"1E5", 1e5f},
+      {"2.5e+1", 25.0f},
+      {"INF", std::numeric_limits<float>::infinity()},
+      {"-infinity", -std::numeric_limits<float>::infinity()},
+  };
+  for (const auto& [spelling, value] : spellings) {
+    std::vector<Preferences::Entry> back;
+    std::string error;
+    ASSERT_TRUE(Preferences::ParseFile(
+        std::string("brixa-prefs 1\nf 1:F ") + spelling + "\nend 1\n", back, error))
+        << spelling << ": " << error;
+    EXPECT_EQ(Bits(back[0].floatValue), Bits(value)) << spelling;
   }
 }
 
@@ -259,6 +345,11 @@ TEST_F(PreferencesTest, DamagedFilesAreMovedAsideReportedAndReadAsDefaults) {
       {"number with a plus", h + "i 5:SCORE +7\nend 1\n"},
       {"int too big", h + "i 5:SCORE 2147483648\nend 1\n"},
       {"float too big", h + score + "f 1:F 1e999\nend 2\n"},
+      {"float too small", h + score + "f 1:F 1e-50\nend 2\n"},
+      {"hexadecimal float", h + score + "f 1:F 0x1p3\nend 2\n"},
+      {"float after a space", h + score + "f 1:F  1.5\nend 2\n"},
+      {"float with a plus", h + score + "f 1:F +1.5\nend 2\n"},
+      {"float cut in its exponent", h + score + "f 1:F 1e\nend 2\n"},
       {"unknown type", h + score + "b 4:FLAG 1\nend 2\n"},
       {"text longer than the file", h + score + "s 5:BOARD 999:abc\nend 2\n"},
       {"key longer than the file", h + "i 99:SCORE 7\nend 1\n"},
@@ -276,6 +367,12 @@ TEST_F(PreferencesTest, DamagedFilesAreMovedAsideReportedAndReadAsDefaults) {
     UseFolder(_dir / ("case" + std::to_string(i)));
     ASSERT_TRUE(Files::CreateDirectory(_data));
     WriteText(PrefsFile(), cases[i].bytes);
+
+    std::vector<Preferences::Entry> parsed(1);
+    std::string error;
+    EXPECT_FALSE(Preferences::ParseFile(cases[i].bytes, parsed, error));
+    EXPECT_TRUE(parsed.empty());
+    EXPECT_FALSE(error.empty());
 
     Log::Capture capture;
     EXPECT_EQ(Preferences::GetInt("SCORE", 42), 42);  // first use loads the file
@@ -297,16 +394,80 @@ TEST_F(PreferencesTest, DamagedFilesAreMovedAsideReportedAndReadAsDefaults) {
     EXPECT_TRUE(Preferences::Load());
     EXPECT_EQ(Preferences::GetInt("SCORE"), 1);
   }
+}
 
-  // A file that cannot be read at all (here a folder in its place) is moved aside too.
-  UseFolder(_dir / "unreadable");
-  ASSERT_TRUE(Files::CreateDirectory(PrefsFile()));
+// What a store that could not read its file does, as one exit code of a child process: the
+// load fails with one error line saying why, and nothing is ever written.
+int UnreadableStoreFault(const fs::path& file, std::string_view reason) {
   Log::Capture capture;
-  EXPECT_FALSE(Preferences::Load());
-  EXPECT_TRUE(capture.Contains(PrefsFile().string() + " is damaged (unreadable)"));
-  EXPECT_EQ(DamagedFiles(_data).size(), 1u);
-  Preferences::SetInt("SCORE", 1);
+  if (Preferences::Load()) return 10;
+  if (Preferences::IsSaving()) return 11;
+  if (capture.Lines().size() != 1 || capture.Lines()[0].level != Log::Level::Error) return 12;
+  const std::string& line = capture.Lines()[0].text;
+  if (line.find("could not read " + file.string() + " (" + std::string(reason) + ")") ==
+      std::string::npos) {
+    return 13;
+  }
+  // The game plays on from defaults, and its writes stay in memory.
+  if (Preferences::GetInt("HSCORE", 0) != 0) return 14;
+  Preferences::SetInt("HSCORE", 5);
+  if (Preferences::Flush()) return 15;
+  Preferences::DeleteAll();
+  if (Preferences::Flush()) return 16;
+  if (Preferences::GetInt("HSCORE", 0) != 0 || !Preferences::HasPendingChanges()) return 17;
+  if (capture.Lines().size() != 1) return 18;  // said once, not at every save
+  return 0;
+}
+
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsLeftAsItIsAndNothingIsSaved) {
+  // A folder in the file's place: it opens, but reading fails, whoever we are.
+  ASSERT_TRUE(Files::CreateDirectory(PrefsFile()));
+  EXPECT_EQ(UnreadableStoreFault(PrefsFile(), "Is a directory"), 0);
+  EXPECT_TRUE(fs::is_directory(PrefsFile()));
+  EXPECT_TRUE(DamagedFiles(_data).empty());
+  EXPECT_FALSE(Files::Exists(_data / "prefs.txt.tmp"));
+  // Loaded again (the next start), once the file can be read, it saves again.
+  fs::remove(PrefsFile());
+  EXPECT_TRUE(Preferences::Load());
+  Preferences::SetInt("HSCORE", 5);
   EXPECT_TRUE(Preferences::Flush());
+}
+
+TEST_F(PreferencesTest, AFileWithoutReadPermissionIsLeftAsItIsAndNothingIsSaved) {
+  // The player's file, mode 000, in a folder anyone may write to: only the read permission
+  // keeps the game out. Root reads any file, so the game runs as the user nobody then.
+  const fs::path folder = fs::temp_directory_path() / ("brixa-prefs-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  ASSERT_TRUE(Files::CreateDirectory(folder));
+  fs::permissions(folder, fs::perms::all);
+  const fs::path file = folder / "prefs.txt";
+  const std::string stored = "brixa-prefs 1\ni 6:HSCORE 4200\nend 1\n";
+  WriteText(file, stored);
+  fs::permissions(file, fs::perms::none);
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    Files::SetPersistentDataPath(folder);
+    Preferences::Reset();
+    _exit(UnreadableStoreFault(file, "Permission denied"));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as the user nobody here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::none);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadText(file), stored) << "the high score is still there";
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"prefs.txt"}) << "nothing moved aside or written";
+  fs::remove_all(folder);
 }
 
 TEST_F(PreferencesTest, EveryCutOrChangedByteOfAFileIsHandledAndNothingIsOverwritten) {

@@ -159,6 +159,11 @@ BoardScene BoardScene::Build(const BoardSceneOptions& options) {
   b->textScore = s.textScore;
   b->textScoreGameOver = s.textScoreGameOver;
   b->textHScore = s.textHScore;
+  // As the game scene wires it: the game-over text stays up when the game ends.
+  b->events.onGameOver = [label = engine::Ref<engine::TextLabel>(s.textGameOver)] {
+    if (engine::TextLabel* l = label.Get()) l->gameObject()->SetActive(true);
+  };
+  b->events.onEndGame = b->events.onGameOver;
 
   s.panelHighScore = engine::GameObject::Create("PanelHighScore");
   s.panelHighScore->SetParent(s.game);

@@ -30,9 +30,14 @@ void SetWorldScale(engine::GameObject* object, engine::Vector3 scale) {
 }  // namespace
 
 void BP_GameController::Awake() {
-  // The board is found by searching the scene; it is neither registered nor kept across
-  // scene changes.
+  // The scene's board: Instance() gives it even while it is inactive. It is not kept across
+  // scene changes, so the handle reads as none once its scene is gone.
+  if (!_instance) SetInstance(this);
   _hScore = DataManager::HScore();
+  if (_hScore < 0) {
+    engine::Log::Error("BP_GameController: the stored high score is below 0; it counts as 0");
+    _hScore = 0;
+  }
   listCellCheck.reserve(kCellListCapacity);
   listCellScore.reserve(kCellListCapacity);
   listCol.reserve(16);
@@ -47,10 +52,14 @@ void BP_GameController::OnEnable() {
   DrawBoard();
   RestoreSavedGame();
   if (patterns.empty()) SpawnBlocks(-1);
-  if (gameObject()->activeInHierarchy()) StartRoutine(IECheckGameOver());
+  ScheduleGameOverCheck();
 }
 
-void BP_GameController::OnDisable() { DataManager::SetHScore(_hScore); }
+void BP_GameController::OnDisable() {
+  // The routines end with the board's deactivation; none of them is pending any more.
+  StopGameOverRoutines();
+  DataManager::SetHScore(_hScore);
+}
 
 void BP_GameController::Init() {
   if (!Context::isInit) Context::Init();

@@ -6,6 +6,7 @@
 
 #include "brixa/board/BP_BoardCellController.h"
 #include "brixa/board/BP_PanelCombo.h"
+#include "brixa/board/BoardEvents.h"
 #include "brixa/board/BoardRules.h"
 #include "brixa/board/Grid.h"
 #include "brixa/pieces/ShapeText.h"
@@ -26,8 +27,9 @@ class BP_BlockController;
 // a drop. Its behaviour is spread over several sources by topic: layout (this class's own
 // source), placement, clearing, turn flow and the saved game.
 //
-// Reached through Instance(), which finds it in the loaded scene: it has its own creation step
-// and is neither registered at creation nor kept across scene changes.
+// Reached through Instance(), which gives the board of the loaded scene, active or not, or none
+// when the scene has no board (it never makes one: a board needs the scene's templates). It is
+// not kept across scene changes.
 class BP_GameController : public PersistentSingleton<BP_GameController> {
  public:
   ENGINE_CLONEABLE(BP_GameController)
@@ -91,6 +93,8 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   std::vector<engine::Ref<BP_BoardCellController>> listCellSprite;
   std::vector<engine::Ref<BP_BoardCellController>> listCellEat;
   std::vector<engine::Ref<BP_BoardCellController>> listCheck;
+  // The calls the board makes out (game over, end of game, continue, items), set by the scene.
+  BoardEvents events;
 
   // ---- Board model and layout ------------------------------------------------------------
   void Init();
@@ -153,6 +157,7 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
 
   // ---- Lifecycle -------------------------------------------------------------------------
   static const char* SingletonName() { return "BP_GameController"; }
+  static constexpr bool MadeOnDemand = false;
   void Awake() override;  // own creation step: reads the high score, registers nothing
   void OnEnable() override;
   void OnDisable() override;
@@ -174,6 +179,15 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   // The latest game-over test found no place for any remaining piece: the saved game has been
   // dropped and is not written again until a piece fits or a new game starts.
   bool _isGameOver = false;
+  // The pending game-over test and the pending end of a game (0 when none).
+  engine::RoutineId _checkRoutine = 0;
+  engine::RoutineId _gameOverRoutine = 0;
+  // The game-over test 0.2 seconds from now, replacing one still pending.
+  void ScheduleGameOverCheck();
+  // Stops the pending test and the pending end of a game.
+  void StopGameOverRoutines();
+  // A piece from the pool, active; none (logged) without a piece template.
+  BP_BlockController* SpawnPiece();
   // SaveData, except while the game is over (after a drop's turn step, a continue, a quit or a
   // pause).
   void SaveUnlessGameOver();

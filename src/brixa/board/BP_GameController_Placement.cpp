@@ -6,6 +6,7 @@
 
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
+#include "common/DataManager.h"
 #include "common/SoundManager.h"
 #include "engine/Log.h"
 
@@ -171,6 +172,7 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* /*block*/, 
   _score = BoardRules::AddPoints(_score, static_cast<int>(listCellSprite.size()));
   listCellSprite.clear();
 
+  const DataManager::Batch batch;  // what one drop changes reaches storage in one write
   SaveData();
   CheckMap();
 

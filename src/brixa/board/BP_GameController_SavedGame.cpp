@@ -10,24 +10,13 @@
 #include <string_view>
 
 #include "brixa/board/BP_GameController.h"
-#include "brixa/board/TextParts.h"
+#include "brixa/board/LogQuote.h"
+#include "brixa/board/SavedHand.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
 #include "common/SimplePool.h"
 #include "engine/Log.h"
-
-namespace {
-
-using textparts::CountParts;
-using textparts::NextPart;
-
-constexpr char kSlotSeparator = '|';
-
-// Stored text quoted in a log line: stored data may be anything.
-std::string Quote(std::string_view text) { return "\"" + engine::Excerpt(text) + "\""; }
-
-}  // namespace
 
 const std::string& BP_GameController::BoardText() const {
   _boardCells.WriteText(_boardText);
@@ -35,13 +24,8 @@ const std::string& BP_GameController::BoardText() const {
 }
 
 const std::string& BP_GameController::HandText() const {
-  std::string& text = _handText;
-  text.clear();
-  for (std::size_t i = 0; i < patterns.size(); ++i) {
-    if (i > 0) text += kSlotSeparator;
-    text += patterns[i];
-  }
-  return text;
+  SavedHand::Format(patterns, _handText);
+  return _handText;
 }
 
 void BP_GameController::SaveData() {
@@ -67,9 +51,15 @@ bool BP_GameController::LoadData() {
   const std::string board = DataManager::BoardData();
   if (board.empty()) return false;
 
+  // Points only ever add up from 0: a stored score below it is damage, like a broken board.
+  if (DataManager::Score() < 0 || DataManager::HScore() < 0) {
+    engine::Log::Error("Saved board " + LogQuote(board) +
+                       " not restored: the stored score or high score is below 0");
+    return false;
+  }
   BoardTextFault fault;
   if (!_boardCells.ReadText(board, &fault)) {
-    engine::Log::Error("Saved board " + Quote(board) + " not restored: " + fault.Describe());
+    engine::Log::Error("Saved board " + LogQuote(board) + " not restored: " + fault.Describe());
     return false;
   }
 
@@ -82,40 +72,17 @@ bool BP_GameController::LoadData() {
   }
 
   const std::string hand = DataManager::BlockSpawn();
-  patterns.clear();
-  std::size_t slotPos = 0;
-  const std::size_t entries = CountParts(hand, kSlotSeparator);
-  for (std::size_t i = 0; i < entries; ++i) {
-    const std::string_view entry = NextPart(hand, slotPos, kSlotSeparator);
-    if (i < spawnedBlocks.size()) patterns.emplace_back(entry);
-  }
-  if (entries > spawnedBlocks.size()) {
-    engine::Log::Error("Saved hand " + Quote(hand) + " has " + std::to_string(entries) +
-                       " slots; the first " + std::to_string(spawnedBlocks.size()) +
-                       " are restored");
-  } else if (!hand.empty() && entries < spawnedBlocks.size()) {
-    // The game always writes all three slots; a missing one counts as placed, so that the
-    // hand still ends with its third drop.
-    engine::Log::Error("Saved hand " + Quote(hand) + " has " + std::to_string(entries) +
-                       " slots; the missing ones count as placed");
-  }
-  patterns.resize(spawnedBlocks.size());
+  SavedHand::Parse(hand, spawnedBlocks.size(), patterns);
   numberBlockDrop = 0;
 
   bool anyPiece = false;
-  PieceGrid grid;
   for (std::size_t index = 0; index < patterns.size(); ++index) {
-    if (!patterns[index].empty() && !ParseShapeText(patterns[index], grid)) {
-      engine::Log::Error("Saved hand: slot " + std::to_string(index) +
-                         " holds a malformed shape text; the slot is left empty");
-      patterns[index].clear();
-    }
     if (patterns[index].empty()) {
       ++numberBlockDrop;
       continue;
     }
-    BP_BlockController* piece = SimplePool::Spawn(blockController.Get());
-    piece->gameObject()->SetActive(true);
+    BP_BlockController* piece = SpawnPiece();
+    if (piece == nullptr) continue;
     piece->gameObject()->SetParent(gameObject()->parent(), true);
     piece->SetData(static_cast<int>(index), patterns[index], blockPos[index]);
     spawnedBlocks[index] = piece;
@@ -155,7 +122,7 @@ void BP_GameController::RestoreSavedGame() {
   } else {
     DataManager::SetItemCount(1, 1);
     DataManager::SetItemCount(2, 1);
-    // Every item button (BP_PanelItem) in the scene rereads its count here.
+    BoardEvents::Fire(events.onItemsReset);
   }
 }
 

@@ -44,26 +44,52 @@ void BP_GameController::SpawnBlocks(int score) {
   // A hand is three pieces; any further shapes the dealer gives are not part of it.
   const std::size_t count = std::min(dealt.size(), spawnedBlocks.size());
   patterns.assign(dealt.begin(), dealt.begin() + static_cast<std::ptrdiff_t>(count));
+  if (!patterns.empty()) numberBlockDrop = 0;
 
   for (std::size_t index = 0; index < spawnedBlocks.size(); ++index) {
     spawnedBlocks[index] = nullptr;
     if (index >= patterns.size()) continue;
-    BP_BlockController* piece = SimplePool::Spawn(blockController.Get());
-    piece->gameObject()->SetActive(true);
+    BP_BlockController* piece = SpawnPiece();
+    if (piece == nullptr) continue;
     piece->gameObject()->SetParent(gameObject()->parent(), true);
     piece->SetData(static_cast<int>(index), patterns[index], blockPos[index]);
     spawnedBlocks[index] = piece;
-    numberBlockDrop = 0;
   }
 
   lastBlock = nullptr;
   PlaySoundSpawn();
   SaveSpawnBlock();
-  if (gameObject()->activeInHierarchy()) StartRoutine(IECheckGameOver());
+  ScheduleGameOverCheck();
+}
+
+BP_BlockController* BP_GameController::SpawnPiece() {
+  BP_BlockController* pieceTemplate = blockController.Get();
+  if (pieceTemplate == nullptr) {
+    engine::Log::Error("BP_GameController: no piece template; the hand is not dealt");
+    return nullptr;
+  }
+  BP_BlockController* piece = SimplePool::Spawn(pieceTemplate);
+  piece->gameObject()->SetActive(true);
+  return piece;
+}
+
+void BP_GameController::ScheduleGameOverCheck() {
+  // One test at a time, 0.2 seconds after the latest request (a start deals and asks too).
+  StopRoutine(_checkRoutine);
+  _checkRoutine = 0;
+  if (gameObject()->activeInHierarchy()) _checkRoutine = StartRoutine(IECheckGameOver());
+}
+
+void BP_GameController::StopGameOverRoutines() {
+  StopRoutine(_checkRoutine);
+  StopRoutine(_gameOverRoutine);
+  _checkRoutine = 0;
+  _gameOverRoutine = 0;
 }
 
 engine::Routine BP_GameController::IECheckGameOver() {
   co_await engine::WaitForSeconds(0.2f);
+  _checkRoutine = 0;
   CheckGameOver();
 }
 
@@ -85,9 +111,11 @@ void BP_GameController::CheckGameOver() {
   }
 
   _isGameOver = !anyFits;
-  if (!anyFits) {
+  // A game ends once: while its end is pending, a further test (an item, a continue that
+  // still leaves no place) does not start another.
+  if (!anyFits && _gameOverRoutine == 0) {
     if (engine::TextLabel* label = textGameOver.Get()) label->gameObject()->SetActive(true);
-    StartRoutine(IEGameOver());
+    _gameOverRoutine = StartRoutine(IEGameOver());
   }
 }
 
@@ -106,30 +134,42 @@ engine::Routine BP_GameController::IEGameOver() {
   // stored score stays until the next save.
   DataManager::SetBoardData("");
   DataManager::SetBlockSpawn("");
+  // At once (or with the drop that ended the game): a kill from here on starts a new game.
+  DataManager::Flush();
   co_await engine::WaitForSeconds(1.5f);
+  // Over from here: what the event starts (a continue, a new game) may end another game.
+  _gameOverRoutine = 0;
   engine::Log::Info("Game Over");
-  // The scene controller's GameOver (continue offer or end-of-game panel) is called here.
+  BoardEvents::Fire(events.onGameOver);
   SoundManager::Instance()->PlaySound(soundGameOver);
 }
 
 void BP_GameController::ContinueWithAds() {
-  // Context::ShowVideoAds("continue", OnVideoCompleted, OnVideoFailed) is called here.
+  if (!events.onShowContinueVideo) return;
+  const engine::Ref<BP_GameController> self(this);
+  events.onShowContinueVideo(
+      [self] {
+        if (BP_GameController* board = self.Get()) board->OnVideoCompleted();
+      },
+      [self] {
+        if (BP_GameController* board = self.Get()) board->OnVideoFailed();
+      });
 }
 
 void BP_GameController::OnVideoCompleted() {
   Context::canContinue = false;
+  const DataManager::Batch batch;
   Continue();
   // The spent continue right is stored with the game, unless the emptied rows still leave
   // no piece a place: that game is over again and its saved game already dropped.
   SaveUnlessGameOver();
-  // The scene controller's ActivePanel(none), which hides the continue panel, is called here.
+  BoardEvents::Fire(events.onContinueGranted);
 }
 
-void BP_GameController::OnVideoFailed() {
-  // The scene controller's EndGame (interstitial and end-of-game panel) is called here.
-}
+void BP_GameController::OnVideoFailed() { BoardEvents::Fire(events.onEndGame); }
 
 void BP_GameController::Continue() {
+  StopGameOverRoutines();
   for (int r = 0; r < kContinueRows; ++r) {
     for (int c = 0; c < boardSize; ++c) _boardCells(r, c) = 0;
     StartRoutine(IEScoreRow(r));
@@ -150,6 +190,8 @@ void BP_GameController::UsingBomb() {
 }
 
 void BP_GameController::Restart() {
+  // The ended game's last steps (its pending test, its end) must not reach the new one.
+  StopGameOverRoutines();
   Context::canContinue = true;
   _score = 0;
   numberTurn = 0;
@@ -161,7 +203,12 @@ void BP_GameController::Restart() {
   isShowHighScore = false;
   DataManager::SetItemCount(1, 1);
   DataManager::SetItemCount(2, 1);
-  // Every item button (BP_PanelItem) in the scene rereads its count here.
+  // The game before is no longer restorable, whether it ended or not: a kill before the first
+  // drop starts a new game, never the old board with the new hand. The new hand and the
+  // dropped board reach storage at once; the board and score are saved by the first drop.
+  DataManager::SetBoardData("");
+  DataManager::Flush();
+  BoardEvents::Fire(events.onItemsReset);
 }
 
 void BP_GameController::ClearBoard() {

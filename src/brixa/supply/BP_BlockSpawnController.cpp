@@ -20,7 +20,10 @@ BP_BlockSpawnController::BP_BlockSpawnController() {
   result.reserve(3);
 }
 
-void BP_BlockSpawnController::Start() { GetConfigData(); }
+// The table is read once per process: the first hand may be asked for before this start.
+void BP_BlockSpawnController::Start() {
+  if (!hasGetConfig) GetConfigData();
+}
 
 void BP_BlockSpawnController::GetConfigData() {
   hasGetConfig = true;

@@ -12,6 +12,13 @@ namespace {
 
 using Outcome = DealingTableRead::Outcome;
 
+// An outside text as it appears in a refusal: in quotes, a short escaped excerpt, so that a
+// long or binary entry cannot flood or garble the log.
+std::string Quoted(std::string_view text) { return '"' + engine::Excerpt(text, 32) + '"'; }
+
+// Which entry a refusal is about, counting members from 1 in text order.
+std::string Entry(int position) { return "entry " + std::to_string(position) + ": "; }
+
 // True when name is an int written exactly as it prints: no sign for positive values, no
 // leading zeros, no "-0", nothing around it.
 bool ReadThreshold(const std::string& name, int& value) {
@@ -32,19 +39,18 @@ bool CheckRateList(const std::string& threshold, const std::string& rates,
     const std::string_view text(rates.data() + start, end - start);
     float value = 0.0f;
     if (!RandomBlock::TryParseRate(text, value)) {
-      error = "rate \"" + engine::Excerpt(text) + "\" of \"" + engine::Excerpt(threshold) +
-              "\" is not a number";
+      error = "rate " + Quoted(text) + " of " + Quoted(threshold) + " is not a number";
       return false;
     }
     const std::size_t groupCount = catalogue == nullptr ? 0 : catalogue->listBlockGroup.size();
     if (group >= groupCount) {
-      error = "the rate list of \"" + engine::Excerpt(threshold) + "\" names group " +
-              std::to_string(group) + ", which the catalogue does not have";
+      error = "the rate list of " + Quoted(threshold) + " names group " + std::to_string(group) +
+              ", which the catalogue does not have";
       return false;
     }
     if (catalogue->listBlockGroup[group].patterns.empty()) {
-      error = "the rate list of \"" + engine::Excerpt(threshold) + "\" names group " +
-              std::to_string(group) + ", which is empty";
+      error = "the rate list of " + Quoted(threshold) + " names group " + std::to_string(group) +
+              ", which is empty";
       return false;
     }
     if (colon == std::string::npos) return true;
@@ -107,12 +113,15 @@ DealingTableRead DealingTable::Read(std::string_view text, const BP_BlockPattern
     return result;
   }
   DealingTable& table = result.table;
+  int position = 0;
   for (const auto& member : json.items()) {
+    ++position;
     const std::string& name = member.key();
     const nlohmann::ordered_json& value = member.value();
     int threshold = 0;
     if (!ReadThreshold(name, threshold)) {
-      result.error = "threshold \"" + engine::Excerpt(name) + "\" is not an integer as it prints";
+      result.error =
+          Entry(position) + "threshold " + Quoted(name) + " is not an integer as it prints";
       result.table = DealingTable();
       return result;
     }
@@ -123,11 +132,12 @@ DealingTableRead DealingTable::Read(std::string_view text, const BP_BlockPattern
       rates = value.dump();  // a number stands for its own decimal text
     } else {
       result.error =
-          "the value of \"" + engine::Excerpt(name) + "\" is neither a string nor a number";
+          Entry(position) + "the value of " + Quoted(name) + " is neither a string nor a number";
       result.table = DealingTable();
       return result;
     }
     if (!CheckRateList(name, rates, catalogue, result.error)) {
+      result.error = Entry(position) + result.error;
       result.table = DealingTable();
       return result;
     }

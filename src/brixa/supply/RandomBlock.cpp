@@ -4,10 +4,20 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
 namespace {
+
+// A fresh process starts with no working state and the group numbers all 0.
+[[maybe_unused]] const bool gResetHookAdded = (engine::Engine::AddResetHook([] {
+                                                 RandomBlock::listRate.clear();
+                                                 RandomBlock::index = 0;
+                                                 RandomBlock::block = {0, 0, 0};
+                                                 RandomBlock::rate.clear();
+                                               }),
+                                               true);
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -6,7 +6,6 @@
 #include "common/promotion/PromotionText.h"
 #include "engine/Downloads.h"
 #include "engine/Engine.h"
-#include "engine/EscapedText.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 
@@ -35,7 +34,7 @@ std::filesystem::path GetAppPromotion::CacheFile(std::string_view folder, std::s
 
 void GetAppPromotion::ConvertDataToAppData(const std::string& text) {
   if (text.empty()) return;
-  engine::Log::Info(engine::EscapedPrefix(text, 400));
+  engine::Log::Info(engine::Excerpt(text, 400));
   PromotionText::Read read =
       PromotionText::Parse(text, [this](const std::string& p) { return IsAppInstalled(p); });
   listAppData.clear();  // the same list object, refilled
@@ -47,7 +46,7 @@ void GetAppPromotion::ConvertDataToAppData(const std::string& text) {
   for (auto& icon : read.icons) {
     // An id that names no cache file would be downloaded for nothing.
     if (!NamesCacheFile(icon.id)) {
-      engine::Log::Error("Promotion text: id \"" + engine::EscapedPrefix(icon.id, 40) +
+      engine::Log::Error("Promotion text: id \"" + engine::Excerpt(icon.id, 40) +
                          "\" names no cache file; its icon is not cached");
       continue;
     }
@@ -67,11 +66,10 @@ bool GetAppPromotion::IsAppInstalled(const std::string& package) {
 }
 
 engine::Routine GetAppPromotion::IEDownloadImage(std::string url, std::string id) {
-  engine::Log::Info(engine::EscapedPrefix(url));
+  engine::Log::Info(engine::Excerpt(url));
   if (!engine::Downloads::IsWebAddress(url)) {
     // The promotion text comes from outside: it names web pictures, never local files.
-    engine::Log::Error("Icon address \"" + engine::EscapedPrefix(url) +
-                       "\" refused: not http or https");
+    engine::Log::Error("Icon address \"" + engine::Excerpt(url) + "\" refused: not http or https");
     co_return;
   }
   engine::DownloadLimits limits;

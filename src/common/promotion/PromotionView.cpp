@@ -3,7 +3,6 @@
 #include "common/Analytics.h"
 #include "common/promotion/GetAppPromotion.h"
 #include "engine/Downloads.h"
-#include "engine/EscapedText.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/OpenAddress.h"
@@ -85,7 +84,7 @@ void PromotionView::SetupData(AppPromotionData record) {
     return;
   }
   filePath = dataPath + CacheFolder() + appData.id + ".png";
-  engine::Log::Info("file Path :" + engine::EscapedPrefix(filePath, 200));
+  engine::Log::Info("file Path :" + engine::Excerpt(filePath, 200));
   if (engine::Files::Exists(filePath)) {
     StartRoutine(IEGetIconFromCache(appData.id, address));
   } else {
@@ -96,7 +95,7 @@ void PromotionView::SetupData(AppPromotionData record) {
 engine::Routine PromotionView::IEGetIconFromCache(std::string id, std::string serverAddress) {
   const std::string address = engine::Downloads::FileAddress(
       engine::Files::PersistentDataPath().string() + CacheFolder() + id + ".png");
-  engine::Log::Info(engine::EscapedPrefix(address, 200));
+  engine::Log::Info(engine::Excerpt(address, 200));
   engine::DownloadResult r = co_await engine::Downloads::Start(address, PictureLimits());
   if (r.error.empty() && r.image) {
     SetImage(std::move(*r.image), id);
@@ -110,7 +109,7 @@ engine::Routine PromotionView::IEGetIconFromCache(std::string id, std::string se
 engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string address) {
   if (!engine::Downloads::IsWebAddress(address)) {
     // The promotion text comes from outside: it names web pictures, never local files.
-    engine::Log::Error("Picture address \"" + engine::EscapedPrefix(address) +
+    engine::Log::Error("Picture address \"" + engine::Excerpt(address) +
                        "\" refused: not http or https");
     co_return;
   }
@@ -124,7 +123,7 @@ engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string a
     std::string folder = engine::Files::PersistentDataPath().string() + CacheFolder();
     if (engine::Files::CreateDirectory(folder)) {
       filePath = folder + id + ".png";
-      engine::Log::Info(engine::EscapedPrefix(filePath, 200));
+      engine::Log::Info(engine::Excerpt(filePath, 200));
       engine::Files::WriteAtomically(filePath, r.bytes);  // the bytes as they came
     }
   }

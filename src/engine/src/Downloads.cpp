@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "engine/Engine.h"
-#include "engine/EscapedText.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -89,7 +89,7 @@ std::string Describe(State& s, CURLcode code) {
   std::string text = curl_easy_strerror(code);
   if (s.errorBuffer[0] != '\0') {
     text += ": ";
-    text += EscapedPrefix(s.errorBuffer, 160);
+    text += engine::Excerpt(s.errorBuffer, 160);
   }
   return text;
 }
@@ -104,7 +104,7 @@ void Complete(State& s, CURLcode code) {
     if (!s.result.image) s.result.error = error;
   }
   if (!s.result.error.empty()) {
-    s.result.error = "Download of \"" + EscapedPrefix(s.address) + "\" failed: " + s.result.error;
+    s.result.error = "Download of \"" + engine::Excerpt(s.address) + "\" failed: " + s.result.error;
     s.result.bytes.clear();
     s.result.image.reset();
   }
@@ -125,18 +125,18 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
   const bool web = IsWebAddress(address);
   if (!web && !IsFileAddress(address)) {
     s->result.error =
-        "Download of \"" + EscapedPrefix(address) + "\" refused: only http, https and file:///";
+        "Download of \"" + engine::Excerpt(address) + "\" refused: only http, https and file:///";
     s->done = true;
     return s;
   }
   if (address.find('\0') != std::string_view::npos) {
-    s->result.error = "Download of \"" + EscapedPrefix(address) + "\" refused: a NUL byte";
+    s->result.error = "Download of \"" + engine::Excerpt(address) + "\" refused: a NUL byte";
     s->done = true;
     return s;
   }
   CURL* e = curl_easy_init();
   if (e == nullptr) {
-    s->result.error = "Download of \"" + EscapedPrefix(address) + "\" failed: no transfer";
+    s->result.error = "Download of \"" + engine::Excerpt(address) + "\" failed: no transfer";
     s->done = true;
     return s;
   }
@@ -158,7 +158,7 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
   curl_easy_setopt(e, CURLOPT_USERAGENT, "brixa");
   if (curl_multi_add_handle(Multi(), e) != CURLM_OK) {
     Detach(*s);
-    s->result.error = "Download of \"" + EscapedPrefix(address) + "\" failed: not started";
+    s->result.error = "Download of \"" + engine::Excerpt(address) + "\" failed: not started";
     s->done = true;
     return s;
   }

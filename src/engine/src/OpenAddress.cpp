@@ -6,7 +6,6 @@
 
 #include <cctype>
 
-#include "engine/EscapedText.h"
 #include "engine/Log.h"
 
 extern char** environ;
@@ -54,13 +53,13 @@ bool OpenAddress::IsAllowed(std::string_view address) {
 
 bool OpenAddress::Open(std::string_view address) {
   if (!IsAllowed(address)) {
-    Log::Error("OpenAddress: refused \"" + EscapedPrefix(address) +
+    Log::Error("OpenAddress: refused \"" + engine::Excerpt(address) +
                "\": only https, http and market addresses are opened");
     return false;
   }
   std::string text(address);
   if (gHandler.empty()) {
-    Log::Info("OpenAddress: " + EscapedPrefix(text));
+    Log::Info("OpenAddress: " + engine::Excerpt(text));
     gOpened.push_back(std::move(text));
     return true;
   }
@@ -70,7 +69,7 @@ bool OpenAddress::Open(std::string_view address) {
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (rc != 0) {
-    Log::Error("OpenAddress: cannot start " + EscapedPrefix(program) + " (error " +
+    Log::Error("OpenAddress: cannot start " + engine::Excerpt(program) + " (error " +
                std::to_string(rc) + ")");
     return false;
   }

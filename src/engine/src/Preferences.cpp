@@ -13,18 +13,34 @@
 // tells a complete file from a cut one. Anything else (unknown header or type, a bad number,
 // a length running past the end, a repeated key, bytes after "end") makes the whole file
 // damaged: it is renamed aside and the store starts empty.
+//
+// A file that is there but cannot be opened or read (no permission, a folder in its place, an
+// input/output error) is not damaged: it may hold the player's high score. It is left as it
+// is, and the store plays on from defaults without writing, so that nothing replaces it.
+//
+// Numbers are read and written in the "C" locale's notation, which the program never
+// changes (it calls no setlocale).
 
 #include "engine/Preferences.h"
 
-#include <bit>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -51,6 +67,8 @@ struct Store {
   // buffer has grown to the file's size.
   std::optional<Files::AtomicTarget> target;
   bool folderReady = false;
+  // Off while the file exists but could not be read: no write may replace it.
+  bool saving = true;
   std::string text;
 };
 
@@ -61,10 +79,109 @@ Store& TheStore() {
 
 // ---- Writing ----
 
-void AppendNumber(std::string& out, auto value) {
+// Integers only: the web build's standard library has no floating-point to_chars.
+template <typename T>
+void AppendNumber(std::string& out, T value) {
+  static_assert(std::is_integral_v<T>);
   char buffer[48];
   std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, result.ptr);
+}
+
+bool ReadsBackAs(const char* text, float value) {
+  const float back = std::strtof(text, nullptr);
+  return std::memcmp(&back, &value, sizeof value) == 0;
+}
+
+// The decimal digits and exponent of the shortest text that reads back to `value` (finite),
+// as "d.ddde±XX" in `out`. The digits nearest the value are tried at each length first. Just
+// above a power of two the rounding interval reaches twice as far up as down, so when they
+// fall short below the value, the next digits up may still read back.
+void ShortestScientific(float value, char (&out)[32]) {
+  for (int precision = 0; precision < 9; ++precision) {
+    std::snprintf(out, sizeof out, "%.*e", precision, static_cast<double>(value));
+    if (ReadsBackAs(out, value)) return;
+    if (std::fabs(std::strtof(out, nullptr)) >= std::fabs(value)) continue;
+    // One unit up in the last digit, carrying; "9.99e+05" becomes "1.00e+06".
+    char up[32];
+    std::memcpy(up, out, sizeof up);
+    char* exponent = std::strchr(up, 'e');
+    char* digit = exponent - 1;
+    char* first = up[0] == '-' ? up + 1 : up;
+    bool carry = true;
+    for (; carry && digit >= first; --digit) {
+      if (*digit == '.') continue;
+      carry = *digit == '9';
+      *digit = carry ? '0' : static_cast<char>(*digit + 1);
+    }
+    if (carry) {
+      // Every digit was a nine: 1 followed by zeros, one power of ten higher.
+      *first = '1';
+      const int power = std::atoi(exponent + 1) + 1;
+      std::snprintf(exponent, sizeof up - static_cast<std::size_t>(exponent - up), "e%c%02d",
+                    power < 0 ? '-' : '+', power < 0 ? -power : power);
+    }
+    if (ReadsBackAs(up, value)) {
+      std::memcpy(out, up, sizeof up);
+      return;
+    }
+  }
+  // Nine significant digits always read back (never reached).
+  std::snprintf(out, sizeof out, "%.8e", static_cast<double>(value));
+}
+
+// The shortest text that reads back to exactly this float, with the choices std::to_chars
+// makes: the fewest characters of plain ("0.001", "120") or scientific ("1e-45") notation,
+// plain on a tie, and among texts of that length the one nearest the value (so an integral
+// float is written exactly: "123456792", not "123456790").
+void AppendFloat(std::string& out, float value) {
+  if (std::isnan(value)) {
+    out += std::signbit(value) ? "-nan" : "nan";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0.0f ? "-inf" : "inf";
+    return;
+  }
+  char scientific[32];
+  ShortestScientific(value, scientific);
+  const bool negative = scientific[0] == '-';
+  const char* mantissa = negative ? scientific + 1 : scientific;
+  const char* e = std::strchr(mantissa, 'e');
+  char digits[16];
+  int count = 0;
+  for (const char* c = mantissa; c < e; ++c) {
+    if (*c != '.') digits[count++] = *c;
+  }
+  const int exponent = std::atoi(e + 1);
+
+  char plain[64];
+  int plainLength;
+  if (count <= exponent + 1) {
+    // A whole number: its exact digits (a float this large is an integer).
+    plainLength = std::snprintf(plain, sizeof plain, "%.0f", static_cast<double>(value));
+  } else {
+    int n = 0;
+    if (negative) plain[n++] = '-';
+    if (exponent < 0) {
+      plain[n++] = '0';
+      plain[n++] = '.';
+      for (int z = 0; z < -exponent - 1; ++z) plain[n++] = '0';
+      for (int d = 0; d < count; ++d) plain[n++] = digits[d];
+    } else {
+      for (int d = 0; d < count; ++d) {
+        plain[n++] = digits[d];
+        if (d == exponent) plain[n++] = '.';
+      }
+    }
+    plainLength = n;
+  }
+  const int scientificLength = static_cast<int>(std::strlen(scientific));
+  if (plainLength <= scientificLength) {
+    out.append(plain, static_cast<std::size_t>(plainLength));
+  } else {
+    out.append(scientific, static_cast<std::size_t>(scientificLength));
+  }
 }
 
 void AppendSized(std::string& out, std::string_view bytes) {
@@ -92,7 +209,7 @@ void Serialize(const ValueMap& values, std::string& out) {
       out += "f ";
       AppendSized(out, key);
       out += ' ';
-      AppendNumber(out, *f);
+      AppendFloat(out, *f);
     } else {
       out += "s ";
       AppendSized(out, key);
@@ -107,6 +224,30 @@ void Serialize(const ValueMap& values, std::string& out) {
 }
 
 // ---- Reading ----
+
+// A float in decimal ("-1.5e-07", "0.1") or one of the words inf, infinity and nan in any
+// case, with nothing before or after it; one that does not fit a float (1e999, 1e-50) is
+// refused rather than read as infinity or zero.
+std::optional<float> ReadFloat(std::string_view text) {
+  char buffer[48];
+  if (text.size() >= sizeof buffer) return std::nullopt;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' ||
+                         (c == '-' && (i == 0 || text[i - 1] == 'e' || text[i - 1] == 'E')) ||
+                         (c == '+' && i > 0 && (text[i - 1] == 'e' || text[i - 1] == 'E')) ||
+                         (c != '\0' && std::strchr("infatyINFATY", c) != nullptr);
+    if (!allowed) return std::nullopt;
+  }
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = '\0';
+  char* end = nullptr;
+  errno = 0;
+  const float value = std::strtof(buffer, &end);
+  if (end != buffer + text.size()) return std::nullopt;
+  if (errno == ERANGE && (std::isinf(value) || value == 0.0f)) return std::nullopt;
+  return value;
+}
 
 // A bounds-checked cursor over the file's bytes. Every read either succeeds within the text
 // or fails without moving past its end.
@@ -136,19 +277,24 @@ class Reader {
     return bytes;
   }
 
-  // A number written with to_chars, ended by `delimiter` (consumed too).
+  // A number ended by `delimiter` (consumed too).
   template <typename T>
   std::optional<T> Number(char delimiter) {
     constexpr std::size_t kMaxDigits = 40;
     std::string_view rest = _text.substr(_pos, kMaxDigits + 1);
     std::size_t end = rest.find(delimiter);
     if (end == std::string_view::npos || end == 0) return std::nullopt;
-    T value{};
-    const char* first = rest.data();
-    const char* last = first + end;
-    std::from_chars_result result = std::from_chars(first, last, value);
-    if (result.ec != std::errc() || result.ptr != last) return std::nullopt;
-    _pos += end + 1;
+    std::optional<T> value;
+    if constexpr (std::is_same_v<T, float>) {
+      value = ReadFloat(rest.substr(0, end));
+    } else {
+      T number{};
+      const char* first = rest.data();
+      const char* last = first + end;
+      std::from_chars_result result = std::from_chars(first, last, number);
+      if (result.ec == std::errc() && result.ptr == last) value = number;
+    }
+    if (value) _pos += end + 1;
     return value;
   }
 
@@ -251,28 +397,82 @@ void MoveAside(const std::filesystem::path& file, std::string_view reason) {
   Log::Error(line);
 }
 
+// Reads the whole file. An absent file (or a data folder path that runs through a file) is
+// no error: it gives nullopt with error 0. Any other failure gives nullopt and the errno.
+std::optional<std::string> ReadFile(const std::filesystem::path& file, int& error) {
+  error = 0;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT && errno != ENOTDIR) error = errno;
+    return std::nullopt;
+  }
+  std::string text;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    text.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
 bool LoadFile(Store& store) {
   store.values.clear();
   store.dirty = false;
   store.loaded = true;
+  store.saving = true;
   store.file = Files::PersistentDataPath() / kFileName;
   store.target.emplace(store.file);
   store.folderReady = false;
-  if (!Files::Exists(store.file)) return true;
 
-  std::optional<std::vector<std::uint8_t>> bytes = Files::ReadAllBytes(store.file);
-  if (!bytes) {
-    MoveAside(store.file, "unreadable");
+  int error = 0;
+  std::optional<std::string> text = ReadFile(store.file, error);
+  if (!text) {
+    if (error == 0) return true;  // no file yet
+    store.saving = false;
+    Log::Error("Preferences: could not read " + store.file.string() + " (" +
+               std::error_code(error, std::generic_category()).message() +
+               "); it is left as it is and nothing will be saved until the game restarts");
     return false;
   }
-  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  ParseResult parsed = Parse(text);
+  ParseResult parsed = Parse(*text);
   if (!parsed.error.empty()) {
     MoveAside(store.file, parsed.error);
     return false;
   }
   store.values = std::move(parsed.values);
   return true;
+}
+
+void ToEntries(const ValueMap& values, std::vector<Preferences::Entry>& entries) {
+  entries.clear();
+  entries.reserve(values.size());
+  for (const auto& [key, value] : values) {
+    Preferences::Entry entry;
+    entry.key = key;
+    entry.type = Preferences::Type::Int;
+    if (const int* i = std::get_if<int>(&value)) {
+      entry.intValue = *i;
+    } else if (const float* f = std::get_if<float>(&value)) {
+      entry.type = Preferences::Type::Float;
+      entry.floatValue = *f;
+    } else {
+      entry.type = Preferences::Type::String;
+      entry.stringValue = std::get<std::string>(value);
+    }
+    entries.push_back(std::move(entry));
+  }
 }
 
 Store& Loaded() {
@@ -290,7 +490,8 @@ const Value* Find(std::string_view key) {
 bool SameValue(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
   if (const float* f = std::get_if<float>(&a)) {
-    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    // By their bits: -0 is not 0, and a NaN written again is no change.
+    return std::memcmp(f, &std::get<float>(b), sizeof(float)) == 0;
   }
   return a == b;
 }
@@ -366,6 +567,7 @@ void Preferences::DeleteAll() {
 bool Preferences::Flush() {
   Store& store = TheStore();
   if (!store.loaded || !store.dirty) return true;
+  if (!store.saving) return false;  // said once, when the file could not be read
   Serialize(store.values, store.text);
   std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(store.text.data()),
                                       store.text.size());
@@ -382,25 +584,37 @@ bool Preferences::Flush() {
 bool Preferences::HasPendingChanges() { return TheStore().dirty; }
 
 std::vector<Preferences::Entry> Preferences::Entries() {
-  const ValueMap& values = Loaded().values;
   std::vector<Entry> entries;
-  entries.reserve(values.size());
-  for (const auto& [key, value] : values) {
-    Entry entry;
-    entry.key = key;
-    entry.type = Type::Int;
-    if (const int* i = std::get_if<int>(&value)) {
-      entry.intValue = *i;
-    } else if (const float* f = std::get_if<float>(&value)) {
-      entry.type = Type::Float;
-      entry.floatValue = *f;
-    } else {
-      entry.type = Type::String;
-      entry.stringValue = std::get<std::string>(value);
-    }
-    entries.push_back(std::move(entry));
-  }
+  ToEntries(Loaded().values, entries);
   return entries;
+}
+
+bool Preferences::IsSaving() { return Loaded().saving; }
+
+bool Preferences::ParseFile(std::string_view text, std::vector<Entry>& entries,
+                            std::string& error) {
+  ParseResult parsed = Parse(text);
+  error = std::move(parsed.error);
+  ToEntries(parsed.values, entries);
+  return error.empty();
+}
+
+std::string Preferences::FormatFile(const std::vector<Entry>& entries) {
+  ValueMap values;
+  for (const Entry& entry : entries) {
+    Value value;
+    if (entry.type == Type::Int) {
+      value = entry.intValue;
+    } else if (entry.type == Type::Float) {
+      value = entry.floatValue;
+    } else {
+      value = entry.stringValue;
+    }
+    values.emplace(entry.key, std::move(value));
+  }
+  std::string text;
+  Serialize(values, text);
+  return text;
 }
 
 bool Preferences::Load() { return LoadFile(TheStore()); }
@@ -410,6 +624,7 @@ void Preferences::Reset() {
   store.values.clear();
   store.dirty = false;
   store.loaded = false;
+  store.saving = true;
   store.file.clear();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 // The engine's private state: who owns the objects, the behaviour registry in creation order,
-// the destruction queue. Only engine sources include this.
+// the destruction queue, the trees still being built. Only engine sources include this.
 
 #include <memory>
 #include <vector>
 
+#include "Scheduler.h"
 #include "engine/Behaviour.h"
 #include "engine/GameObject.h"
 
@@ -20,6 +21,14 @@ class World {
   // Takes an object out of its parent's children or its root list.
   static std::unique_ptr<GameObject> Detach(GameObject* object);
 
+  // Calls fn for the root and then every descendant, depth first. Index loops: a hook may add
+  // or remove children while we walk.
+  template <class F>
+  static void ForEachInTree(GameObject* root, F&& fn) {
+    fn(root);
+    for (int i = 0; i < root->childCount(); ++i) ForEachInTree(root->GetChild(i), fn);
+  }
+
   static void Register(Behaviour* b);
   static void Unregister(Behaviour* b);
   static std::vector<Behaviour*>& Behaviours();  // may hold nulls until compacted
@@ -27,6 +36,24 @@ class World {
 
   // Brings a freshly built tree to life: Awake for every behaviour, then OnEnable where live.
   static void Awaken(GameObject* root);
+  // The two halves of Awaken: Awake where not yet awake; OnEnable / OnDisable as live.
+  static void AwakeTree(GameObject* root);
+  static void RefreshTree(GameObject* root);
+
+  // Building: while a BuildScope (or a builder template's fill) runs, new objects and copies
+  // go to the Building space and stay inert.
+  static void EnterBuild();
+  // Returns true when the outermost build ended.
+  static bool LeaveBuild();
+  static bool IsBuilding();
+  // Moves every tree of the Building space into the scene and brings them all to life
+  // together, in creation order: every Awake first, then every OnEnable.
+  static void BringBuiltToLife();
+  // A scene built over several frames keeps its finished trees under an inert holder between
+  // steps, out of reach of other builds ending in the meantime.
+  static void HoldBuilt(GameObject* holder);
+  // Puts the held trees back into the Building space, in the order they were made.
+  static void ReleaseHeld(GameObject* holder);
 
   static void QueueDestroy(GameObject* object);
   static void QueueDestroy(Behaviour* behaviour);
@@ -43,18 +70,6 @@ class World {
 
   // While an object being copied or built is filled, AddComponent must not run its steps.
   static bool IsInert(const GameObject* object);
-};
-
-// Routine scheduler, private to the engine.
-class Scheduler {
- public:
-  static int Start(Behaviour* owner, Routine routine, int parent);
-  static void Stop(int id);
-  static void StopOwnedBy(const Behaviour* owner);
-  static void RunPhase(int phase);  // 1: after Update, 2: end of frame
-  static int CurrentPhase();
-  static void Reset();
-  static int LiveCount();
 };
 
 }  // namespace engine

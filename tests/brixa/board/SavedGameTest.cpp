@@ -46,6 +46,13 @@ std::string BoardTextWith(const std::vector<Item>& items) {
   return text;
 }
 
+// Ends the process the moment its object is shown: a kill in the middle of whatever showed it.
+class KillWhenShown : public engine::Behaviour {
+ public:
+  ENGINE_CLONEABLE(KillWhenShown)
+  void OnEnable() override { _exit(0); }
+};
+
 class SavedGameTest : public EngineFixture {
  protected:
   // A saved game as the preferences hold it when the app starts.
@@ -382,6 +389,87 @@ TEST_F(SavedGameTest, KilledRightAfterAClearingDropRestoresTheClearedBoard) {
   EXPECT_EQ(s.textScore->text(), "31");
   EXPECT_EQ(s.board->patterns, (std::vector<std::string>{"", "1:1", "1\n1"}));
   EXPECT_EQ(s.board->numberBlockDrop, 1);
+}
+
+// The app is killed in the middle of a clearing drop, after its points are shown and before its
+// clearing and turn step are done. Storage holds one whole save: the game before the drop, with
+// no completed line and the high score not below the score.
+TEST_F(SavedGameTest, KilledInTheMiddleOfAClearingDropRestoresTheGameBeforeIt) {
+  std::vector<Item> rowZeroButLast;
+  for (int c = 0; c < 8; ++c) rowZeroButLast.push_back({0, c, "3"});
+  const std::string before = BoardTextWith(rowZeroButLast);
+  StoreGame(before, "1|1:1|1\n1", 20);
+  DataManager::SetHScore(20);  // a record game: every point raises the high score
+  ASSERT_TRUE(engine::Preferences::Flush());
+
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    engine::Preferences::Reset();
+    BoardScene scene = BoardScene::Build();
+    scene.textPoint->gameObject()->AddComponent<KillWhenShown>();
+    RunSeconds(0.5f);
+    BP_BlockController* piece = scene.Piece(0);
+    if (piece == nullptr) _exit(2);
+    Drag(piece->gameObject()->position(), scene.DragTarget(*piece, 0, 8));
+    _exit(3);  // the drop never showed its points
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the first run was not ended by its drop";
+
+  engine::Preferences::Reset();
+  EXPECT_EQ(DataManager::BoardData(), before);
+  EXPECT_EQ(DataManager::Score(), 20);
+  EXPECT_GE(DataManager::HScore(), DataManager::Score());
+  s = BoardScene::Build();
+  EXPECT_EQ(FilledCells(), 8) << "row 0 is not complete";
+  EXPECT_EQ(s.board->_score, 20);
+}
+
+// A stored score or high score below 0 cannot come from play: the saved game is refused like
+// a damaged board, and the scores start from 0.
+TEST_F(SavedGameTest, NegativeStoredScoresAreRefusedLikeADamagedBoard) {
+  struct Case {
+    int score;
+    int highScore;
+  };
+  for (const Case& k : {Case{-1, 0}, Case{-2147483647 - 1, 50}, Case{10, -5}}) {
+    SCOPED_TRACE(std::to_string(k.score) + " / " + std::to_string(k.highScore));
+    engine::Engine::Reset();
+    engine::Preferences::DeleteAll();
+    StoreGame(BoardTextWith({{4, 4, "2"}}), "1|1|1", k.score);
+    engine::Preferences::SetInt(DataManager::HSCORE, k.highScore);
+    DataManager::SetItemCount(1, 0);
+    engine::Log::Capture log;
+    s = BoardScene::Build();
+    EXPECT_TRUE(log.Contains("below 0"));
+    EXPECT_EQ(FilledCells(), 0);
+    EXPECT_EQ(s.board->_score, 0);
+    EXPECT_GE(s.board->_hScore, 0);
+    EXPECT_EQ(DataManager::ItemCount(1), 1) << "the items are refilled";
+  }
+}
+
+// A damaged saved text is quoted in its error as one short line: a prefix of it, with its
+// control bytes escaped.
+TEST_F(SavedGameTest, DamagedSavedTextsAreQuotedShortOnOneLine) {
+  const std::string longBoard = "1:2\n3\x01;" + std::string(100000, 'x');
+  const std::string longHand = "1\n1|1|1|" + std::string(100000, '|');
+  StoreGame(longBoard, longHand, 0);
+  engine::Log::Capture log;
+  s = BoardScene::Build();
+  StoreGame(BoardTextWith({}), longHand, 0);
+  Reenable();
+  ASSERT_TRUE(log.Contains("Saved board"));
+  ASSERT_TRUE(log.Contains("Saved hand"));
+  for (const auto& line : log.Lines()) {
+    EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text.substr(0, 80);
+    EXPECT_EQ(line.text.find('\x01'), std::string::npos);
+    EXPECT_LT(line.text.size(), 200u);
+  }
+  EXPECT_TRUE(log.Contains("\"1:2\\n3\\x01;xxx"));
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/AutoDestroy.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
+#include "engine/Engine.h"
 #include "engine/HitArea.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -302,6 +305,144 @@ TEST_F(TurnFlowTest, RestartAfterEightHundredPointsStartsANewGame) {
   // Only the new hand is saved; the board and score wait for the next drop.
   EXPECT_EQ(DataManager::BlockSpawn(), s.board->HandText());
   EXPECT_EQ(DataManager::BoardData(), savedBoard);
+}
+
+// What storage holds (read afresh, pending writes dropped as a kill drops them) once a game has
+// ended, and once Play again has started the next one: never the ended game.
+TEST_F(TurnFlowTest, EndedGameIsDroppedFromStorageAtOnceAndSoIsItAfterARestart) {
+  s.SetHand({"1", "1:1", "1\n1"});
+  FillCheckerboard();
+  s.board->SaveData();  // a game in progress is on disk
+  ASSERT_FALSE(DataManager::BoardData().empty());
+  RunSeconds(0.5f);
+  DropPiece(0, 0, 0);  // no two free cells touch any more: game over
+
+  engine::Preferences::Reset();
+  EXPECT_EQ(DataManager::BoardData(), "");
+  EXPECT_EQ(DataManager::BlockSpawn(), "");
+
+  s.board->SaveData();
+  ASSERT_FALSE(DataManager::BoardData().empty());
+  s.board->Restart();
+  engine::Preferences::Reset();
+  EXPECT_EQ(DataManager::BoardData(), "") << "the game before the restart never comes back";
+  EXPECT_EQ(DataManager::BlockSpawn(), s.board->HandText());
+}
+
+// A start on a stored board where nothing fits and without a hand deals, and both the start and
+// the deal ask for the game-over test: the game still ends once.
+TEST_F(TurnFlowTest, StartWhereNothingFitsEndsTheGameOnce) {
+  std::string full;
+  for (int r = 0; r < 9; ++r) full += std::string(r > 0 ? ";" : "") + "1:1:1:1:1:1:1:1:1";
+  DataManager::SetBoardData(full);
+  DataManager::SetBlockSpawn("");
+  engine::Engine::Reset();
+  engine::Log::Capture log;
+  int ended = 0;
+  s = BoardScene::Build();
+  s.board->events.onGameOver = [&ended] { ++ended; };
+  const int sounds = s.SoundCount(s.soundGameOver);
+
+  RunSeconds(2.0f);
+  EXPECT_EQ(log.Count("Game Over"), 1);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(s.SoundCount(s.soundGameOver), sounds + 1);
+}
+
+// Play again during the pause after a game over, and a continue: what the ended game still
+// had pending (its end, its sound, the event) never reaches the game that follows.
+TEST_F(TurnFlowTest, RestartAndContinueStopTheEndOfTheGameBefore) {
+  for (const bool restart : {true, false}) {
+    SCOPED_TRACE(restart ? "restart" : "continue");
+    engine::Engine::Reset();
+    s = BoardScene::Build();
+    engine::Log::Capture log;
+    int ended = 0;
+    s.board->events.onGameOver = [&ended] { ++ended; };
+    s.SetHand({"1", "1:1", "1\n1"});
+    FillCheckerboard();
+    RunSeconds(0.5f);
+    DropPiece(0, 0, 0);
+    RunSeconds(0.5f);
+    const int sounds = s.SoundCount(s.soundGameOver);
+
+    if (restart) {
+      s.board->Restart();
+    } else {
+      s.board->OnVideoCompleted();
+    }
+    RunSeconds(2.0f);
+    EXPECT_FALSE(log.Contains("Game Over"));
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(s.SoundCount(s.soundGameOver), sounds);
+  }
+}
+
+// The board's calls out: the end of the game after the pause, the continue video and its two
+// outcomes, and the item counts refilled by a new game.
+TEST_F(TurnFlowTest, BoardEventsCarryTheEndOfAGameTheContinueAndTheItems) {
+  std::string calls;
+  std::function<void()> watched;
+  std::function<void()> failed;
+  s.board->events.onGameOver = [&calls] { calls += "over "; };
+  s.board->events.onEndGame = [&calls] { calls += "end "; };
+  s.board->events.onContinueGranted = [&calls] { calls += "continued "; };
+  s.board->events.onItemsReset = [&calls] { calls += "items "; };
+  s.board->events.onShowContinueVideo = [&](std::function<void()> onWatched,
+                                            std::function<void()> onFailed) {
+    calls += "video ";
+    watched = std::move(onWatched);
+    failed = std::move(onFailed);
+  };
+  s.SetHand({"1", "1:1", "1\n1"});
+  FillCheckerboard();
+  RunSeconds(0.5f);
+  DropPiece(0, 0, 0);
+  RunSeconds(1.6f);
+  EXPECT_EQ(calls, "over ");
+
+  s.board->ContinueWithAds();
+  ASSERT_TRUE(watched && failed);
+  failed();
+  EXPECT_EQ(calls, "over video end ");
+  watched();
+  EXPECT_EQ(calls, "over video end continued ");
+  EXPECT_FALSE(Context::canContinue);
+
+  s.board->Restart();
+  EXPECT_EQ(calls, "over video end continued items ");
+
+  // Without a video to show, the continue does nothing.
+  s.board->events.onShowContinueVideo = nullptr;
+  s.board->ContinueWithAds();
+  EXPECT_EQ(calls, "over video end continued items ");
+}
+
+// The scene's board is reached while it is inactive; a scene without one gives none, and
+// nothing is made in its place.
+// The first hand is dealt while the scene starts, before the dealer's own start: the stored
+// dealing table is still read once.
+TEST_F(TurnFlowTest, DealingTableIsReadOncePerProcess) {
+  engine::Engine::Reset();
+  engine::Log::Capture log;
+  s = BoardScene::Build();
+  RunSeconds(1.0f);
+  s.board->Restart();
+  RunSeconds(0.5f);
+  EXPECT_EQ(log.Count("Load Config Data"), 1);
+}
+
+class BoardInstanceTest : public EngineFixture {};
+
+TEST_F(BoardInstanceTest, FoundWhileInactiveAndNeverMade) {
+  BoardSceneOptions options;
+  options.boardActive = false;
+  BoardScene scene = BoardScene::Build(options);
+  EXPECT_EQ(BP_GameController::Instance(), scene.board);
+
+  engine::Engine::Reset();
+  EXPECT_EQ(BP_GameController::Instance(), nullptr);
+  EXPECT_EQ(engine::FindObjectOfType<BP_GameController>(), nullptr);
 }
 
 }  // namespace

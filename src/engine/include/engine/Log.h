@@ -1,5 +1,19 @@
 #pragma once
 
+// How the game treats what goes wrong (docs/errors.md has the examples):
+//
+// - Outside data (the preferences file and stored values, downloads, remote values, scripts,
+//   command lines) is checked where it is read. What is wrong is logged here with
+//   Log::Error, echoing at most a short, escaped part of the input (Excerpt below), and replaced by
+//   the default the game documents; nothing the player stored is lost or overwritten for it. Such
+//   input never stops the program.
+// - Wiring faults (a scene reference the code requires and was not given, a behaviour a
+//   template carries that cannot copy itself, an object given to a pool that did not make
+//   it, a spawn without a template) are mistakes of our own code. They are checked with
+//   ENGINE_EXPECT (engine/Expect.h), which stops a debug build with a message naming the
+//   object, and in a release build logs it as an error and lets the caller go on safely.
+// - Neither is an exception: the game throws nothing of its own.
+
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -13,8 +13,11 @@ namespace engine {
 //
 // The file is read on first use. Changes stay in memory until Flush, which rewrites the whole
 // file atomically, so a process killed at any moment leaves either the old or the new file.
-// A damaged file is renamed to "prefs.txt.damaged-<unix time>", reported with Log::Error and
-// the store starts empty.
+// A damaged file (read, but not a whole valid store) is renamed to
+// "prefs.txt.damaged-<unix time>", reported with Log::Error and the store starts empty. A file
+// that exists but cannot be opened or read is left untouched: the store starts empty, says why
+// in one error line, and writes nothing (so that nothing replaces the file) until it is loaded
+// again.
 class Preferences {
  public:
   enum class Type { Int, Float, String };
@@ -44,8 +47,11 @@ class Preferences {
 
   // Writes the whole store when something changed since the last successful flush. Returns
   // false (and logs) when the file could not be written; the changes stay pending and the
-  // next Flush tries again.
+  // next Flush tries again. While the store is not saving (see IsSaving) it returns false at
+  // once, without a new log line.
   static bool Flush();
+  // False when the file exists but could not be read: the store then never writes it.
+  static bool IsSaving();
   // True when there are changes that Flush has not written yet.
   static bool HasPendingChanges();
 
@@ -53,8 +59,9 @@ class Preferences {
   static std::vector<Entry> Entries();
 
   // Drops the in-memory store (and any pending changes) and reads the file now from the
-  // current persistent data folder. Returns false when the file was damaged or unreadable
-  // (it has then been moved aside and the store is empty); an absent file is not an error.
+  // current persistent data folder. Returns false when the file was damaged (it has then been
+  // moved aside) or could not be read (left as it is, and the store does not save); the store
+  // is then empty. An absent file is not an error.
   static bool Load();
   // Drops the in-memory store and any pending changes; the next use reads the file again
   // from the persistent data folder current at that time.
@@ -62,6 +69,13 @@ class Preferences {
 
   // The file that the store was loaded from and flushes to (loads the store if needed).
   static std::filesystem::path FilePath();
+
+  // The file's text, without the disk. ParseFile gives the entries of a whole, valid file in
+  // key order and returns true; for any other text it leaves entries empty, says what is
+  // wrong in error and returns false. FormatFile is the text Flush writes for these entries
+  // (a repeated key keeps its first value).
+  static bool ParseFile(std::string_view text, std::vector<Entry>& entries, std::string& error);
+  static std::string FormatFile(const std::vector<Entry>& entries);
 };
 
 }  // namespace engine

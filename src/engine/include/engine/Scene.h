@@ -10,9 +10,12 @@
 
 namespace engine {
 
-// A background scene load. Progress climbs to 0.9 while the scene "loads", then waits there
-// until allowSceneActivation is set; the scene replaces the current one at the end of that
-// frame, and progress becomes 1 with isDone.
+// A background scene load. The scene's build steps run one per frame, their objects kept
+// inert and out of the scene; progress is 0.9 times the share of steps done, so it reaches 0.9
+// exactly when every step has run. It then waits there until allowSceneActivation is set;
+// the next frame end replaces the current scene with the built one, brings its objects to
+// life, and progress becomes 1 with isDone. A load of a scene that no builder knows stays at
+// 0 and never finishes.
 class AsyncOperation {
  public:
   float progress() const { return _progress; }
@@ -22,23 +25,30 @@ class AsyncOperation {
  private:
   friend class SceneManager;
   std::string _scene;
+  std::vector<std::function<void()>> _steps;
+  std::size_t _stepsDone = 0;
+  Ref<GameObject> _held;  // an inert holder of the trees built so far
   float _progress = 0.0f;
-  int _framesLoaded = 0;
   bool _isDone = false;
 };
 
 class SceneManager {
  public:
-  // A scene is a builder that creates its objects in the fresh scene.
+  // A scene is a builder that creates its objects in the fresh scene: one function, or a
+  // sequence of steps that a background load spreads over frames. Objects made by the steps
+  // stay inert until the last one has run (a step may set up what an earlier one made); then
+  // they all come to life together, every Awake first, then every OnEnable.
   static void RegisterScene(std::string name, std::function<void()> builder);
+  static void RegisterSceneSteps(std::string name, std::vector<std::function<void()>> steps);
   static bool HasScene(std::string_view name);
-  // Replaces the active scene: at once when no frame is running, else at the end of the
-  // frame. Objects marked to survive stay; everything else in the old scene is destroyed.
+  // Replaces the active scene, running every step at once: at once when no frame is running,
+  // else at the end of the frame. Objects marked to survive stay; everything else in the old
+  // scene is destroyed. An unknown name is logged and changes nothing.
   static void LoadScene(std::string_view name);
+  // Starts a background load (see AsyncOperation). An unknown name is logged and changes
+  // nothing; the operation returned never progresses.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
   static const std::string& ActiveSceneName();
-  // How many frames a background load takes to reach 0.9 (default 10).
-  static void SetBackgroundLoadFrames(int frames);
 
   // Called by the engine at the end of each frame.
   static void ProcessPending();

@@ -1,0 +1,96 @@
+#include "SimDealer.h"
+
+#include <string_view>
+#include <utility>
+
+#include "brixa/supply/DealingTable.h"
+#include "brixa/supply/RandomBlock.h"
+
+namespace balance {
+
+SimDealer::SimDealer(const DealingTable& table, const PieceSet& pieces, int colorCount)
+    : _thresholds(table.scoreTarget), _pieces(&pieces), _colorCount(colorCount) {
+  for (const int threshold : _thresholds) {
+    Rule rule;
+    const std::string* text = table.Find(std::to_string(threshold));
+    // The game deals from group 0 alone when the table has no entry for a threshold.
+    const std::string_view rates = text != nullptr ? std::string_view(*text) : "1";
+    std::size_t start = 0;
+    while (rule.count < MAX_GROUPS) {
+      const std::size_t colon = rates.find(':', start);
+      const std::size_t end = colon == std::string_view::npos ? rates.size() : colon;
+      float value = 0.0f;
+      if (!RandomBlock::TryParseRate(rates.substr(start, end - start), value)) value = 0.0f;
+      rule.rates[static_cast<std::size_t>(rule.count++)] = value;
+      if (colon == std::string_view::npos) break;
+      start = colon + 1;
+    }
+    _rules.push_back(rule);
+  }
+}
+
+std::array<int, 3> SimDealer::ChooseGroups(const float* rates, int count, SimRandom& random) {
+  std::array<float, MAX_GROUPS> weights{};
+  for (int k = 0; k < count; ++k) weights[static_cast<std::size_t>(k)] = rates[k];
+  std::array<int, 3> block{};
+  for (int index = 0; index < 3; ++index) {
+    const float r = random.Value();
+    int chosen = -1;
+    float sum = 0.0f;
+    for (int k = 0; k < count; ++k) {
+      sum += weights[static_cast<std::size_t>(k)];
+      if (r < sum) {
+        chosen = k;
+        break;
+      }
+    }
+    if (chosen < 0) {
+      // No weight reached r: the last group that still has weight, as the game does.
+      chosen = 0;
+      for (int k = count - 1; k >= 0; --k) {
+        if (weights[static_cast<std::size_t>(k)] > 0.0f) {
+          chosen = k;
+          break;
+        }
+      }
+    }
+    block[static_cast<std::size_t>(index)] = chosen;
+    if (index == 2) break;
+    const float left = static_cast<float>(3 - index);
+    const float after = static_cast<float>(2 - index);
+    float& w = weights[static_cast<std::size_t>(chosen)];
+    w = (w * left - 1.0f) / after;
+    if (w < 0.0f) w = 0.0f;
+    for (int k = 0; k < count; ++k) {
+      float& v = weights[static_cast<std::size_t>(k)];
+      v = v * left / after;
+    }
+  }
+  return block;
+}
+
+void SimDealer::Deal(int score, SimRandom& random, SimHand& hand) const {
+  const int a = DealingTable::ChooseRule(_thresholds, score);
+  static const Rule kGroupZero = [] {
+    Rule rule;
+    rule.rates[0] = 1.0f;
+    rule.count = 1;
+    return rule;
+  }();
+  const Rule& rule = _rules.empty() ? kGroupZero : _rules[static_cast<std::size_t>(a)];
+  const std::array<int, 3> groups = ChooseGroups(rule.rates.data(), rule.count, random);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::vector<int>& group = _pieces->groups[static_cast<std::size_t>(groups[i])];
+    hand.piece[i] =
+        group[static_cast<std::size_t>(random.Range(0, static_cast<int>(group.size())))];
+  }
+  // Fisher-Yates from the end, as the dealer shuffles its list.
+  for (int n = 3; n > 1;) {
+    const int k = random.Range(0, n);
+    --n;
+    std::swap(hand.piece[static_cast<std::size_t>(k)], hand.piece[static_cast<std::size_t>(n)]);
+  }
+  for (std::size_t i = 0; i < 3; ++i) hand.color[i] = random.Range(0, _colorCount);
+}
+
+}  // namespace balance
