@@ -7,8 +7,8 @@
 
 #include "engine/Downloads.h"
 #include "engine/Engine.h"
-#include "engine/EscapedText.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 
 extern "C" {
 // Starts a fetch; its outcome is found later with brixa_js_fetch_done.
@@ -83,7 +83,7 @@ std::optional<std::string> FilePath(std::string_view address) {
 }
 
 void Fail(State& s, const std::string& why) {
-  s.result.error = "Download of \"" + EscapedPrefix(s.address) + "\" failed: " + why;
+  s.result.error = "Download of \"" + engine::Excerpt(s.address) + "\" failed: " + why;
   s.result.bytes.clear();
   s.result.image.reset();
   s.done = true;
@@ -140,12 +140,12 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
   const bool web = IsWebAddress(address);
   if (!web && !IsFileAddress(address)) {
     s->result.error =
-        "Download of \"" + EscapedPrefix(address) + "\" refused: only http, https and file:///";
+        "Download of \"" + engine::Excerpt(address) + "\" refused: only http, https and file:///";
     s->done = true;
     return s;
   }
   if (address.find('\0') != std::string_view::npos) {
-    s->result.error = "Download of \"" + EscapedPrefix(address) + "\" refused: a NUL byte";
+    s->result.error = "Download of \"" + engine::Excerpt(address) + "\" refused: a NUL byte";
     s->done = true;
     return s;
   }
