@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -35,9 +36,12 @@ struct SdlBackend::Impl {
   bool paused = false;  // told the game it is in the background
   bool hidden = false;  // minimised or hidden: nothing to draw
   bool drawn = false;   // a frame is in the back buffer, not presented yet
-  // What the last presented frame showed. A frame that would show the same is neither drawn
-  // nor presented, so an idle game costs almost nothing; window events force a redraw.
-  std::uint64_t lastSignature = 0;
+  // The draw revision and size of the last drawn frame. A frame that would show the same is
+  // neither drawn nor presented, so an idle game costs almost nothing; window events force a
+  // redraw.
+  std::uint64_t lastRevision = 0;
+  int lastWidth = 0;
+  int lastHeight = 0;
   bool redraw = true;
   std::int64_t framesDrawn = 0;
   bool fingerDown = false;
@@ -63,12 +67,32 @@ struct SdlBackend::Impl {
     Behaviour* what;
     Vector3 position;
   };
+  // A texture drawn by code again at the size it covers on screen, so that it is copied
+  // without scaling. A size becomes a copy of its own once it has been asked for in two
+  // drawn frames in a row (not while a piece grows or shrinks); a few are kept per texture.
+  struct SizedCopy {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    int revision = -1;
+    std::uint64_t lastUsed = 0;
+  };
+  struct SizeWanted {
+    int width = 0;
+    int height = 0;
+    std::uint64_t lastFrame = 0;
+    int frames = 0;  // drawn frames in a row that asked for it
+  };
+  static constexpr std::size_t kSizedCopies = 6;
   struct UploadedTexture {
     SDL_Texture* texture = nullptr;
     int revision = -1;
+    std::array<SizedCopy, kSizedCopies> sized{};
+    std::array<SizeWanted, kSizedCopies> wanted{};
   };
   std::vector<DrawItem> drawList;  // reused every frame
   std::unordered_map<const Texture*, UploadedTexture> textures;
+  std::vector<std::uint32_t> drawnPixels;  // where textures drawn by code are drawn first
   static constexpr int kWhiteSide = 4;
   SDL_Texture* white = nullptr;  // stands in for a missing sprite
 
@@ -79,9 +103,13 @@ struct SdlBackend::Impl {
   float halfHeight = 0.0f;
 
   void DrawScene(bool force = false);
-  std::uint64_t Signature(const Color& background) const;
   void Collect(Behaviour* b);
   SDL_Texture* Upload(const Texture& source);
+  // The texture of a whole-texture sprite shown as w by h pixels: a copy drawn at that size
+  // when the texture can be drawn by code and the size holds, else the texture itself.
+  // `region` becomes the part to copy.
+  SDL_Texture* Fitted(const Sprite& sprite, float w, float h, SDL_Rect& region);
+  SDL_Texture* MakeTexture(const Texture& source, int width, int height);
   Vector2 ToScreen(Vector3 world) const {
     return {halfWidth + (world.x - cameraPosition.x) * pixelsPerUnit,
             halfHeight - (world.y - cameraPosition.y) * pixelsPerUnit};
