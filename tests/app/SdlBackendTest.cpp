@@ -524,13 +524,17 @@ TEST_F(SdlBackendTest, RunTakesTheRequestedScreenshotThenQuits) {
 }
 
 TEST_F(SdlBackendTest, MusicLoopsOnItsOwnChannelAndSoundsPlayBeside) {
-  ASSERT_TRUE(backend->audioOpen());
   std::vector<std::int16_t> samples(4410);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 7);
   const AudioClip tune("tune", samples);
   const AudioClip click("click", samples);
 
+  // Sound opens once the first frame is on screen; music asked for before then waits for it.
+  EXPECT_FALSE(backend->audioOpen());
   backend->PlayMusic(&tune, 0.5f);
+  backend->Step(16667);
+  backend->WaitForAudio();
+  ASSERT_TRUE(backend->audioOpen());
   EXPECT_EQ(Mix_Playing(0), 1);
   EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
   backend->PlaySound(click, 1.0f);
@@ -540,7 +544,7 @@ TEST_F(SdlBackendTest, MusicLoopsOnItsOwnChannelAndSoundsPlayBeside) {
   backend->PlayMusic(nullptr, 0.0f);
   EXPECT_EQ(Mix_Playing(0), 0);
 
-  const AudioClip silent("silent", {});
+  const AudioClip silent("silent", std::vector<std::int16_t>{});
   backend->PlaySound(silent, 1.0f);  // nothing to play, and no harm
 }
 

@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,9 @@ struct SdlBackend::Impl {
   SDL_Renderer* renderer = nullptr;
   int drawableWidth = 0;
   int drawableHeight = 0;
+  bool software = false;          // SDL's software renderer draws
+  std::int64_t firstPresent = 0;  // steady_clock microseconds
+  SdlFrameFigures drag;
   bool quit = false;
   bool quitSent = false;
   bool paused = false;  // told the game it is in the background
@@ -167,13 +171,26 @@ struct SdlBackend::Impl {
   static constexpr int kMixChannels = 16;
   static constexpr int kMusicChannel = 0;  // reserved, never picked for one-shots
   bool audioUp = false;
+  // The device is opened on a thread of its own after the first present (a missing device
+  // can take a tenth of a second to say so); the main thread finishes once it has answered.
+  SDL_Thread* audioOpener = nullptr;  // an SDL thread, so that SDL frees its per-thread state
+  std::atomic<bool> audioAnswered{false};
+  bool audioStarted = false;
+  bool audioFinished = false;
+  bool audioOpened = false;                // written by the opener before it answers
+  std::string audioError;                  // likewise
+  const AudioClip* wantedMusic = nullptr;  // asked for before sound was up
+  float wantedMusicVolume = 0.0f;
   int deviceRate = 0;
   Uint16 deviceFormat = 0;
   int deviceChannels = 0;
   std::unordered_map<const AudioClip*, Chunk> chunks;
   const AudioClip* music = nullptr;
 
-  void OpenAudio();
+  void StartAudio();  // starts opening the device, once
+  void FinishAudio(bool wait);
+  void
+  OpenDevice();  // on the opener thread  // takes the answer when it has come (or waits for it)
   void CloseAudio();
   Mix_Chunk* ChunkFor(const AudioClip& clip);
   void PlaySound(const AudioClip& clip, float volume);
