@@ -17,6 +17,10 @@ struct AppOptions {
   float screenshotAfter = 1.0f;
   bool printState = false;  // window: print a state line after every pointer release
   std::string fontPath;     // window: the text font (default DejaVu Sans)
+  // window: which renderer draws ("auto": the GPU's, or software where OpenGL would only be a
+  // software rasteriser)
+  enum class Renderer { Auto, Gpu, Software } renderer = Renderer::Auto;
+  bool printTimings = false;  // window: start-up and drag figures on standard error
   bool help = false;
 };
 
