@@ -2,8 +2,8 @@
 // allocation of every thread and library (malloc, calloc, realloc, the aligned ones) and every
 // presented frame (SDL_RenderPresent), without changing what they do. The program reads the
 // allocations through brixa_heap_allocations (found with dlsym); a benchmark script sends
-// SIGUSR2 to have both counts written, as "allocations presents", to the file named by
-// BRIXA_COUNTS_FILE.
+// SIGUSR2 to have the counts written, as "allocations presents first-present-ns" (the wall
+// clock when the first present returned), to the file named by BRIXA_COUNTS_FILE.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -25,6 +26,7 @@ void __libc_free(void* p);
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
 std::atomic<std::uint64_t> gPresents{0};
+std::atomic<std::uint64_t> gFirstPresentNs{0};  // wall clock, when the first present returned
 
 void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
 
@@ -43,6 +45,8 @@ void WriteCounts(int) {
   char text[64];
   char* end = text + sizeof text;
   *--end = '\n';
+  end = Digits(end, gFirstPresentNs.load(std::memory_order_relaxed));
+  *--end = ' ';
   end = Digits(end, gPresents.load(std::memory_order_relaxed));
   *--end = ' ';
   char* start = Digits(end, gAllocations.load(std::memory_order_relaxed));
@@ -100,7 +104,13 @@ struct SDL_Renderer;
 void SDL_RenderPresent(SDL_Renderer* renderer) {
   using Present = void (*)(SDL_Renderer*);
   static const auto next = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
-  gPresents.fetch_add(1, std::memory_order_relaxed);
   if (next != nullptr) next(renderer);
+  if (gPresents.fetch_add(1, std::memory_order_relaxed) == 0) {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    gFirstPresentNs.store(
+        static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec),
+        std::memory_order_relaxed);
+  }
 }
 }

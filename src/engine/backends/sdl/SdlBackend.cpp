@@ -24,7 +24,7 @@ namespace {
 constexpr std::int64_t kMaxFrameMicros = 100000;  // a long stall counts as one tenth of a second
 constexpr std::int64_t kFrameMicros = 16667;      // the pace when vsync does not hold us
 constexpr int kHiddenWaitMillis = 100;            // frames while minimised: ten a second
-constexpr std::int64_t kIdleWaitMicros = 50000;   // the longest sleep of an idle window
+constexpr std::int64_t kIdleWaitMicros = 100000;  // the longest sleep of an idle window
 
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 

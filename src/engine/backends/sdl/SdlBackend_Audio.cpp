@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 // Frames of the device's buffer: 46 ms at 44.1 kHz, so the mixer wakes 22 times a second
 // while the music plays, and a sound starts soon enough after what caused it.
-constexpr int kAudioFrames = 2048;
+constexpr int kAudioFrames = 4096;
 
 int MixVolume(float volume) {
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(MIX_MAX_VOLUME) +

@@ -36,15 +36,27 @@ SDL_Texture* SdlBackend::Impl::MakeTexture(const Texture& source, int width, int
   } else {
     return nullptr;
   }
+  // The software renderer blends a texture of the window's own layout (ARGB) with its fast
+  // blitters, and one of another layout with slow generic ones: it gets ARGB.
+  const Uint32 format = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
   SDL_Texture* texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
   if (texture == nullptr) {
     Log::Error("The texture " + source.name + " could not be made: " + SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+  if (format == SDL_PIXELFORMAT_RGBA32) {
+    SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+  } else {
+    // Red and blue change places; the drawn pixels are reused, a texture's own are copied.
+    if (pixels != drawnPixels.data()) drawnPixels.assign(pixels, pixels + count);
+    for (std::uint32_t& p : drawnPixels) {
+      p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+    }
+    SDL_UpdateTexture(texture, nullptr, drawnPixels.data(), width * 4);
+  }
   return texture;
 }
 
