@@ -140,36 +140,34 @@ void RealGame(benchmark::State& state, const std::filesystem::path& root) {
     run("state");
     return out.str().find("\"gameOver\":true") != std::string::npos;
   };
+  // autoplay stops at game over; a game the player never loses stops at the count.
   const auto playOne = [&] {
-    int drops = 0;
-    while (drops < 5000 && !over()) {
-      if (!run("autoplay 20")) return drops;
-      drops += 20;
-    }
+    run("autoplay 5000");
+    const bool ended = over();
     run("click ButtonPlayAgain");
     run("wait 0.5");
-    return drops;
+    return ended;
   };
   run("wait 1");
   playOne();  // warms the pools
-  long long drops = 0;
   const long long before = CountingAllocator::Count();
-  for (auto _ : state) drops += playOne();
+  for (auto _ : state) {
+    if (!playOne()) state.SkipWithError("a game did not end");
+  }
   ReportAllocations(state, before);
-  state.counters["drops_per_game"] =
-      benchmark::Counter(static_cast<double>(drops), benchmark::Counter::kAvgIterations);
   state.SetItemsProcessed(state.iterations());
 }
 
 void BM_RealGameSavingOnDisk(benchmark::State& state) {
   RealGame(state, BenchSession::DiskFolder());
 }
-BENCHMARK(BM_RealGameSavingOnDisk)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Wall time: on disk the saves wait for the device.
+BENCHMARK(BM_RealGameSavingOnDisk)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_RealGameSavingInMemory(benchmark::State& state) {
   RealGame(state, BenchSession::MemoryFolder());
 }
-BENCHMARK(BM_RealGameSavingInMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RealGameSavingInMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

@@ -164,7 +164,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--only", default="start,idle,drag")
-    parser.add_argument("--counter", default=os.path.join(ROOT, "build/release/bench/libbrixa_heap_counter.so"))
+    parser.add_argument("--counter", default=os.path.join(ROOT, "build/release/bench/libheap_counter.so"))
     parser.add_argument("builds", nargs="+", help="BRIXA [ARGS...] [, BRIXA2 [ARGS...]]")
     args = parser.parse_args()
     commands, current = [], []
