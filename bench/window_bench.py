@@ -14,7 +14,7 @@ driver, which opens at once) and without one (ALSA with no sound card: opening i
 CPU comes from the kernel's per-thread scheduler statistics (nanoseconds). Works with any build
 of the game, so that two builds can be compared on one machine in one run:
 
-    bench/window_bench.py [--runs N] [--only start,idle,drag] BRIXA [ARGS...] [, BRIXA2 ...]
+    bench/window_bench.py [--runs N] [--only start,idle,drag] -- BRIXA [ARGS...] [, BRIXA2 ...]
 """
 
 import argparse

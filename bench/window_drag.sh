@@ -6,4 +6,4 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -eq 0 ]; then set -- "$root/build/release/src/app/brixa"; fi
-exec python3 "$root/bench/window_bench.py" --runs "${RUNS:-3}" --only drag "$@"
+exec python3 "$root/bench/window_bench.py" --runs "${RUNS:-3}" --only drag -- "$@"

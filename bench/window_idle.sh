@@ -7,4 +7,4 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -eq 0 ]; then set -- "$root/build/release/src/app/brixa"; fi
-exec python3 "$root/bench/window_bench.py" --runs "${RUNS:-3}" --only start,idle "$@"
+exec python3 "$root/bench/window_bench.py" --runs "${RUNS:-3}" --only start,idle -- "$@"

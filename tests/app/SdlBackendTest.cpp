@@ -23,6 +23,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ParticleBurst.h"
+#include "engine/Routine.h"
 #include "engine/SdlBackend.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteDisplay.h"
@@ -520,6 +521,101 @@ TEST_F(SdlBackendTest, RunTakesTheRequestedScreenshotThenQuits) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(w, kWidth);
   EXPECT_EQ((Rgb{data[0], data[1], data[2]}), ToRgb(kRed));
+  stbi_image_free(data);
+}
+
+// A routine that waits, then changes the picture, noting when it went on.
+class LateChange : public Behaviour {
+ public:
+  float resumedAt = -1.0f;
+  void Start() override { StartRoutine(Wait()); }
+
+ private:
+  Routine Wait() {
+    co_await WaitForSecondsRealtime(0.3f);
+    resumedAt = Time::unscaledTime();
+    Camera::main()->backgroundColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  }
+};
+
+// How long an idle window may sleep: until the first waiting routine is due, not at all while
+// a routine waits for the next frame or a condition, or while the pointer is held.
+class Waiter : public Behaviour {
+ public:
+  enum class What { Seconds, GameSeconds, NextFrame, Until } what = What::Seconds;
+  void Start() override { StartRoutine(Wait(what)); }
+
+ private:
+  static Routine Wait(What what) {
+    switch (what) {
+      case What::Seconds:
+        co_await WaitForSecondsRealtime(0.3f);
+        break;
+      case What::GameSeconds:
+        co_await WaitForSeconds(0.5f);
+        break;
+      case What::NextFrame:
+        for (;;) co_await NextFrame{};
+      case What::Until:
+        co_await WaitUntil([] { return false; });
+        break;
+    }
+  }
+};
+
+TEST_F(SdlBackendTest, IdleTimeIsTheFirstDeadline) {
+  constexpr std::int64_t kLongest = 1000000;
+  EXPECT_EQ(Engine::IdleMicros(kLongest), kLongest) << "nothing waits";
+  struct Case {
+    Waiter::What what;
+    std::int64_t idle;  // after one frame of 16667 us
+  };
+  const Case cases[] = {
+      {Waiter::What::Seconds, 300000 - 16667},
+      {Waiter::What::GameSeconds, 500000 - 16667},
+      {Waiter::What::NextFrame, 0},
+      {Waiter::What::Until, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.what));
+    GameObject* o = GameObject::Create("Waiter");
+    o->AddComponent<Waiter>()->what = c.what;
+    backend->Step(16667);  // starts it
+    backend->Step(16667);
+    EXPECT_NEAR(static_cast<double>(Engine::IdleMicros(kLongest)), static_cast<double>(c.idle),
+                1.0);
+    Destroy(o);
+    backend->Step(16667);
+  }
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  Push(e);
+  backend->Step(16667);
+  EXPECT_EQ(Engine::IdleMicros(kLongest), 0) << "a held pointer drags every frame";
+}
+
+// An idle window sleeps instead of running frames, yet wakes when a routine is due, not at
+// its next slow tick.
+TEST_F(SdlBackendTest, AnIdleWindowSleepsUntilARoutineIsDue) {
+  backend.reset();
+  const std::filesystem::path path = dir / "late.png";
+  backend = std::make_unique<SdlBackend>(SdlOptions{.width = kWidth,
+                                                    .height = kHeight,
+                                                    .vsync = false,
+                                                    .audio = false,
+                                                    .screenshotPath = path.string(),
+                                                    .screenshotAfter = 0.6f});
+  auto* change = GameObject::Create("Late")->AddComponent<LateChange>();
+  EXPECT_EQ(backend->Run(), 0);
+  EXPECT_GE(change->resumedAt, 0.3f);
+  EXPECT_LT(change->resumedAt, 0.36f) << "woken by the routine's deadline";
+  // 0.6 s at 60 frames a second would be 36 frames; idle, a few wake-ups and the changes.
+  EXPECT_LT(Time::frameCount(), 20);
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ((Rgb{data[0], data[1], data[2]}), (Rgb{0, 0, 255}));
   stbi_image_free(data);
 }
 
