@@ -393,6 +393,17 @@ TEST_F(SdlBackendTest, TexturesDrawnByCodeFitTheScreenAndKeepNoPixels) {
   EXPECT_EQ(s.At(Px(0.9f), Py(0.0f)), ToRgb(kGreen));
   EXPECT_EQ(s.At(Px(1.1f), Py(0.0f)), kBackground);
   EXPECT_EQ(s.At(Px(0.0f), Py(0.6f)), kBackground);
+
+  // A tint multiplied into the copy gives the pixels that tinting while copying gives: the
+  // first frame of a new tint tints while copying, the next ones copy the tinted copy.
+  d->color = {1.0f, 0.5f, 0.25f, 0.8f};
+  const Shot tinting = Screenshot();
+  const Shot tinted = Screenshot();
+  for (const float x : {-0.9f, -0.5f, -0.1f, 0.1f, 0.5f, 0.9f}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(tinted.At(Px(x), Py(0.0f)), tinting.At(Px(x), Py(0.0f)));
+    EXPECT_NE(tinted.At(Px(x), Py(0.0f)), s.At(Px(x), Py(0.0f)));
+  }
 }
 
 TEST_F(SdlBackendTest, ImageFillsFromTheLeftAndTextDraws) {

@@ -72,22 +72,26 @@ struct SdlBackend::Impl {
     Vector3 position;
   };
   // A texture drawn by code again at the size it covers on screen, so that it is copied
-  // without scaling. A size becomes a copy of its own once it has been asked for in two
-  // drawn frames in a row (not while a piece grows or shrinks); a few are kept per texture.
+  // without scaling; in the software renderer its tint is multiplied in as well, so that the
+  // copy takes the fast blitters of plain alpha blending (exactly the pixels that tinting while
+  // copying gives). A copy is made once its size and tint have been asked for in two drawn
+  // frames in a row (not while a piece grows or fades); a few are kept per texture.
   struct SizedCopy {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    std::uint32_t tint = 0xFFFFFFFFu;  // R, G, B, A from the lowest byte
     int revision = -1;
     std::uint64_t lastUsed = 0;
   };
   struct SizeWanted {
     int width = 0;
     int height = 0;
+    std::uint32_t tint = 0xFFFFFFFFu;
     std::uint64_t lastFrame = 0;
     int frames = 0;  // drawn frames in a row that asked for it
   };
-  static constexpr std::size_t kSizedCopies = 6;
+  static constexpr std::size_t kSizedCopies = 16;
   struct UploadedTexture {
     SDL_Texture* texture = nullptr;
     int revision = -1;
@@ -112,8 +116,10 @@ struct SdlBackend::Impl {
   // The texture of a whole-texture sprite shown as w by h pixels: a copy drawn at that size
   // when the texture can be drawn by code and the size holds, else the texture itself.
   // `region` becomes the part to copy.
-  SDL_Texture* Fitted(const Sprite& sprite, float w, float h, SDL_Rect& region);
-  SDL_Texture* MakeTexture(const Texture& source, int width, int height);
+  // `tint` becomes white when the copy has it multiplied in.
+  SDL_Texture* Fitted(const Sprite& sprite, float w, float h, Color& tint, SDL_Rect& region);
+  SDL_Texture* MakeTexture(const Texture& source, int width, int height,
+                           std::uint32_t tint = 0xFFFFFFFFu);
   Vector2 ToScreen(Vector3 world) const {
     return {halfWidth + (world.x - cameraPosition.x) * pixelsPerUnit,
             halfHeight - (world.y - cameraPosition.y) * pixelsPerUnit};

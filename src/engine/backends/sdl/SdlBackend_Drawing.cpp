@@ -22,7 +22,8 @@ namespace {
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
-SDL_Texture* SdlBackend::Impl::MakeTexture(const Texture& source, int width, int height) {
+SDL_Texture* SdlBackend::Impl::MakeTexture(const Texture& source, int width, int height,
+                                           std::uint32_t tint) {
   const std::uint32_t* pixels = nullptr;
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (width <= 0 || height <= 0) return nullptr;
@@ -47,16 +48,30 @@ SDL_Texture* SdlBackend::Impl::MakeTexture(const Texture& source, int width, int
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  if (format == SDL_PIXELFORMAT_RGBA32) {
+  if (format == SDL_PIXELFORMAT_RGBA32 && tint == 0xFFFFFFFFu) {
     SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
-  } else {
-    // Red and blue change places; the drawn pixels are reused, a texture's own are copied.
-    if (pixels != drawnPixels.data()) drawnPixels.assign(pixels, pixels + count);
+    return texture;
+  }
+  // The drawn pixels are reused, a texture's own are copied.
+  if (pixels != drawnPixels.data()) drawnPixels.assign(pixels, pixels + count);
+  if (tint != 0xFFFFFFFFu) {
+    // As the blitters tint: each channel times the tint's, over 255, rounded down.
+    const std::uint32_t m[4] = {tint & 0xFFu, (tint >> 8) & 0xFFu, (tint >> 16) & 0xFFu,
+                                tint >> 24};
     for (std::uint32_t& p : drawnPixels) {
+      std::uint32_t out = 0;
+      for (int c = 0; c < 4; ++c) {
+        out |= (((p >> (8 * c)) & 0xFFu) * m[c] / 255u) << (8 * c);
+      }
+      p = out;
+    }
+  }
+  if (format != SDL_PIXELFORMAT_RGBA32) {
+    for (std::uint32_t& p : drawnPixels) {  // red and blue change places
       p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
     }
-    SDL_UpdateTexture(texture, nullptr, drawnPixels.data(), width * 4);
   }
+  SDL_UpdateTexture(texture, nullptr, drawnPixels.data(), width * 4);
   return texture;
 }
 
@@ -69,36 +84,47 @@ SDL_Texture* SdlBackend::Impl::Upload(const Texture& source) {
   return up.texture;
 }
 
-SDL_Texture* SdlBackend::Impl::Fitted(const Sprite& sprite, float w, float h, SDL_Rect& region) {
+SDL_Texture* SdlBackend::Impl::Fitted(const Sprite& sprite, float w, float h, Color& tint,
+                                      SDL_Rect& region) {
   const Texture& source = *sprite.texture;
   region = {sprite.x, sprite.y, sprite.w, sprite.h};
   const int width = static_cast<int>(std::lround(w));
   const int height = static_cast<int>(std::lround(h));
   const bool whole =
       sprite.x == 0 && sprite.y == 0 && sprite.w == source.width && sprite.h == source.height;
+  const std::uint32_t key = software ? static_cast<std::uint32_t>(Channel(tint.r)) |
+                                           static_cast<std::uint32_t>(Channel(tint.g)) << 8 |
+                                           static_cast<std::uint32_t>(Channel(tint.b)) << 16 |
+                                           static_cast<std::uint32_t>(Channel(tint.a)) << 24
+                                     : 0xFFFFFFFFu;
   if (!source.drawAtSize || !whole || width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
-      (width == source.width && height == source.height)) {
+      (width == source.width && height == source.height && key == 0xFFFFFFFFu) ||
+      (key >> 24) == 0) {
     return Upload(source);
   }
   UploadedTexture& up = textures[&source];
+  const auto use = [&](SizedCopy& c) {
+    c.lastUsed = frameNumber;
+    region = {0, 0, width, height};
+    if (key != 0xFFFFFFFFu) tint = Color::White();
+    return c.texture;
+  };
   for (SizedCopy& c : up.sized) {
-    if (c.texture != nullptr && c.width == width && c.height == height &&
+    if (c.texture != nullptr && c.width == width && c.height == height && c.tint == key &&
         c.revision == source.revision) {
-      c.lastUsed = frameNumber;
-      region = {0, 0, width, height};
-      return c.texture;
+      return use(c);
     }
   }
-  // Not drawn at this size yet: only a size that holds for two frames is worth drawing.
+  // Not drawn so yet: only a size and tint that hold for two frames are worth drawing.
   SizeWanted* want = nullptr;
   for (SizeWanted& s : up.wanted) {
-    if (s.width == width && s.height == height) want = &s;
+    if (s.width == width && s.height == height && s.tint == key) want = &s;
   }
   if (want == nullptr) {
     want = &*std::min_element(
         up.wanted.begin(), up.wanted.end(),
         [](const SizeWanted& a, const SizeWanted& b) { return a.lastFrame < b.lastFrame; });
-    *want = {width, height, 0, 0};
+    *want = {width, height, key, 0, 0};
   }
   if (want->lastFrame + 1 == frameNumber) {
     ++want->frames;
@@ -111,10 +137,10 @@ SDL_Texture* SdlBackend::Impl::Fitted(const Sprite& sprite, float w, float h, SD
       up.sized.begin(), up.sized.end(),
       [](const SizedCopy& a, const SizedCopy& b) { return a.lastUsed < b.lastUsed; });
   if (slot.texture != nullptr) SDL_DestroyTexture(slot.texture);
-  slot = {MakeTexture(source, width, height), width, height, source.revision, frameNumber};
+  slot = {
+      MakeTexture(source, width, height, key), width, height, key, source.revision, frameNumber};
   if (slot.texture == nullptr) return Upload(source);
-  region = {0, 0, width, height};
-  return slot.texture;
+  return use(slot);
 }
 
 void SdlBackend::Impl::FreeTextures() {
@@ -264,12 +290,13 @@ void SdlBackend::Impl::DrawSprite(const DrawItem& item) {
   const float w = sprite.worldWidth() * std::fabs(scale.x) * pixelsPerUnit;
   const float h = sprite.worldHeight() * std::fabs(scale.y) * pixelsPerUnit;
   SDL_Rect source;
-  SDL_Texture* texture = Fitted(sprite, w, h, source);
+  Color tint = sd.color;
+  SDL_Texture* texture = Fitted(sprite, w, h, tint, source);
   if (texture == nullptr) return;
   const int flip =
       (scale.x < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0.0f ? SDL_FLIP_VERTICAL : 0);
   DrawQuad(texture, &source, ToScreen(item.position), -w * 0.5f, -h * 0.5f, w, h,
-           go.rotation().degrees, sd.color, static_cast<SDL_RendererFlip>(flip));
+           go.rotation().degrees, tint, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlBackend::Impl::DrawImage(const DrawItem& item) {
@@ -297,10 +324,11 @@ void SdlBackend::Impl::DrawImage(const DrawItem& item) {
     return;
   }
   SDL_Rect source;
-  SDL_Texture* texture = Fitted(*iw.sprite, w, h, source);
+  Color tint = color;
+  SDL_Texture* texture = Fitted(*iw.sprite, w, h, tint, source);
   source.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(source.w) * fill)));
   // Filled from the left edge: the shown part keeps its place inside the full box.
-  DrawQuad(texture, &source, at, -w * 0.5f, -h * 0.5f, w * fill, h, degrees, color);
+  DrawQuad(texture, &source, at, -w * 0.5f, -h * 0.5f, w * fill, h, degrees, tint);
 }
 
 void SdlBackend::Impl::DrawParticles(const DrawItem& item) {
