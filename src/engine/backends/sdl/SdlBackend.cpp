@@ -118,6 +118,9 @@ SdlBackend::SdlBackend(SdlOptions options) : _impl(std::make_unique<Impl>()) {
     // The window's pixels go straight to the screen, with no OpenGL behind them.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  } else {
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);  // an earlier window's choice goes
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
   }
   s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                               SDL_WINDOWPOS_CENTERED, s.options.width, s.options.height,

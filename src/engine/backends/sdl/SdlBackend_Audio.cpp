@@ -10,8 +10,8 @@
 namespace engine {
 
 namespace {
-// Frames of the device's buffer: 46 ms at 44.1 kHz, so the mixer wakes 22 times a second
-// while the music plays, and a sound starts soon enough after what caused it.
+// Frames of the device's buffer: 93 ms at 44.1 kHz, so the mixer wakes 11 times a second
+// while the music plays, and a sound still starts soon after what caused it.
 constexpr int kAudioFrames = 4096;
 
 int MixVolume(float volume) {
@@ -32,21 +32,19 @@ void SdlBackend::Impl::StartAudio() {
 }
 
 void SdlBackend::Impl::OpenDevice() {
-  {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      audioError = std::string("Sound could not start, playing silently: ") + SDL_GetError();
-    } else if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, kAudioFrames) != 0) {
-      audioError = std::string("Sound could not start, playing silently: ") + Mix_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else if (Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels) == 0) {
-      audioError = std::string("Sound device unknown, playing silently: ") + Mix_GetError();
-      Mix_CloseAudio();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    } else {
-      audioOpened = true;
-    }
-    audioAnswered.store(true, std::memory_order_release);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    audioError = std::string("Sound could not start, playing silently: ") + SDL_GetError();
+  } else if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, kAudioFrames) != 0) {
+    audioError = std::string("Sound could not start, playing silently: ") + Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  } else if (Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels) == 0) {
+    audioError = std::string("Sound device unknown, playing silently: ") + Mix_GetError();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  } else {
+    audioOpened = true;
   }
+  audioAnswered.store(true, std::memory_order_release);
 }
 
 void SdlBackend::Impl::FinishAudio(bool wait) {
