@@ -2,7 +2,8 @@
 """The game window's whole-process figures under a virtual X server (Xvfb, 540 by 960).
 
     start   exec to the first presented frame (from the wall clock noted just before exec to
-            the return of the first SDL_RenderPresent, as the preloaded counter sees it), the
+            the return of the first SDL_RenderPresent, as the preloaded counter sees it; and as
+            the program measures it itself with --print-timings, where the build has it), the
             CPU of the first 3 seconds, peak resident memory
     idle    CPU share of a core and wake-ups a second from 3 s to 3 + IDLE_SECONDS s
     drag    a real X pointer drags the first piece back and forth over the board for about 3 s:
@@ -80,6 +81,9 @@ class Session:
 
     def start(self, command, sound, extra):
         data = tempfile.mkdtemp(dir=self.work)
+        self.stderr = os.path.join(data, "stderr")
+        if supports_timings(command[0]):
+            extra = extra + ["--print-timings"]
         env = dict(os.environ, DISPLAY=f":{self.display}", LD_PRELOAD=self.counter,
                    BRIXA_COUNTS_FILE=os.path.join(data, "counts"))
         env.pop("SDL_VIDEODRIVER", None)
@@ -87,10 +91,24 @@ class Session:
         env["BRIXA_LAUNCH_NS"] = str(time.time_ns())
         proc = subprocess.Popen(command + ["--data-dir", os.path.join(data, "d"), "--seed", "11",
                                            "--size", f"{WIDTH}x{HEIGHT}"] + extra,
-                                env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                text=True)
+                                env=env, stdout=subprocess.PIPE,
+                                stderr=open(self.stderr, "w"), text=True)
         launch = int(env["BRIXA_LAUNCH_NS"])
         return proc, launch, env["BRIXA_COUNTS_FILE"]
+
+
+def supports_timings(brixa):
+    """Whether this build measures itself (--print-timings; older builds do not)."""
+    usage = subprocess.run([brixa, "--help"], capture_output=True, text=True)
+    return "--print-timings" in usage.stdout + usage.stderr
+
+
+def own_first_present(path):
+    """The program's own figure: exec to first present, from its --print-timings line."""
+    for line in open(path, errors="replace"):
+        if line.startswith("timings: first frame presented "):
+            return float(line.split()[4])
+    return None
 
 
 def stop(proc):
@@ -111,7 +129,8 @@ def start_and_idle(s, command, sound, idle_seconds):
     c1, w1, t1 = cpu_ns(proc.pid), switches(proc.pid), time.monotonic()
     peak = peak_kib(proc.pid)
     stop(proc)
-    return {"first_present_ms": (first - launch) / 1e6, "start_cpu_ms": c0 / 1e6,
+    return {"first_present_ms": (first - launch) / 1e6,
+            "own_first_present_ms": own_first_present(s.stderr), "start_cpu_ms": c0 / 1e6,
             "idle_cpu_percent": 100.0 * (c1 - c0) / 1e9 / (t1 - t0),
             "idle_wakeups_per_s": (w1 - w0) / (t1 - t0), "peak_mib": peak / 1024.0}
 
@@ -202,7 +221,10 @@ def main():
                     if "drag" in only:
                         r.update(drag(s, command, sound))
                     runs.append(r)
-                medians = {k: round(statistics.median(r[k] for r in runs), 3) for k in runs[0]}
+                medians = {}
+                for k in runs[0]:
+                    values = [r[k] for r in runs if r[k] is not None]
+                    medians[k] = round(statistics.median(values), 3) if values else None
                 print(json.dumps({"build": " ".join(command),
                                   "sound": "device" if sound else "none", **medians}))
                 sys.stdout.flush()
