@@ -24,7 +24,11 @@ namespace {
 constexpr std::int64_t kMaxFrameMicros = 100000;  // a long stall counts as one tenth of a second
 constexpr std::int64_t kFrameMicros = 16667;      // the pace when vsync does not hold us
 constexpr int kHiddenWaitMillis = 100;            // frames while minimised: ten a second
-constexpr std::int64_t kIdleWaitMicros = 100000;  // the longest sleep of an idle window
+// The longest sleep of an idle window, and of one that has shown the same picture for a while
+// (behaviours that count time in their updates run at least that often).
+constexpr std::int64_t kIdleWaitMicros = 100000;
+constexpr std::int64_t kLongIdleWaitMicros = 250000;
+constexpr std::int64_t kLongIdleAfterMicros = 2000000;
 
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
@@ -335,6 +339,7 @@ int SdlBackend::Run() {
   bool screenshotDone = s.options.screenshotPath.empty();
   bool idle = false;   // the last frame drew nothing
   bool paced = false;  // the last present waited for the screen (vsync)
+  Uint64 lastDrawn = start;
   while (!s.quit) {
     const bool measure = Input::pointerHeld();
     const std::int64_t cpuStart = measure ? ProcessCpuMicros() : 0;
@@ -348,8 +353,9 @@ int SdlBackend::Run() {
       wait = kHiddenWaitMillis * 1000;
     } else if (idle) {
       // The screen shows the last frame already: sleep until an event comes or something is
-      // due, yet at most a few frames, for behaviours that count time in their updates.
-      std::int64_t longest = kIdleWaitMicros;
+      // due, yet not so long that behaviours counting time in their updates fall behind.
+      std::int64_t longest =
+          micros(lastDrawn) >= kLongIdleAfterMicros ? kLongIdleWaitMicros : kIdleWaitMicros;
       if (!screenshotDone) {
         const double due = static_cast<double>(s.options.screenshotAfter) * 1e6;
         longest =
@@ -387,6 +393,7 @@ int SdlBackend::Run() {
     const bool drew = s.drawn;
     s.Present();
     idle = s.framesDrawn == drawnBefore;
+    if (!idle) lastDrawn = frameStart;
     paced = drew && s.options.vsync && !s.software;
 
     if (measure && drew && Input::pointerHeld()) {
