@@ -1,5 +1,6 @@
 // The game in a real browser: Debian's Chromium, headless, driven through the DevTools
-// protocol. Serves the web build on 127.0.0.1, waits for the board, drags a piece with real
+// protocol. Serves the web build on 127.0.0.1, waits for the board, checks that the page at
+// rest draws nothing and drew every picture at screen size, drags a piece with real
 // pointer events (mouse, then touch), checks the cell's pixels on a screenshot, hides the page
 // behind another tab and shows it again, reloads the page and checks that the saved game came
 // back.
@@ -214,6 +215,23 @@ async function waitFor(page, predicate, timeout, what) {
   }
 }
 
+// A page at rest draws nothing: its frames go on, the canvas is not touched. What it drew
+// last was all at screen size, on whole pixels.
+async function checkIdle(page, what) {
+  const counts = () => page.evaluate(() => [window.brixa.frames, window.brixa.framesDrawn,
+                                            window.brixa.canvasCalls]);
+  const before = await counts();
+  await new Promise((r) => setTimeout(r, 1000));
+  const after = await counts();
+  if (after[0] - before[0] < 10) fail(`${what}: the game ran only ${after[0] - before[0]} frames`);
+  if (after[1] !== before[1] || after[2] !== before[2]) {
+    fail(`${what}: an idle page drew ${after[1] - before[1]} frames, ` +
+         `${after[2] - before[2]} canvas calls`);
+  }
+  const scaled = await page.evaluate(() => window.brixa.scaledLastFrame);
+  if (scaled !== 0) fail(`${what}: ${scaled} pictures drawn scaled or off whole pixels`);
+}
+
 function cellAt(board, r, c) {
   return Number(board.split(';')[r].split(':')[c]);
 }
@@ -281,6 +299,7 @@ async function main() {
     await page.setViewport(VIEW);
     await page.goto(address, {waitUntil: 'load'});
     const start = await waitForBoard(page, 'first visit');
+    await checkIdle(page, 'the board at rest');
     const firstFrameMs = await page.evaluate(() => window.brixa.firstFrameMs);
     const layout = start.layout;
     if (layout.screen[0] !== VIEW.width * VIEW.deviceScaleFactor) {

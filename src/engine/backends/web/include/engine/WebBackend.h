@@ -49,9 +49,11 @@ class WebBackend final : public Backend {
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   void Render() override;
+  void ReleaseTexture(const Texture& texture) override;
   void PlaySound(const AudioClip& clip, float volume) override;
   void PlayMusic(const AudioClip* clip, float volume) override;
 
+  // Frames drawn on the canvas; a frame that would show the same picture is not drawn.
   std::int64_t framesDrawn() const;
 
   // A parameter of the page's address (`?name=value`), cut at 255 bytes; none when absent.
