@@ -8,7 +8,7 @@
 //   node browser_test.cjs --page DIR [--tests DIR] [--chromium PATH] [--screenshot PNG]
 //
 // With --tests (the web build's web-tests folder) it also runs the engine's downloads through
-// the browser's fetch against the same server.
+// the browser's fetch against the same server, and opens addresses through the engine.
 //
 // Prints one line of figures (file sizes, time to the first frame) when it passes; exits
 // non-zero with the reason when it fails.
@@ -272,6 +272,35 @@ async function checkDownloads(browser, server) {
   return `, ${want.length} download cases`;
 }
 
+// The engine's OpenAddress in the page: https, http and market addresses go to a new tab with
+// no hold on the game's (window.open with "noopener"), exactly as given; others are refused.
+async function checkOpenAddress(browser, server) {
+  const page = await browser.newPage();
+  const line = new Promise((resolve) => {
+    page.on('console', (m) => {
+      if (m.text().startsWith('open: ')) resolve(m.text().substring(6));
+    });
+  });
+  await page.goto(`http://127.0.0.1:${server.address().port}/tests/open.html`);
+  const timer = new Promise((_, reject) => setTimeout(() => reject(new Error('timeout')), 20000));
+  let r;
+  try {
+    r = JSON.parse(await Promise.race([line, timer]));
+  } catch (e) {
+    fail(`the open-address page did not report: ${e.message}`);
+  }
+  await page.close();
+  const allowed = ['https://example.com/app?id=1&x=\'"', 'HTTP://example.com/',
+                   'market://details?id=a.b'];
+  const opened = JSON.stringify(allowed.map((a) => [a, '_blank', 'noopener']));
+  const answers = Object.entries(r.answers);
+  if (JSON.stringify(r.opened) !== opened || answers.length !== 8 ||
+      answers.some(([a, ok]) => ok !== allowed.includes(a))) {
+    fail(`opening addresses: ${JSON.stringify(r)}`);
+  }
+  return `, ${answers.length} addresses opened or refused`;
+}
+
 async function main() {
   const opts = args();
   const folder = path.resolve(opts.page);
@@ -394,7 +423,10 @@ async function main() {
     if (problems.length > 0) fail(problems.slice(0, 5).join('; '));
 
     let fetched = '';
-    if (tests) fetched = await checkDownloads(browser, server);
+    if (tests) {
+      fetched = await checkDownloads(browser, server);
+      fetched += await checkOpenAddress(browser, server);
+    }
 
     const size = (f) => fs.statSync(path.join(folder, f)).size;
     console.log(`browser test: passed (piece ${number} at ${TARGET}, pixel ${shown}, score ` +
