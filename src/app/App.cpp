@@ -2,9 +2,11 @@
 
 #include <chrono>
 
+#include "common/Analytics.h"
 #include "common/DependencyChecker.h"
 #include "common/RemoteConfigFile.h"
 #include "common/RemoteServices.h"
+#include "common/ads/AdPlatform.h"
 #include "common/promotion/GetAppPromotion.h"
 #include "engine/Files.h"
 #include "engine/OpenAddress.h"
@@ -27,6 +29,13 @@ void StartSession(const AppOptions& options) {
   GetAppPromotion::SetInstalledPackages(options.installedApps);
   // Headless sessions only record the addresses they open; the window hands them to the desktop.
   engine::OpenAddress::SetSystemHandler(options.headless ? "" : "xdg-open");
+  Analytics::UseFileInDataFolder();
+  AdsMode ads = options.headless ? AdsMode::Scripted : AdsMode::Simulated;
+  if (!options.ads.empty()) AdPlatform::ParseMode(options.ads, ads);
+  SimulatedAdSettings adSettings;
+  adSettings.latency = options.adsLatency;
+  adSettings.fillRate = options.adsFillRate;
+  AdPlatform::Install(ads, adSettings);
   RegisterScenes();
   engine::SceneManager::LoadScene(FIRST_SCENE);
 }

@@ -96,7 +96,8 @@ TEST_F(ScriptRunnerTest, AutoplayedSeededGameEndsOnItsStoredState) {
   ASSERT_EQ(Run("autoplay 2000\nstate\n", 42), 0) << err.str();
   const auto states = States();
   ASSERT_EQ(states.size(), 1u);
-  const nlohmann::ordered_json& last = states[0];
+  nlohmann::ordered_json last = states[0];
+  last.erase("ads");  // the game's own state: the ads have their own tests
   EXPECT_TRUE(last["gameOver"].get<bool>()) << "a built-in player cannot go on for ever";
   EXPECT_EQ(last.dump(), kAutoplayGolden) << "the game played differently; if the change is "
                                              "meant, store the new line";
