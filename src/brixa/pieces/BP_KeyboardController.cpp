@@ -7,6 +7,7 @@
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/BasePopup.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/HitArea.h"
 
 namespace {
@@ -142,9 +143,21 @@ engine::GameObject* BP_KeyboardController::MenuScope(BasePopup*& popup) {
   popup = BasePopup::CurrentPopup();
   if (popup != nullptr && popup->gameObject()->activeInHierarchy()) return popup->gameObject();
   popup = nullptr;
-  if (!hooks.openPanel) return nullptr;
-  engine::GameObject* panel = hooks.openPanel();
-  return panel != nullptr && panel->activeInHierarchy() ? panel : nullptr;
+  if (hooks.openPanel) {
+    engine::GameObject* panel = hooks.openPanel();
+    if (panel != nullptr && panel->activeInHierarchy()) return panel;
+  }
+  // Something over the board keeps taps off it (a shade, a full-screen ad): the buttons of
+  // what lies on top take the keys, as they would take a tap.
+  BP_GameController* board = Board();
+  const engine::Camera* camera = engine::Camera::main();
+  if (board == nullptr || camera == nullptr || !board->isActiveAndEnabled()) return nullptr;
+  const int middle = BoardRules::kSize / 2;
+  engine::GameObject* top =
+      engine::Input::HitTest(camera->WorldToScreenPoint(board->CellCentre(middle, middle)));
+  if (top == nullptr || top->GetComponent<BP_BlockController>() != nullptr) return nullptr;
+  while (top->parent() != nullptr) top = top->parent();
+  return top;
 }
 
 void BP_KeyboardController::OnMenuKey(engine::Key key, engine::GameObject* scope,
@@ -233,18 +246,20 @@ void BP_KeyboardController::Update() {
 
   for (const engine::Key key : engine::Input::keysDown()) OnKey(key);
 
-  // The ring follows what is shown: a popup or panel that opens gets its focus at once.
+  // While the keys are in use the ring follows what is shown: a popup or panel that opens
+  // gets its focus at once. Otherwise it stays hidden and nothing is looked for.
   if (FocusRing* ring = focusRing.Get()) {
-    BasePopup* popup = nullptr;
-    engine::GameObject* scope = MenuScope(popup);
-    if (scope == nullptr) {
-      if (ring->scope() != nullptr) ring->ClearScope();
-    } else if (ring->scope() != scope) {
-      ring->SetScope(scope, popup != nullptr ? popup->buttonYes.Get() : nullptr);
+    engine::GameObject* scope = nullptr;
+    if (_keysInUse) {
+      BasePopup* popup = nullptr;
+      scope = MenuScope(popup);
+      if (scope == nullptr) {
+        if (ring->scope() != nullptr) ring->ClearScope();
+      } else if (ring->scope() != scope) {
+        ring->SetScope(scope, popup != nullptr ? popup->buttonYes.Get() : nullptr);
+      }
     }
-    if (ring->shown() != (_keysInUse && scope != nullptr)) {
-      ring->SetShown(_keysInUse && scope != nullptr);
-    }
+    if (ring->shown() != (scope != nullptr)) ring->SetShown(scope != nullptr);
   }
 
   // Tested again every frame, as a drag frame does: a clearing step that has just reset a
