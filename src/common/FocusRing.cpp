@@ -203,8 +203,11 @@ bool FocusRing::Move(Direction direction) {
   if (from == nullptr) return false;
   Collect(_scope.Get(), _buttons);
   const engine::Vector2 at = Centre(*from);
+  // Buttons within 45 degrees of the key's direction come first; failing those, any button
+  // on that side.
   engine::Button* best = nullptr;
   float bestScore = 0.0f;
+  bool bestInCone = false;
   for (engine::Button* b : _buttons) {
     if (b == from) continue;
     const engine::Vector2 c = Centre(*b);
@@ -229,10 +232,12 @@ bool FocusRing::Move(Direction direction) {
         break;
     }
     if (along <= 0.01f) continue;
+    const bool inCone = along >= std::fabs(across);
     const float score = along + kAcrossWeight * std::fabs(across);
-    if (best == nullptr || score < bestScore) {
+    if (best == nullptr || (inCone && !bestInCone) || (inCone == bestInCone && score < bestScore)) {
       best = b;
       bestScore = score;
+      bestInCone = inCone;
     }
   }
   if (best == nullptr) return false;
