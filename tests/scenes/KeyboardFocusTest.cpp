@@ -6,7 +6,9 @@
 #include "brixa/pieces/BP_KeyboardController.h"
 #include "common/ConfirmPopup.h"
 #include "common/FocusRing.h"
+#include "engine/Button.h"
 #include "engine/Engine.h"
+#include "engine/HitArea.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/SpriteDisplay.h"
@@ -172,4 +174,35 @@ TEST_F(KeyboardFocusTest, EscapeIsNoOrClose) {
     EXPECT_FALSE(popup->gameObject()->activeSelf());
   }
   EXPECT_EQ(keys->heldSlot(), -1);
+}
+
+// Whatever covers the board and keeps taps off it takes the keys: its buttons get the ring,
+// the hand cannot be picked up under it, and the board plays again once it is gone.
+TEST_F(KeyboardFocusTest, WhatCoversTheBoardTakesTheKeys) {
+  engine::GameObject* cover = engine::GameObject::Create("Cover");
+  cover->SetPosition({0.0f, 0.0f, -8.0f});
+  auto* shade = cover->AddComponent<engine::HitArea>();
+  shade->size = {40.0f, 40.0f};
+  shade->layer = 50;
+  engine::GameObject* ok = engine::GameObject::Create("CoverOk");
+  ok->SetParent(cover, false);
+  ok->SetLocalPosition({0.0f, -1.0f, 0.0f});
+  ok->AddComponent<engine::HitArea>()->layer = 51;
+  int presses = 0;
+  auto* button = ok->AddComponent<engine::Button>();
+  button->AddListener([&presses, cover] {
+    ++presses;
+    cover->SetActive(false);
+  });
+  Step();
+
+  Press(Key::Digit1);
+  EXPECT_EQ(keys->heldSlot(), -1);
+  EXPECT_EQ(Focused(), "CoverOk");
+  EXPECT_TRUE(ring->shown());
+  Press(Key::Return);
+  EXPECT_EQ(presses, 1);
+  EXPECT_FALSE(ring->shown()) << "gone with what it marked";
+  Press(Key::Digit1);
+  EXPECT_EQ(keys->heldSlot(), 0);
 }

@@ -139,7 +139,7 @@ void BP_KeyboardController::PutBack() {
   if (BP_GameController* board = Board()) board->ClearColor();
 }
 
-engine::GameObject* BP_KeyboardController::MenuScope(BasePopup*& popup) {
+engine::GameObject* BP_KeyboardController::MenuScope(BasePopup*& popup, bool lookOverBoard) {
   popup = BasePopup::CurrentPopup();
   if (popup != nullptr && popup->gameObject()->activeInHierarchy()) return popup->gameObject();
   popup = nullptr;
@@ -149,6 +149,7 @@ engine::GameObject* BP_KeyboardController::MenuScope(BasePopup*& popup) {
   }
   // Something over the board keeps taps off it (a shade, a full-screen ad): the buttons of
   // what lies on top take the keys, as they would take a tap.
+  if (!lookOverBoard) return nullptr;
   BP_GameController* board = Board();
   const engine::Camera* camera = engine::Camera::main();
   if (board == nullptr || camera == nullptr || !board->isActiveAndEnabled()) return nullptr;
@@ -200,7 +201,7 @@ void BP_KeyboardController::OnKey(engine::Key key) {
   if (key == engine::Key::None) return;
   _keysInUse = true;
   BasePopup* popup = nullptr;
-  if (engine::GameObject* scope = MenuScope(popup)) {
+  if (engine::GameObject* scope = MenuScope(popup, true)) {
     FocusRing* ring = focusRing.Get();
     if (ring != nullptr && ring->scope() != scope) {
       ring->SetScope(scope, popup != nullptr ? popup->buttonYes.Get() : nullptr);
@@ -251,8 +252,15 @@ void BP_KeyboardController::Update() {
   if (FocusRing* ring = focusRing.Get()) {
     engine::GameObject* scope = nullptr;
     if (_keysInUse) {
+      // What covers the board is looked for in frames with keys only: a full-screen ad that
+      // comes up between them shows the ring at the next key.
       BasePopup* popup = nullptr;
-      scope = MenuScope(popup);
+      scope = MenuScope(popup, !engine::Input::keysDown().empty());
+      engine::GameObject* kept = ring->scope();
+      if (scope == nullptr && kept != nullptr && kept->activeInHierarchy() &&
+          ring->focused() != nullptr && ring->focused()->isActiveAndEnabled()) {
+        scope = kept;  // still shown: kept until it goes
+      }
       if (scope == nullptr) {
         if (ring->scope() != nullptr) ring->ClearScope();
       } else if (ring->scope() != scope) {

@@ -59,8 +59,9 @@ class BP_KeyboardController : public engine::Behaviour {
   void MoveBy(int dr, int dc);
   void Drop();
   void PutBack();
-  // The popup or panel the keys act on now, or none while playing.
-  engine::GameObject* MenuScope(BasePopup*& popup);
+  // The popup or panel the keys act on now, or none while playing; what covers the board is
+  // looked for only when asked (it takes a hit test).
+  engine::GameObject* MenuScope(BasePopup*& popup, bool lookOverBoard);
   void OnMenuKey(engine::Key key, engine::GameObject* scope, BasePopup* popup);
 
   engine::Ref<BP_GameController> _board;
