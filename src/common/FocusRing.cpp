@@ -31,7 +31,7 @@ std::uint32_t Channel(float v) {
 void DrawRing(std::uint32_t* out, int width, int height) {
   const float w = static_cast<float>(width);
   const float h = static_cast<float>(height);
-  const float band = std::max(2.0f, std::round(h * 0.085f));
+  const float band = std::max(2.0f, std::round(h * 0.1f));
   const float hx = w * 0.5f - 0.5f;
   const float hy = h * 0.5f - 0.5f;
   const float radius = std::min(hx, hy);

@@ -25,7 +25,7 @@ class FocusRing : public engine::Behaviour {
 
   engine::Color color = engine::Color::White();  // scene: the ring's tint
   int sortingOrder = 100;                        // scene: above everything it marks
-  float margin = 0.07f;                          // world units between a face and the ring
+  float margin = 0.15f;  // world units from a face to the ring's outer edge (gap and band)
 
   // A ring object in the scene, hidden until it has a button to stand on.
   static FocusRing* Create(engine::Color color, int sortingOrder);

@@ -466,7 +466,7 @@ void BuildBrixaGameScene() {
   // Keyboard play: the ring over the popups' buttons, the game-over text as the one panel.
   GameObject* keys = GameObject::Create("Keyboard");
   auto* keyboard = keys->AddComponent<BP_KeyboardController>();
-  keyboard->focusRing = FocusRing::Create(theme.accent, kOrderFocus);
+  keyboard->focusRing = FocusRing::Create(theme.gold, kOrderFocus);
   keyboard->hooks.openPanel = [overRef]() -> GameObject* {
     GameObject* o = overRef.Get();
     return o != nullptr && o->activeInHierarchy() ? o : nullptr;
