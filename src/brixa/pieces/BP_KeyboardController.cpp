@@ -252,10 +252,11 @@ void BP_KeyboardController::Update() {
   if (FocusRing* ring = focusRing.Get()) {
     engine::GameObject* scope = nullptr;
     if (_keysInUse) {
-      // What covers the board is looked for in frames with keys only: a full-screen ad that
-      // comes up between them shows the ring at the next key.
+      // What covers the board is looked for by each key only (OnKey sets the ring's scope to
+      // it, and it is kept below): a full-screen ad that comes up between keys shows the
+      // ring at the next key.
       BasePopup* popup = nullptr;
-      scope = MenuScope(popup, !engine::Input::keysDown().empty());
+      scope = MenuScope(popup, false);
       engine::GameObject* kept = ring->scope();
       if (scope == nullptr && kept != nullptr && kept->activeInHierarchy() &&
           ring->focused() != nullptr && ring->focused()->isActiveAndEnabled()) {
