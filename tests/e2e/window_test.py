@@ -120,6 +120,7 @@ def play_by_keys(game, window, state, layout, work, env):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--brixa", required=True)
+    parser.add_argument("--renderer", default="auto", choices=["auto", "gpu", "software"])
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "import", "convert", "compare"):
         if shutil.which(tool) is None:
@@ -143,7 +144,8 @@ def main():
                 break
             time.sleep(0.05)
         game = subprocess.Popen([args.brixa, "--data-dir", data, "--seed", "11",
-                                 "--size", f"{WIDTH}x{HEIGHT}", "--print-state"],
+                                 "--size", f"{WIDTH}x{HEIGHT}", "--print-state",
+                                 "--renderer", args.renderer],
                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                 text=True)
         state = read_state(game, 30)
@@ -212,8 +214,8 @@ def main():
         restored = json.loads(saved.stdout.strip().splitlines()[0])
         if restored["board"] != keyed["board"] or restored["score"] != keyed["score"]:
             fail(f"the saved game was not restored: {restored} vs {keyed}")
-        print(f"window test: passed (piece {number} at {TARGET}, pixel {shown}, "
-              f"score {dropped['score']}; by keys {keyed['score']})")
+        print(f"window test: passed with --renderer {args.renderer} (piece {number} at "
+              f"{TARGET}, pixel {shown}, score {dropped['score']}; by keys {keyed['score']})")
     finally:
         if game is not None and game.poll() is None:
             game.kill()
