@@ -55,8 +55,12 @@ void DrawRing(std::uint32_t* out, int width, int height) {
 const engine::Sprite* RingSprite() {
   static const engine::Sprite* sprite = nullptr;
   if (sprite != nullptr) return sprite;
+  // Pixels at the base size for a backend that scales them, and the same ring drawn at the
+  // size it covers on screen for one that asks, so that its band keeps its width however
+  // the ring is stretched around a button.
   engine::Texture* texture = engine::Assets::CreateTexture("FocusRing", kBaseWidth, kBaseHeight);
   DrawRing(texture->pixels.data(), kBaseWidth, kBaseHeight);
+  texture->drawAtSize = DrawRing;
   ++texture->revision;
   sprite = engine::Assets::CreateSprite("FocusRing", texture, kPixelsPerUnit);
   return sprite;
@@ -97,6 +101,7 @@ struct Box {
   float bottom = std::numeric_limits<float>::max();
   float top = -std::numeric_limits<float>::max();
   float z = 0.0f;
+  int topOrder = std::numeric_limits<int>::min();  // the face's highest sorting order
   bool empty() const { return left > right; }
   void Add(engine::Vector2 centre, engine::Vector2 half) {
     left = std::min(left, centre.x - half.x);
@@ -113,6 +118,7 @@ void AddFace(const engine::GameObject& object, Box& box) {
       s != nullptr && s->isActiveAndEnabled() && s->sprite != nullptr) {
     const engine::Vector3 p = object.position();
     box.Add({p.x, p.y}, s->boundsExtents());
+    box.topOrder = std::max(box.topOrder, static_cast<int>(s->sortingOrder));
   }
   for (int i = 0; i < object.childCount(); ++i) AddFace(*object.GetChild(i), box);
 }
@@ -295,6 +301,9 @@ void FocusRing::Follow() {
   face->SetPosition({(box.left + box.right) * 0.5f, (box.top + box.bottom) * 0.5f, box.z - 0.01f});
   face->SetLocalScale({w / (2.0f * base.x), h / (2.0f * base.y), 1.0f});
   display->color = color;
-  display->sortingOrder = sortingOrder;
+  // Above the face it marks, wherever that is drawn (a full-screen ad sits over everything).
+  display->sortingOrder = box.topOrder == std::numeric_limits<int>::min()
+                              ? sortingOrder
+                              : std::max(sortingOrder, box.topOrder + 1);
   face->SetActive(true);
 }

@@ -24,7 +24,7 @@ class FocusRing : public engine::Behaviour {
   enum class Direction { Up, Down, Left, Right };
 
   engine::Color color = engine::Color::White();  // scene: the ring's tint
-  int sortingOrder = 100;                        // scene: above everything it marks
+  int sortingOrder = 100;                        // scene: at least this, and above the face
   float margin = 0.15f;  // world units from a face to the ring's outer edge (gap and band)
 
   // A ring object in the scene, hidden until it has a button to stand on.
