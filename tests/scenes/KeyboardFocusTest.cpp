@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "brixa/board/BP_GameController.h"
+#include "brixa/pieces/BP_BlockController.h"
 #include "brixa/pieces/BP_KeyboardController.h"
 #include "common/ConfirmPopup.h"
 #include "common/FocusRing.h"
@@ -205,4 +207,15 @@ TEST_F(KeyboardFocusTest, WhatCoversTheBoardTakesTheKeys) {
   EXPECT_FALSE(ring->shown()) << "gone with what it marked";
   Press(Key::Digit1);
   EXPECT_EQ(keys->heldSlot(), 0);
+}
+
+// A piece held by the keys goes back when a popup opens over it.
+TEST_F(KeyboardFocusTest, HeldPieceGoesBackUnderAPopup) {
+  Press(Key::Digit1);
+  ASSERT_EQ(keys->heldSlot(), 0);
+  AskYesNo();
+  EXPECT_EQ(keys->heldSlot(), -1);
+  BP_GameController* board = engine::FindObjectOfType<BP_GameController>();
+  EXPECT_FALSE(board->currentBlock);
+  EXPECT_TRUE(board->listCellSprite.empty()) << "no preview left on the board";
 }

@@ -272,8 +272,16 @@ void BP_KeyboardController::Update() {
   }
 
   // Tested again every frame, as a drag frame does: a clearing step that has just reset a
-  // previewed cell gets its preview back, and a piece still sliding in is held in place.
-  if (BP_BlockController* piece = Held()) piece->MoveToCell(_cell.r, _cell.c);
+  // previewed cell gets its preview back, and a piece still sliding in is held in place. A
+  // popup or panel opened over it (by the pointer) sends it back first.
+  if (BP_BlockController* piece = Held()) {
+    BasePopup* popup = nullptr;
+    if (MenuScope(popup, false) != nullptr) {
+      PutBack();
+    } else {
+      piece->MoveToCell(_cell.r, _cell.c);
+    }
+  }
 }
 
 void BP_KeyboardController::OnDisable() {
