@@ -55,12 +55,10 @@ void DrawRing(std::uint32_t* out, int width, int height) {
 const engine::Sprite* RingSprite() {
   static const engine::Sprite* sprite = nullptr;
   if (sprite != nullptr) return sprite;
-  // Pixels at the base size for a backend that scales them, and the same ring drawn at the
-  // size it covers on screen for one that asks, so that its band keeps its width however
-  // the ring is stretched around a button.
-  engine::Texture* texture = engine::Assets::CreateTexture("FocusRing", kBaseWidth, kBaseHeight);
-  DrawRing(texture->pixels.data(), kBaseWidth, kBaseHeight);
-  texture->drawAtSize = DrawRing;
+  // Drawn at the size it covers on screen, so that its band keeps its width however the ring
+  // is stretched around a button; no pixels are kept.
+  engine::Texture* texture =
+      engine::Assets::CreateDrawnTexture("FocusRing", kBaseWidth, kBaseHeight, DrawRing);
   ++texture->revision;
   sprite = engine::Assets::CreateSprite("FocusRing", texture, kPixelsPerUnit);
   return sprite;
