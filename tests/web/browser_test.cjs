@@ -215,12 +215,20 @@ async function waitFor(page, predicate, timeout, what) {
   }
 }
 
-// A page at rest draws nothing: its frames go on, the canvas is not touched. What it drew
-// last was all at screen size, on whole pixels.
+// A page at rest draws nothing: its frames go on, the canvas is not touched. The last frame it
+// drew, where the last animation stopped, drew every picture at screen size on whole pixels.
 async function checkIdle(page, what) {
   const counts = () => page.evaluate(() => [window.brixa.frames, window.brixa.framesDrawn,
                                             window.brixa.canvasCalls]);
-  const before = await counts();
+  // The last animation ends: no frame drawn for half a second.
+  let before = await counts();
+  for (const end = Date.now() + 10000; ;) {
+    await new Promise((r) => setTimeout(r, 500));
+    const now = await counts();
+    if (now[1] === before[1]) break;
+    if (Date.now() > end) fail(`${what}: the page never stops drawing`);
+    before = now;
+  }
   await new Promise((r) => setTimeout(r, 1000));
   const after = await counts();
   if (after[0] - before[0] < 10) fail(`${what}: the game ran only ${after[0] - before[0]} frames`);
@@ -426,6 +434,7 @@ async function main() {
     const keyed = await waitFor(page, (s) => s.score >= touched.score + cells, 10000,
                                 `the piece in slot ${keySlot} did not drop at ${place} by keys`);
     await new Promise((r) => setTimeout(r, 600));
+    await checkIdle(page, 'after the drop by keys');
     // Hidden behind another tab the game pauses (no frames), and it goes on when shown again.
     const frames = () => page.evaluate(() => window.brixa.frames);
     const other = await browser.newPage();

@@ -88,6 +88,8 @@ struct WebBackend::Impl {
   // not drawn at all.
   RedrawCheck redrawCheck;
   bool drewThisFrame = false;
+  bool sharpenNextFrame = false;  // a size drawn scaled now is drawn sharp in the next frame
+  std::uint64_t sharpenedRevision = 0;
   std::uint64_t frameNumber = 0;  // frames drawn
   float pixelsPerUnit = 1.0f;     // the main camera's, this frame
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "WebBackendImpl.h"
+#include "engine/DrawRevision.h"
 #include "engine/GameObject.h"
 #include "engine/ImageWidget.h"
 #include "engine/ParticleBurst.h"
@@ -90,6 +91,9 @@ WebBackend::Impl::Source WebBackend::Impl::Fitted(const Sprite& sprite, float w,
   entry->lastAsked = frameNumber;
   if (entry->revision != texture.revision) {
     if (entry->revision < 0 && !heldSize) {
+      // Drawn scaled this once; the next frame is drawn too, so that a size where an
+      // animation stops is sharp even if nothing moves after it.
+      sharpenNextFrame = true;
       if (!Upload(texture)) own.id = 0;
       return own;
     }
@@ -116,8 +120,14 @@ void WebBackend::Impl::DrawScene() {
   pixelsPerUnit = drawList.pixelsPerUnit();
   const Color bg = drawList.background();
   brixa_js_begin_frame(bg.r, bg.g, bg.b);
+  sharpenNextFrame = false;
   if (seen) drawList.Paint(*this);
   brixa_js_end_frame();
+  // Once per change: more sizes of one texture than it keeps would otherwise never rest.
+  if (sharpenNextFrame && sharpenedRevision != DrawRevision::current()) {
+    sharpenedRevision = DrawRevision::current();
+    redrawCheck.Invalidate();
+  }
 }
 
 void WebBackend::Impl::Draw(const Source& source, Vector2 anchor, float degrees, bool mirrorX,
