@@ -15,6 +15,7 @@ mergeInto(LibraryManager.library, {
     frame: 0,             // frames drawn
     calls: 0,             // canvas calls made, clearing and drawing
     scaled: 0,            // pictures drawn scaled, turned or off whole pixels, this frame
+    uploads: 0,           // pictures handed over, at their own size or another
     audio: null,
     clips: null,          // clip id -> { samples, count, buffer }
     playing: 0,
@@ -505,6 +506,7 @@ mergeInto(LibraryManager.library, {
       page.framesDrawn = BrixaWeb.frame;
       page.canvasCalls = BrixaWeb.calls;
       page.scaledLastFrame = BrixaWeb.scaled;
+      page.textureUploads = BrixaWeb.uploads;
     }
     // A label not drawn for a while has most likely gone: let its text go.
     if (BrixaWeb.frame % 300 === 0) {
@@ -529,6 +531,7 @@ mergeInto(LibraryManager.library, {
       entry = {canvas: document.createElement('canvas'), tints: new Map()};  // made at run time
       if (key === 0) texture.own = entry; else texture.copies.set(key, entry);
     }
+    BrixaWeb.uploads++;
     entry.canvas.width = w;
     entry.canvas.height = h;
     entry.tints.clear();
