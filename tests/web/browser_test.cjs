@@ -350,6 +350,12 @@ async function main() {
     await page.goto(address, {waitUntil: 'load'});
     const start = await waitForBoard(page, 'first visit');
     await checkIdle(page, 'the board at rest');
+    // Another size and density (a turned phone, another screen): the page draws the new size
+    // once, and sharp once at rest, with no change of the game to prompt it.
+    await page.setViewport({...VIEW, width: 500, height: 760, deviceScaleFactor: 1.5});
+    await checkIdle(page, 'after a resize');
+    await page.setViewport(VIEW);
+    await checkIdle(page, 'back at the first size');
     const firstFrameMs = await page.evaluate(() => window.brixa.firstFrameMs);
     const layout = start.layout;
     if (layout.screen[0] !== VIEW.width * VIEW.deviceScaleFactor) {
