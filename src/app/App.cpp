@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "common/Analytics.h"
 #include "common/DependencyChecker.h"
 #include "common/RemoteConfigFile.h"
 #include "common/RemoteServices.h"
@@ -19,6 +20,7 @@ void StartSession(const AppOptions& options) {
   const std::uint64_t seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::Random::InitState(seed);
+  Analytics::UseFileInDataFolder();
   RemoteServices::SetConfig(std::make_unique<RemoteConfigFile>(options.remoteConfig));
   RemoteServices::SetDependencies(std::make_unique<DependencyChecker>(
       options.remoteDeps == "fixable"       ? DependencyChecker::Mode::Fixable

@@ -34,6 +34,7 @@
 #include "scenes/FadeOut.h"
 #include "scenes/GeneratedArt.h"
 #include "scenes/GeneratedSounds.h"
+#include "scenes/PromotionViews.h"
 #include "scenes/Theme.h"
 
 using engine::Color;
@@ -452,4 +453,7 @@ void BuildBrixaGameScene() {
     if (BP_GameController* b = boardRef.Get()) b->Restart();
     if (GameObject* o = over.Get()) o->SetActive(false);
   });
+  // The cross-promotion: the icon at the top right, the panel over the board after 10 s.
+  BuildPromotionIcon(hud, {fit.halfWidth - 0.55f, 4.48f, -1.0f}, theme, art);
+  BuildPromotionPanel(hud, theme, art, 10.0f);
 }

@@ -17,6 +17,11 @@ std::string Underscored(std::string name) {
   return name;
 }
 
+// A view that has not shown an app of the list yet: the scene gave it no record.
+bool NoRecord(const AppPromotionData& record) {
+  return record.name.empty() && record.id.empty() && record.link.empty();
+}
+
 engine::DownloadLimits PictureLimits() {
   engine::DownloadLimits limits;
   limits.maxBytes = engine::DownloadLimits::kImageBytes;
@@ -59,6 +64,15 @@ void PromotionView::Update() {
   }
   auto& list = GetAppPromotion::Instance()->listAppData;
   if (list.size() < 2) return;
+  if (NoRecord(appData)) {
+    // Nothing of this view's is on screen yet: no record of the list is taken out for it and
+    // no empty one is put in, or two views made before the list arrived would crowd the
+    // listed apps out with blank ones.
+    currentDataIndex = engine::Random::Range(0, static_cast<int>(list.size()));
+    SetupData(list[static_cast<std::size_t>(currentDataIndex)]);
+    timeOutApp = SWITCH_SECONDS;
+    return;
+  }
   AppPromotionData kept = appData;
   // A position past the end of a shortened list removes nothing, and then nothing is put back:
   // the list keeps its length either way.
@@ -132,11 +146,22 @@ engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string a
 
 void PromotionView::SetImage(engine::Image image, const std::string& id) {
   engine::ImageWidget* widget = icon.Get();
-  if (widget == nullptr) return;
+  if (widget == nullptr || image.width <= 0 || image.height <= 0) return;
+  ShapePicture(image);
+  if (!_boxKnown) {
+    _box = widget->size;
+    _boxKnown = true;
+  }
+  // The picture keeps its shape inside the scene's box, as large as the box allows.
+  const float aspect = static_cast<float>(image.width) / static_cast<float>(image.height);
+  widget->size = _box.x > aspect * _box.y ? engine::Vector2{aspect * _box.y, _box.y}
+                                          : engine::Vector2{_box.x, _box.x / aspect};
   // The sprite spans the whole picture, centred; the previous one is released with _shown.
   _shown = engine::Assets::CreateReleasableSprite("promotion " + id, image.width, image.height,
                                                   std::move(image.pixels), 100.0f);
   widget->sprite = _shown.get();
+  // The picture's place stays empty (the scene may keep it off) until a picture is in it.
+  widget->gameObject()->SetActive(true);
   if (engine::GameObject* b = button.Get()) {
     if (ButtonOnWithImage()) b->SetActive(true);
   }
