@@ -22,6 +22,11 @@ bool NoRecord(const AppPromotionData& record) {
   return record.name.empty() && record.id.empty() && record.link.empty();
 }
 
+bool SameApp(const AppPromotionData& a, const AppPromotionData& b) {
+  return a.id == b.id && a.name == b.name && a.link == b.link && a.image == b.image &&
+         a.fullImage == b.fullImage && a.package == b.package && a.score == b.score;
+}
+
 engine::DownloadLimits PictureLimits() {
   engine::DownloadLimits limits;
   limits.maxBytes = engine::DownloadLimits::kImageBytes;
@@ -74,10 +79,24 @@ void PromotionView::Update() {
     return;
   }
   AppPromotionData kept = appData;
+  // The record shown leaves the list and joins its end. Every view turns the same list, so
+  // another view may have moved this one's record since it was picked: it is then taken out
+  // where it is now, or one app would be listed twice and another not at all. A record not in
+  // the list (the scene's own) takes the place at currentDataIndex.
+  int at = currentDataIndex;
+  const int size = static_cast<int>(list.size());
+  if (at < 0 || at >= size || !SameApp(list[static_cast<std::size_t>(at)], kept)) {
+    for (int i = 0; i < size; ++i) {
+      if (SameApp(list[static_cast<std::size_t>(i)], kept)) {
+        at = i;
+        break;
+      }
+    }
+  }
   // A position past the end of a shortened list removes nothing, and then nothing is put back:
   // the list keeps its length either way.
-  const bool inside = currentDataIndex >= 0 && currentDataIndex < static_cast<int>(list.size());
-  if (inside) list.erase(list.begin() + currentDataIndex);
+  const bool inside = at >= 0 && at < size;
+  if (inside) list.erase(list.begin() + at);
   currentDataIndex = engine::Random::Range(0, static_cast<int>(list.size()));
   SetupData(list[static_cast<std::size_t>(currentDataIndex)]);
   timeOutApp = SWITCH_SECONDS;
