@@ -13,7 +13,7 @@
 namespace {
 // The last state of the built-in player's game with seed 42 on a fresh install.
 constexpr const char* kAutoplayGolden =
-    R"({"scene":"BrixaGame","score":137,"highScore":137,"board":"0:0:0:0:0:1:0:0:0;0:2:2:7:7:7:3:3:0;0:2:4:0:0:0:3:0:0;4:4:4:1:0:7:3:0:6;0:0:0:1:7:7:3:1:6;0:0:0:0:0:2:3:2:0;4:6:2:0:0:0:2:2:0;6:0:2:2:0:0:0:0:0;0:0:0:0:0:0:0:0:0","hand":["","","1\n1\n1\n1\n1"],"enabled":[false,false,false],"numberBlockDrop":2,"canContinue":true,"gameOver":true,"panel":null,"popup":null,"items":[1,1]})";
+    R"({"scene":"BrixaGame","score":137,"highScore":137,"board":"0:0:0:0:0:1:0:0:0;0:2:2:7:7:7:3:3:0;0:2:4:0:0:0:3:0:0;4:4:4:1:0:7:3:0:6;0:0:0:1:7:7:3:1:6;0:0:0:0:0:2:3:2:0;4:6:2:0:0:0:2:2:0;6:0:2:2:0:0:0:0:0;0:0:0:0:0:0:0:0:0","hand":["","","1\n1\n1\n1\n1"],"enabled":[false,false,false],"numberBlockDrop":2,"canContinue":true,"gameOver":true,"panel":null,"popup":null,"items":[1,1],"promotion":{"apps":[],"views":[{"view":"PromotionIcon","shown":null,"button":false},{"view":"PanelPromotion","shown":null,"button":false}]},"opened":[]})";
 
 class ScriptRunnerTest : public EngineFixture {
  protected:
