@@ -106,7 +106,11 @@ GameObject* BuildPromotionIcon(GameObject* parent, Vector3 at, const Theme& them
   Shape(iconObject, "Plate", {0.0f, -0.01f, 0.05f}, art.panel, {plate, plate, 1.0f}, theme.panel,
         kOrderIcon);
 
-  auto* name = Label(root, "Name", {0.0f, -0.32f, 0.0f}, 0.12f, theme.textDim, "", kOrderIcon + 1);
+  // Flush with the icon's right edge, as the best score is with the left edge of the screen: a
+  // long name runs inwards, never off the screen.
+  auto* name =
+      Label(root, "Name", {kSide * 0.5f, -0.32f, 0.0f}, 0.12f, theme.textDim, "", kOrderIcon + 1);
+  name->align = engine::TextLabel::Align::Right;
 
   GameObject* buttonObject = Child(root, "ButtonPromotionIcon", {0.0f, -0.02f, -0.1f});
   auto* view = root->AddComponent<AppPromotionController>();

@@ -10,8 +10,8 @@ struct GameSprites;
 // picture has arrived, so a player without any promotion never sees an empty frame.
 
 // "PromotionIcon", centred at `at` (local to `parent`): a rounded app icon on a plate with the
-// app's name under it, and "ButtonPromotionIcon" over both, which opens the app's link; that
-// button comes on with the icon only when "ShowCross" is 1.
+// app's name under it (ending at the icon's right edge), and "ButtonPromotionIcon" over both, which
+// opens the app's link; that button comes on with the icon only when "ShowCross" is 1.
 engine::GameObject* BuildPromotionIcon(engine::GameObject* parent, engine::Vector3 at,
                                        const Theme& theme, const GameSprites& art);
 
