@@ -6,6 +6,7 @@
 #include "common/DependencyChecker.h"
 #include "common/RemoteConfigFile.h"
 #include "common/RemoteServices.h"
+#include "common/ads/AdPlatform.h"
 #include "common/promotion/GetAppPromotion.h"
 #include "engine/Files.h"
 #include "engine/OpenAddress.h"
@@ -20,7 +21,6 @@ void StartSession(const AppOptions& options) {
   const std::uint64_t seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::Random::InitState(seed);
-  Analytics::UseFileInDataFolder();
   RemoteServices::SetConfig(std::make_unique<RemoteConfigFile>(options.remoteConfig));
   RemoteServices::SetDependencies(std::make_unique<DependencyChecker>(
       options.remoteDeps == "fixable"       ? DependencyChecker::Mode::Fixable
@@ -29,6 +29,13 @@ void StartSession(const AppOptions& options) {
   GetAppPromotion::SetInstalledPackages(options.installedApps);
   // Headless sessions only record the addresses they open; the window hands them to the desktop.
   engine::OpenAddress::SetSystemHandler(options.headless ? "" : "xdg-open");
+  Analytics::UseFileInDataFolder();
+  AdsMode ads = options.headless ? AdsMode::Scripted : AdsMode::Simulated;
+  if (!options.ads.empty()) AdPlatform::ParseMode(options.ads, ads);
+  SimulatedAdSettings adSettings;
+  adSettings.latency = options.adsLatency;
+  adSettings.fillRate = options.adsFillRate;
+  AdPlatform::Install(ads, adSettings);
   RegisterScenes();
   engine::SceneManager::LoadScene(FIRST_SCENE);
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/ads/AdPlatform.h"
 #include "engine/Log.h"
 
 namespace {
@@ -26,7 +27,9 @@ const char* UsageText() {
          "             [--screenshot PATH [--after SECONDS]] [--print-state] [--verbose]\n"
          "       brixa --headless [--data-dir DIR] [--seed N] [--script FILE|-] [--verbose]\n"
          "       either with [--remote-config PATH|URL] [--remote-deps ok|fixable|unavailable]\n"
-         "                   [--installed-apps PACKAGE,PACKAGE...]\n";
+         "                   [--installed-apps PACKAGE,PACKAGE...]\n"
+         "  ads:  [--ads simulated|scripted|off] [--ads-latency SECONDS] [--ads-fill RATE]\n"
+         "        [--show-ad banner|interstitial|rewarded|appopen]\n";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
@@ -102,6 +105,34 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
       }
       options.screenshotAfter = seconds;
       options.afterGiven = true;
+    } else if (a == "--ads") {
+      if (!value(v)) return false;
+      AdsMode mode;
+      if (!AdPlatform::ParseMode(v, mode)) {
+        error = "--ads takes simulated, scripted or off, not '" + engine::Excerpt(v, 32) + "'";
+        return false;
+      }
+      options.ads = v;
+    } else if (a == "--ads-latency" || a == "--ads-fill") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const float number = std::strtof(v.c_str(), &end);
+      const bool latency = a == "--ads-latency";
+      if (end == v.c_str() || *end != '\0' || !std::isfinite(number) || number < 0.0f ||
+          number > (latency ? 600.0f : 1.0f)) {
+        error = a + (latency ? " takes seconds from 0 to 600" : " takes a rate from 0 to 1") +
+                ", not '" + engine::Excerpt(v, 32) + "'";
+        return false;
+      }
+      (latency ? options.adsLatency : options.adsFillRate) = number;
+    } else if (a == "--show-ad") {
+      if (!value(v)) return false;
+      if (v != "banner" && v != "interstitial" && v != "rewarded" && v != "appopen") {
+        error = "--show-ad takes banner, interstitial, rewarded or appopen, not '" +
+                engine::Excerpt(v, 32) + "'";
+        return false;
+      }
+      options.showAd = v;
     } else {
       error = "unknown argument '" + engine::Excerpt(a) + "'";
       return false;

@@ -26,6 +26,12 @@ struct AppOptions {
   std::string remoteConfig;
   std::string remoteDeps = "ok";  // ok, fixable or unavailable
   std::vector<std::string> installedApps;
+  // Ads: "simulated", "scripted" or "off"; empty for the default (window: simulated,
+  // headless: scripted). The simulated networks answer after the latency with the fill rate.
+  std::string ads;
+  float adsLatency = 0.5f;
+  float adsFillRate = 1.0f;
+  std::string showAd;  // window: "banner", "interstitial", "rewarded" or "appopen" once ready
 };
 
 // Parses the arguments (without the program name). On a bad argument returns false with a

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AdCommands.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/BasePopup.h"
@@ -125,6 +126,7 @@ std::string GameStateJson(bool withLayout) {
   state["panel"] = nullptr;  // the scene controller's panels arrive with the scene flow
   state["popup"] = PopupJson();
   state["items"] = {DataManager::ItemCount(1), DataManager::ItemCount(2)};
+  state["ads"] = AdsStateJson();
   state["promotion"] = PromotionJson();
   state["opened"] = engine::OpenAddress::Opened();
   if (withLayout && board != nullptr) state["layout"] = LayoutJson(*board);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <streambuf>
 
+#include "app/AdCommands.h"
 #include "app/GameState.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
@@ -148,13 +149,15 @@ Outcome Crash(ScriptRunner& runner, const Arguments&, std::string&) {
   return Outcome::Quit;
 }
 
+// State lines are flushed as they are printed: a reader (a test that kills the process next)
+// sees every line that was printed.
 Outcome State(ScriptRunner& runner, const Arguments&, std::string&) {
-  runner.out() << GameStateJson() << '\n';
+  runner.out() << GameStateJson() << std::endl;
   return Outcome::Continue;
 }
 
 Outcome Prefs(ScriptRunner& runner, const Arguments&, std::string&) {
-  runner.out() << PreferencesJson() << '\n';
+  runner.out() << PreferencesJson() << std::endl;
   return Outcome::Continue;
 }
 
@@ -198,6 +201,17 @@ Outcome SetPref(ScriptRunner&, const Arguments& a, std::string& error) {
     engine::Preferences::SetFloat(key, f);
   }
   engine::Preferences::Flush();
+  return Outcome::Continue;
+}
+
+Outcome Ad(ScriptRunner& runner, const Arguments& a, std::string& error) {
+  std::vector<std::string_view> words = {"ad", a.text[0]};
+  std::vector<std::string_view> rest;
+  SplitWords(a.text[1], rest);
+  words.insert(words.end(), rest.begin(), rest.end());
+  error = RunAdCommand(words);
+  if (!error.empty()) return Outcome::Error;
+  runner.backend().Step();  // the SDK's answer arrives through the main-thread queue
   return Outcome::Continue;
 }
 
@@ -251,6 +265,11 @@ constexpr ScriptRunner::Command kCommands[] = {
      "stores a value and flushes; a text is the rest of the line (\\n: a line feed)",
      {Word(), Word(), Rest()},
      &SetPref},
+    {"ad",
+     "a|b FORMAT EVENT",
+     "completes a pending load or sends an event of the scripted ad networks (see Ads); one frame",
+     {Word(), Rest()},
+     &Ad},
     {"autoplay",
      "N",
      "the built-in player makes up to N drops, each completing the most lines",

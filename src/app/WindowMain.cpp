@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/App.h"
 #include "app/GameState.h"
+#include "common/Context.h"
+#include "common/ads/Admobs.h"
+#include "common/ads/AdsManager.h"
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -52,6 +56,30 @@ bool HasDisplay() {
   return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// --show-ad: brings up one test ad as soon as it has loaded (for screenshots and the window
+// test; the game itself shows ads only where its flow asks for them).
+class ShowAdWhenReady : public engine::Behaviour {
+ public:
+  std::string format;
+  void Update() override {
+    Admobs* a = Admobs::Existing();
+    if (a == nullptr) return;
+    AdsManager* policy = AdsManager::Instance();
+    bool shown = true;
+    if (format == "banner") {
+      policy->ShowBanner();
+    } else if (format == "interstitial" && a->IsInterstitialAdLoaded()) {
+      policy->ForceShowInterstitial({});
+    } else if (format == "rewarded" && a->IsRewardedAdLoaded()) {
+      Context::ShowVideoAds("test", {}, {});
+    } else if (format == "appopen" && a->appOpenAd) {
+      a->ShowAppOpenAd();
+    } else {
+      shown = false;
+    }
+    if (shown) SetEnabled(false);
+  }
+};
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
@@ -80,6 +108,11 @@ int RunWindow(const AppOptions& options) {
       engine::GameObject* printer = engine::GameObject::Create("StatePrinter");
       engine::DontDestroyOnLoad(printer);
       printer->AddComponent<StatePrinter>();
+    }
+    if (!options.showAd.empty()) {
+      engine::GameObject* trigger = engine::GameObject::Create("ShowAdWhenReady");
+      engine::DontDestroyOnLoad(trigger);
+      trigger->AddComponent<ShowAdWhenReady>()->format = options.showAd;
     }
     code = backend.Run();
     engine::Engine::Reset();  // every object goes before the window and the audio device

@@ -1,6 +1,10 @@
 #include "common/Context.h"
 
+#include <utility>
+
+#include "common/ConfirmPopup.h"
 #include "common/DataManager.h"
+#include "common/ads/AdsManager.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -25,7 +29,7 @@ void Context::Init() {
   if (isInit) return;
   isInit = true;
   DataManager::SetNumberPlay(DataManager::NumberPlay() + 1);
-  // The ads and the remote services start here once they exist.
+  AdsManager::Instance()->LoadAd();
   InitFirebase();
   canContinue = DataManager::CanContinue();
   getScreenSize();
@@ -42,6 +46,45 @@ void Context::getScreenSize() {
   screenH = h + h;
   screenW = screenH * static_cast<float>(engine::Screen::width()) /
             static_cast<float>(engine::Screen::height());
+}
+
+namespace {
+void ShowNotice(const char* title, const char* message, const char* yes) {
+  if (ConfirmPopup* popup = ConfirmPopup::Init()) {
+    popup->ShowPopup(title, message, {}, {}, yes, "", {}, false, false);
+  }
+}
+}  // namespace
+
+void Context::ShowVideoAds(const std::string& /*reason*/, std::function<void()> callbackSuccess,
+                           std::function<void()> callbackFailed) {
+  AdsManager* ads = AdsManager::Instance();
+  if (!ads->CheckVideoRewardReady()) {
+    ShowNotice("Notice", "Video not available now. Wait a second and Try again!", "");
+    return;
+  }
+  CallbackVideoSuccess = std::move(callbackSuccess);
+  CallbackVideoFailed = std::move(callbackFailed);
+  ads->ShowRewardGoogleAdFirst(&Context::HandleVideoReward);
+}
+
+void Context::HandleVideoReward(VideoResult result) {
+  // Taken, not copied: the adapters may report one show twice, and it must pay once.
+  std::function<void()> success = std::exchange(CallbackVideoSuccess, nullptr);
+  std::function<void()> failed = std::exchange(CallbackVideoFailed, nullptr);
+  switch (result) {
+    case VideoResult::Finished:
+      if (success) success();
+      break;
+    case VideoResult::Skipped:
+      ShowNotice("Notice", "you have to watch until ending video", "OK");
+      if (failed) failed();
+      break;
+    case VideoResult::Failed:
+      ShowNotice("Error", "Watching ad failed. Try again!", "OK");
+      if (failed) failed();
+      break;
+  }
 }
 
 void Context::ResetForTests() {

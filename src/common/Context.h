@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
+
+#include "common/ads/VideoResult.h"
 
 // Outcome of the remote services' dependency check. Nothing has been checked until the remote
 // services start.
@@ -34,6 +37,18 @@ class Context {
   static void InitializeFirebase();
   // Recomputes screenW and screenH from the main camera and the screen's pixel size.
   static void getScreenSize();
+
+  // The one entry for watching a rewarded video: network A first, else network B. Later runs
+  // exactly one of the callbacks (either may be empty); with no video ready it shows a notice
+  // and runs neither, keeping the callbacks stored before. `reason` names the purpose
+  // ("continue", "use_item_1"); nothing reads it. A callback into a scene object should hold
+  // it weakly (WeakCallback), since the result may come after the scene changed.
+  static void ShowVideoAds(const std::string& reason, std::function<void()> callbackSuccess,
+                           std::function<void()> callbackFailed);
+  // The result of the video ShowVideoAds started: the popup the result calls for, then the
+  // success or the failure callback. Both are taken before one runs, so a second report of the
+  // same show runs nothing.
+  static void HandleVideoReward(VideoResult result);
 
   // Back to the values of a fresh process. Registered as an engine reset hook, so every
   // engine reset (each test case) starts from them.

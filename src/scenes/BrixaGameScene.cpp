@@ -20,6 +20,7 @@
 #include "common/MusicManager.h"
 #include "common/PlaySoundOnClick.h"
 #include "common/SoundManager.h"
+#include "common/ads/ZelvoAdvertisement.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -325,6 +326,12 @@ void BuildBrixaGameScene() {
   if (BP_BlockSpawnController::Existing() == nullptr) {
     GameObject* dealer = GameObject::Create("BP_BlockSpawnController");
     dealer->AddComponent<BP_BlockSpawnController>()->blockGroup = Catalogue();
+  }
+
+  // Network B's adapter lives for the process and must exist before the ads start, which the
+  // board's first enable does.
+  if (ZelvoAdvertisement::Instance() == nullptr) {
+    GameObject::Create("ZelvoAdvertisement")->AddComponent<ZelvoAdvertisement>();
   }
 
   if (!made.cell) made.cell = MakeCellTemplate(art);

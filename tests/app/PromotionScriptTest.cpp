@@ -61,7 +61,10 @@ std::vector<std::string> Events(const std::filesystem::path& file) {
   std::vector<std::string> events;
   std::ifstream in(file);
   std::string line;
-  while (std::getline(in, line)) events.push_back(Json::parse(line)["event"].get<std::string>());
+  while (std::getline(in, line)) {
+    const Json e = Json::parse(line, nullptr, false);
+    events.push_back(e.is_object() ? e.value("event", "") : "not JSON: " + line);
+  }
   return events;
 }
 
@@ -120,13 +123,13 @@ class PromotionScriptTest : public ::testing::Test {
 };
 
 TEST_F(PromotionScriptTest, FetchedAppsShowAreTappedAndStayForTheNextStartOffline) {
-  // The icon's button comes on only with ShowCross 1. The waits run far past the 3-second
-  // switches and the panel's 10 seconds, so every download has ended whatever the machine.
+  // The icon's button comes on only with ShowCross 1. Frames do not wait for downloads, so the
+  // waits run far past the 3-second switches and the panel's 10 seconds: thousands of frames,
+  // a second or more, for a few requests to this machine.
   const Ran first = RunProgram(folder, Args(),
                                "setpref ShowCross int 1\n"
-                               "wait 5\n"
+                               "wait 300\n"
                                "prefs\n"
-                               "wait 200\n"
                                "state\n"
                                "click ButtonPromotion\n"
                                "click ButtonPromotionClose\n"
@@ -137,6 +140,7 @@ TEST_F(PromotionScriptTest, FetchedAppsShowAreTappedAndStayForTheNextStartOfflin
   ASSERT_EQ(first.lines.size(), 3u) << first.err;
 
   const Json& prefs = first.lines[0];
+  ASSERT_TRUE(prefs.contains("APP_PROMOTION")) << prefs.dump();
   EXPECT_EQ(Json::parse(prefs["APP_PROMOTION"].get<std::string>()), apps)
       << "the promotion text is stored as it came";
   EXPECT_EQ(prefs["DelayFullBanner"], 30.0);
@@ -187,7 +191,7 @@ TEST_F(PromotionScriptTest, FetchedAppsShowAreTappedAndStayForTheNextStartOfflin
                            "/leaf-full.png", "/here.png", "/quiet.png"}) {
     server.Serve(path, {404, "", "", false});
   }
-  const Ran offline = RunProgram(folder, Args(), "wait 200\nstate\nquit\n");
+  const Ran offline = RunProgram(folder, Args(), "wait 300\nstate\nquit\n");
   ASSERT_EQ(offline.code, 0) << offline.err;
   ASSERT_EQ(offline.lines.size(), 1u) << offline.err;
   EXPECT_EQ(Sorted(offline.lines[0]["promotion"]["apps"].get<std::vector<std::string>>()),

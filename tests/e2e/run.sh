@@ -4,4 +4,5 @@
 set -euo pipefail
 root=${BRIXA_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${BRIXA_DEBUG_DIR:-$root/build/debug}
-exec python3 "$root/tests/e2e/window_test.py" --brixa "$build/src/app/brixa"
+python3 "$root/tests/e2e/window_test.py" --brixa "$build/src/app/brixa"
+python3 "$root/tests/e2e/ads_window_test.py" --brixa "$build/src/app/brixa"

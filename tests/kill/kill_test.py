@@ -192,9 +192,9 @@ def main():
         f.write(script_text())
     out = os.path.join(work, "out")
     env = dict(os.environ)
-    # The state lines must reach the file as they are printed: a kill drops what is buffered.
-    env["ASAN_OPTIONS"] = "verify_asan_link_order=0:detect_leaks=0"
-    command = ["stdbuf", "-oL", args.brixa] if shutil.which("stdbuf") else [args.brixa]
+    # The game flushes every state line as it prints it, so a kill drops none of them.
+    env["ASAN_OPTIONS"] = "detect_leaks=0"
+    command = [args.brixa]
 
     checked = inconsistent = 0
     ended_boards = set()

@@ -32,41 +32,7 @@ SimDealer::SimDealer(const DealingTable& table, const PieceSet& pieces, int colo
 std::array<int, 3> SimDealer::ChooseGroups(const float* rates, int count, SimRandom& random) {
   std::array<float, MAX_GROUPS> weights{};
   for (int k = 0; k < count; ++k) weights[static_cast<std::size_t>(k)] = rates[k];
-  std::array<int, 3> block{};
-  for (int index = 0; index < 3; ++index) {
-    const float r = random.Value();
-    int chosen = -1;
-    float sum = 0.0f;
-    for (int k = 0; k < count; ++k) {
-      sum += weights[static_cast<std::size_t>(k)];
-      if (r < sum) {
-        chosen = k;
-        break;
-      }
-    }
-    if (chosen < 0) {
-      // No weight reached r: the last group that still has weight, as the game does.
-      chosen = 0;
-      for (int k = count - 1; k >= 0; --k) {
-        if (weights[static_cast<std::size_t>(k)] > 0.0f) {
-          chosen = k;
-          break;
-        }
-      }
-    }
-    block[static_cast<std::size_t>(index)] = chosen;
-    if (index == 2) break;
-    const float left = static_cast<float>(3 - index);
-    const float after = static_cast<float>(2 - index);
-    float& w = weights[static_cast<std::size_t>(chosen)];
-    w = (w * left - 1.0f) / after;
-    if (w < 0.0f) w = 0.0f;
-    for (int k = 0; k < count; ++k) {
-      float& v = weights[static_cast<std::size_t>(k)];
-      v = v * left / after;
-    }
-  }
-  return block;
+  return RandomBlock::ChooseGroups(weights.data(), count, random);
 }
 
 void SimDealer::Deal(int score, SimRandom& random, SimHand& hand) const {

@@ -120,13 +120,7 @@ void BP_GameController::CheckGameOver() {
 }
 
 bool BP_GameController::isBlockAvailable(BP_BlockController* block) const {
-  const PieceGrid& grid = block->GetValue();
-  for (int r = 0; r <= boardSize - grid.rows; ++r) {
-    for (int c = 0; c <= boardSize - grid.cols; ++c) {
-      if (CheckBlockAtPos(r, c, grid)) return true;
-    }
-  }
-  return false;
+  return _boardCells.FitsAnywhere(block->GetValue());
 }
 
 engine::Routine BP_GameController::IEGameOver() {

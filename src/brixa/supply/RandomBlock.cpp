@@ -76,13 +76,21 @@ const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& 
 
 const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<float>& rates) {
   listRate.assign(rates.begin(), rates.end());
-  const int count = static_cast<int>(listRate.size());
-  for (index = 0; index < 3; ++index) {
-    const float r = engine::Random::Value();
+  block =
+      ChooseGroups(listRate.data(), static_cast<int>(listRate.size()), engine::Random::Source());
+  index = 3;
+  return block;
+}
+
+std::array<int, 3> RandomBlock::ChooseGroups(float* weights, int count,
+                                             engine::RandomSource& random) {
+  std::array<int, 3> chosenGroups{};
+  for (int draw = 0; draw < 3; ++draw) {
+    const float r = random.Value();
     int chosen = -1;
     float sum = 0.0f;
     for (int k = 0; k < count; ++k) {
-      sum += listRate[static_cast<std::size_t>(k)];
+      sum += weights[k];
       if (r < sum) {
         chosen = k;
         break;
@@ -93,24 +101,24 @@ const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<float>& rates)
       // that still has weight, so a draw never deals from a group the rate list gives nothing.
       chosen = 0;
       for (int k = count - 1; k >= 0; --k) {
-        if (listRate[static_cast<std::size_t>(k)] > 0.0f) {
+        if (weights[k] > 0.0f) {
           chosen = k;
           break;
         }
       }
     }
-    block[static_cast<std::size_t>(index)] = chosen;
+    chosenGroups[static_cast<std::size_t>(draw)] = chosen;
 
     // The third draw is the last: its updates would divide by zero and are never read.
-    if (index == 2) continue;
-    const float left = static_cast<float>(3 - index);   // pieces still to draw, this one included
-    const float after = static_cast<float>(2 - index);  // pieces still to draw after this one
+    if (draw == 2) break;
+    const float left = static_cast<float>(3 - draw);   // pieces still to draw, this one included
+    const float after = static_cast<float>(2 - draw);  // pieces still to draw after this one
     if (chosen < count) {
-      float& w = listRate[static_cast<std::size_t>(chosen)];
+      float& w = weights[chosen];
       w = (w * left - 1.0f) / after;
       if (w < 0.0f) w = 0.0f;
     }
-    for (float& w : listRate) w = w * left / after;
+    for (int k = 0; k < count; ++k) weights[k] = weights[k] * left / after;
   }
-  return block;
+  return chosenGroups;
 }

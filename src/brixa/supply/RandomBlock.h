@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Random.h"
+
 // The weighted choice of the three group numbers of a hand. Its working state is static and
 // shared by every call (main thread only): two choices never run at once.
 class RandomBlock {
@@ -25,6 +27,9 @@ class RandomBlock {
   static const std::array<int, 3>& GetBlock(const std::vector<std::string>& rates);
   // The weighted choice of three group numbers from the weights of the first draw.
   static const std::array<int, 3>& GetBlock(const std::vector<float>& rates);
+  // The choice itself, on `count` working weights changed in place (afterwards they are the
+  // weights of the third draw) and any random source: the game's, or a simulated game's own.
+  static std::array<int, 3> ChooseGroups(float* weights, int count, engine::RandomSource& random);
 
   // Reads one rate: optional sign, digits with an optional fraction after a point, optional
   // exponent; the whole text, nothing around it, and a finite single-precision value.

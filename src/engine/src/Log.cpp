@@ -78,11 +78,12 @@ std::string Excerpt(std::string_view text, std::size_t maxChars) {
 
 void Log::Info(std::string_view text) { Write(Level::Info, text); }
 void Log::Error(std::string_view text) { Write(Level::Error, text); }
+void Log::Diagnostic(std::string_view text) { Write(Level::Error, text, true); }
 void Log::SetQuiet(bool quiet) { gQuiet = quiet; }
 void Log::SetVerbose(bool verbose) { gVerbose = verbose; }
 
-void Log::Write(Level level, std::string_view text) {
-  bool print = !gQuiet && (level == Level::Error || gVerbose);
+void Log::Write(Level level, std::string_view text, bool diagnostic) {
+  bool print = !gQuiet && ((level == Level::Error && !diagnostic) || gVerbose);
   if (gCapture != nullptr) {
     gCapture->_lines.push_back({level, std::string(text)});
     print = print && gCapture->_echo;

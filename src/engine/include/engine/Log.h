@@ -39,6 +39,10 @@ class Log {
 
   static void Info(std::string_view text);
   static void Error(std::string_view text);
+  // An error-level line that reports no failure of the game's own: the ad networks' running
+  // commentary ("Init Ads", "Reload Banner", a load that found no fill). It is recorded at error
+  // level as a phone's log would show it, but printed only with --verbose like an info line.
+  static void Diagnostic(std::string_view text);
 
   // While a Capture lives, lines are recorded into it (and not printed unless echo is on).
   class Capture {
@@ -68,7 +72,7 @@ class Log {
   static void SetVerbose(bool verbose);
 
  private:
-  static void Write(Level level, std::string_view text);
+  static void Write(Level level, std::string_view text, bool diagnostic = false);
 };
 
 }  // namespace engine

@@ -1,0 +1,192 @@
+#include "common/ads/ZelvoAdvertisement.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/ads/AdPlatform.h"
+#include "common/ads/AdsManager.h"
+#include "common/ads/GameAdConfig.h"
+#include "engine/Log.h"
+
+using CompletionState = AdNetworkB::CompletionState;
+
+namespace {
+// SDK texts are outside input: logged as a short prefix with control characters escaped.
+std::string Short(const std::string& text) {
+  constexpr std::size_t kMax = 160;
+  std::string out;
+  for (const char ch : text) {
+    if (out.size() >= kMax) {
+      out += "...";
+      break;
+    }
+    const auto c = static_cast<unsigned char>(ch);
+    out.push_back(c < 0x20 || c == 0x7f ? '?' : ch);
+  }
+  return out;
+}
+
+bool IsInter(const std::string& placement) { return placement == GameAdConfig::INTER_ZELVO; }
+bool IsVideo(const std::string& placement) { return placement == GameAdConfig::VIDEO_ZELVO; }
+}  // namespace
+
+void ZelvoAdvertisement::Awake() {
+  if (instance && instance.Get() != this) {
+    // The scene that carries the adapter was loaded again: the first one stays.
+    SetEnabled(false);
+    engine::Destroy(this);
+    return;
+  }
+  instance = this;
+  engine::DontDestroyOnLoad(gameObject());
+}
+
+void ZelvoAdvertisement::OnDestroy() {
+  if (instance.Get() == this) instance = nullptr;
+}
+
+void ZelvoAdvertisement::Init() {
+  engine::Log::Diagnostic("Init Ads");
+  AdNetworkB::InitListener listener;
+  listener.OnInitializationComplete = [self = engine::Ref<ZelvoAdvertisement>(this)] {
+    if (ZelvoAdvertisement* z = self.Get()) z->OnInitializationComplete();
+  };
+  listener.OnInitializationFailed = [](int, const std::string&) {};
+  AdPlatform::NetworkB().Initialize(GameAdConfig::ID_ZELVO, false, std::move(listener));
+}
+
+void ZelvoAdvertisement::OnInitializationComplete() {
+  engine::Log::Diagnostic("Init Completed");
+  LoadInterstitial();
+  LoadVideoRewarded();
+}
+
+AdNetworkB::LoadListener ZelvoAdvertisement::LoadListenerFor() {
+  AdNetworkB::LoadListener listener;
+  listener.OnAdsAdLoaded = [self = engine::Ref<ZelvoAdvertisement>(this)](const std::string& p) {
+    if (ZelvoAdvertisement* z = self.Get()) z->OnAdsAdLoaded(p);
+  };
+  listener.OnAdsFailedToLoad = [self = engine::Ref<ZelvoAdvertisement>(this)](
+                                   const std::string& p, int, const std::string& message) {
+    if (ZelvoAdvertisement* z = self.Get()) z->OnAdsFailedToLoad(p, message);
+  };
+  return listener;
+}
+
+void ZelvoAdvertisement::LoadInterstitial() {
+  isInterstitialReady = false;
+  AdPlatform::NetworkB().Load(GameAdConfig::INTER_ZELVO, LoadListenerFor());
+}
+
+void ZelvoAdvertisement::LoadVideoRewarded() {
+  isVideoRewardedReady = false;
+  AdPlatform::NetworkB().Load(GameAdConfig::VIDEO_ZELVO, LoadListenerFor());
+}
+
+void ZelvoAdvertisement::OnAdsAdLoaded(const std::string& placement) {
+  engine::Log::Diagnostic("Load Completed: " + Short(placement));
+  if (IsInter(placement)) {
+    isInterstitialReady = true;
+    _interReloadDelay = FIRST_RELOAD_DELAY;
+  } else if (IsVideo(placement)) {
+    isVideoRewardedReady = true;
+    _videoReloadDelay = FIRST_RELOAD_DELAY;
+  }
+}
+
+void ZelvoAdvertisement::OnAdsFailedToLoad(const std::string& placement,
+                                           const std::string& message) {
+  engine::Log::Diagnostic("id: " + Short(placement) + " - " + Short(message));
+  // Asking again at once would spin against a failing network: wait, longer each time.
+  float* delay = IsInter(placement)   ? &_interReloadDelay
+                 : IsVideo(placement) ? &_videoReloadDelay
+                                      : nullptr;
+  if (delay == nullptr) return;
+  const float wait = *delay;
+  *delay = std::min(*delay * 2.0f, MAX_RELOAD_DELAY);
+  StartRoutine(IEReload(placement, wait));
+}
+
+engine::Routine ZelvoAdvertisement::IEReload(std::string placement, float wait) {
+  co_await engine::WaitForSecondsRealtime(wait);
+  if (IsInter(placement)) LoadInterstitial();
+  if (IsVideo(placement)) LoadVideoRewarded();
+}
+
+float ZelvoAdvertisement::ReloadDelay(const std::string& placement) const {
+  if (IsInter(placement)) return _interReloadDelay;
+  if (IsVideo(placement)) return _videoReloadDelay;
+  return 0.0f;
+}
+
+AdNetworkB::ShowListener ZelvoAdvertisement::ShowListenerFor() {
+  AdNetworkB::ShowListener listener;
+  listener.OnShowFailure = [self = engine::Ref<ZelvoAdvertisement>(this)](const std::string& p, int,
+                                                                          const std::string&) {
+    if (ZelvoAdvertisement* z = self.Get()) z->OnShowFailure(p);
+  };
+  listener.OnShowStart = [](const std::string&) {};
+  listener.OnShowClick = [](const std::string&) {};
+  listener.OnShowComplete = [self = engine::Ref<ZelvoAdvertisement>(this)](const std::string& p,
+                                                                           CompletionState s) {
+    if (ZelvoAdvertisement* z = self.Get()) z->OnShowComplete(p, s);
+  };
+  return listener;
+}
+
+void ZelvoAdvertisement::ShowInterstitial(std::function<void()> callback) {
+  callbackInterstitial = std::move(callback);
+  AdsManager::Instance()->PauseByAds = true;
+  AdPlatform::NetworkB().Show(GameAdConfig::INTER_ZELVO, ShowListenerFor());
+}
+
+void ZelvoAdvertisement::ShowVideoRewarded(std::function<void(VideoResult)> callback) {
+  callbackVideoRewarded = std::move(callback);
+  AdsManager::Instance()->PauseByAds = true;
+  AdPlatform::NetworkB().Show(GameAdConfig::VIDEO_ZELVO, ShowListenerFor());
+}
+
+void ZelvoAdvertisement::OnShowFailure(const std::string& placement) {
+  if (IsInter(placement)) {
+    CallbackFinishInterstitial();
+  } else if (IsVideo(placement)) {
+    CallbackFinishVideoRewarded(VideoResult::Failed);
+  }
+}
+
+void ZelvoAdvertisement::OnShowComplete(const std::string& placement, CompletionState state) {
+  if (IsInter(placement)) {
+    if (state == CompletionState::Completed) LoadInterstitial();
+    CallbackFinishInterstitial();
+  } else if (IsVideo(placement)) {
+    // Every outcome clears the pause one frame later, so that app-open ads come back.
+    switch (state) {
+      case CompletionState::Skipped:
+        CallbackFinishVideoRewarded(VideoResult::Skipped);
+        LoadVideoRewarded();
+        break;
+      case CompletionState::Completed:
+        CallbackFinishVideoRewarded(VideoResult::Finished);
+        LoadVideoRewarded();
+        break;
+      case CompletionState::Unknown:
+        CallbackFinishVideoRewarded(VideoResult::Failed);
+        break;
+    }
+  }
+}
+
+void ZelvoAdvertisement::CallbackFinishInterstitial() {
+  if (auto callback = callbackInterstitial) callback();
+  StartRoutine(IEPauseByAds());
+}
+
+void ZelvoAdvertisement::CallbackFinishVideoRewarded(VideoResult result) {
+  if (auto callback = callbackVideoRewarded) callback(result);
+  StartRoutine(IEPauseByAds());
+}
+
+engine::Routine ZelvoAdvertisement::IEPauseByAds() {
+  co_await engine::WaitForEndOfFrame();
+  AdsManager::Instance()->PauseByAds = false;
+}

@@ -1,0 +1,598 @@
+// The page side of the web backend: the canvas and its 2D context, pointer and lifecycle
+// events, WebAudio, and the storage that keeps the data folder across visits. Linked with
+// --js-library; the C++ side is WebBackend.cpp and WebBackend_Drawing.cpp.
+
+mergeInto(LibraryManager.library, {
+  $BrixaWeb__deps: ['$FS', 'brixa_js_music'],
+  $BrixaWeb: {
+    canvas: null,
+    ctx: null,
+    seen: null,           // [width, height, density] of the page the canvas was laid out for
+    events: [],           // [kind, x, y] waiting for the next frame
+    pointer: null,        // id of the one pointer the game follows
+    textures: null,       // texture id -> { canvas, tints: Map }
+    texts: null,          // label id -> { revision, lines, used }
+    frame: 0,
+    audio: null,
+    clips: null,          // clip id -> { samples, count, buffer }
+    playing: 0,
+    music: null,          // { id, source, gain }
+    wantAudio: false,
+    pendingMusic: null,   // [id, samples, count, volume] asked for before sound could start
+    maxTints: 64,
+    maxVoices: 15,
+
+    // Lays the canvas out as a phone screen: the whole page when it is shaped like a phone held
+    // upright, else the tallest 9:16 box that fits, and never taller than 9:20. Its pixels follow the screen's
+    // density so cells and text stay sharp.
+    // Checked every frame, redone only when the page's size or density changed (a turned
+    // phone, a window dragged to another screen, a zoom).
+    layout: function() {
+      var c = BrixaWeb.canvas;
+      var vw = Math.max(1, window.innerWidth);
+      var vh = Math.max(1, window.innerHeight);
+      var density = window.devicePixelRatio || 1;
+      var seen = BrixaWeb.seen;
+      if (seen && seen[0] === vw && seen[1] === vh && seen[2] === density) return;
+      BrixaWeb.seen = [vw, vh, density];
+      var w = Math.min(vw, vh * 9 / 16);
+      var h = Math.min(vh, w * 20 / 9);
+      if (vw / vh >= 9 / 20 && vw / vh <= 0.6) {
+        // A phone (its browser's bars leave a little more than 9:16): all of it.
+        w = vw;
+        h = vh;
+      }
+      c.style.width = w + 'px';
+      c.style.height = h + 'px';
+      var pw = Math.max(1, Math.round(w * density));
+      var ph = Math.max(1, Math.round(h * density));
+      if (c.width !== pw) c.width = pw;
+      if (c.height !== ph) c.height = ph;
+    },
+
+    toCanvas: function(e) {
+      var c = BrixaWeb.canvas;
+      var r = c.getBoundingClientRect();
+      var sx = r.width > 0 ? c.width / r.width : 1;
+      var sy = r.height > 0 ? c.height / r.height : 1;
+      return [(e.clientX - r.left) * sx, (e.clientY - r.top) * sy];
+    },
+
+    listen: function() {
+      var c = BrixaWeb.canvas;
+      c.addEventListener('pointerdown', function(e) {
+        BrixaWeb.resumeAudio();
+        if (BrixaWeb.pointer !== null || !e.isPrimary) return;
+        if (e.pointerType === 'mouse' && e.button !== 0) return;
+        BrixaWeb.pointer = e.pointerId;
+        try { c.setPointerCapture(e.pointerId); } catch (err) {}
+        var p = BrixaWeb.toCanvas(e);
+        BrixaWeb.events.push([1, p[0], p[1]]);
+        e.preventDefault();
+      });
+      c.addEventListener('pointermove', function(e) {
+        if (e.pointerId !== BrixaWeb.pointer) return;
+        var p = BrixaWeb.toCanvas(e);
+        BrixaWeb.events.push([2, p[0], p[1]]);
+        e.preventDefault();
+      });
+      var up = function(e) {
+        if (e.pointerId !== BrixaWeb.pointer) return;
+        BrixaWeb.pointer = null;
+        var p = BrixaWeb.toCanvas(e);
+        BrixaWeb.events.push([3, p[0], p[1]]);
+        e.preventDefault();
+      };
+      c.addEventListener('pointerup', up);
+      c.addEventListener('pointercancel', up);
+      c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+
+      // Hidden, frozen or going away: the game pauses and saves before the event returns,
+      // since no animation frame may follow.
+      var lifecycle = Module['_brixa_web_lifecycle'];
+      document.addEventListener('visibilitychange', function() {
+        lifecycle(document.visibilityState === 'hidden' ? 1 : 0);
+      });
+      window.addEventListener('pagehide', function() { lifecycle(1); });
+      window.addEventListener('pageshow', function(e) {
+        if (e.persisted && document.visibilityState !== 'hidden') lifecycle(0);
+      });
+      document.addEventListener('freeze', function() { lifecycle(1); });
+      document.addEventListener('resume', function() {
+        if (document.visibilityState !== 'hidden') lifecycle(0);
+      });
+    },
+
+    // ---- drawing
+
+    tinted: function(entry, r, g, b) {
+      if (r === 255 && g === 255 && b === 255) return entry.canvas;
+      var key = (r << 16) | (g << 8) | b;
+      var t = entry.tints.get(key);
+      if (t) return t;
+      if (entry.tints.size >= BrixaWeb.maxTints) entry.tints.clear();
+      // The window multiplies a sprite's colour by its tint and keeps its alpha: so here.
+      t = document.createElement('canvas');
+      t.width = entry.canvas.width;
+      t.height = entry.canvas.height;
+      var x = t.getContext('2d');
+      x.drawImage(entry.canvas, 0, 0);
+      x.globalCompositeOperation = 'multiply';
+      x.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+      x.fillRect(0, 0, t.width, t.height);
+      x.globalCompositeOperation = 'destination-in';
+      x.drawImage(entry.canvas, 0, 0);
+      entry.tints.set(key, t);
+      return t;
+    },
+
+    setTransform: function(ptr) {
+      var i = ptr >> 2;
+      BrixaWeb.ctx.setTransform(HEAPF32[i], HEAPF32[i + 1], HEAPF32[i + 2], HEAPF32[i + 3],
+                                HEAPF32[i + 4], HEAPF32[i + 5]);
+    },
+
+    channel: function(v) {
+      return Math.round(Math.min(1, Math.max(0, v)) * 255);
+    },
+
+    // ---- sound
+
+    // Browsers let a page make sound only after the player has touched it: the audio context
+    // is made at the first press, and the music asked for before then starts with it.
+    resumeAudio: function() {
+      if (!BrixaWeb.wantAudio || document.visibilityState === 'hidden') return;
+      var a = BrixaWeb.audio;
+      if (!a) {
+        var Ctor = window.AudioContext || window.webkitAudioContext;
+        try {
+          a = BrixaWeb.audio = Ctor ? new Ctor() : null;
+        } catch (e) {
+          err('Sound could not start, playing silently: ' + e);
+        }
+        if (!a) {
+          BrixaWeb.wantAudio = false;
+          return;
+        }
+        var m = BrixaWeb.pendingMusic;
+        BrixaWeb.pendingMusic = null;
+        if (m) _brixa_js_music(m[0], m[1], m[2], m[3]);
+      }
+      if (a.state === 'suspended') a.resume().catch(function() {});
+    },
+
+    clip: function(id, ptr, count) {
+      var c = BrixaWeb.clips.get(id);
+      if (c && c.samples === ptr && c.count === count) return c.buffer;
+      var buffer = BrixaWeb.audio.createBuffer(1, count, 44100);
+      var data = buffer.getChannelData(0);
+      var first = ptr >> 1;
+      for (var i = 0; i < count; i++) data[i] = HEAP16[first + i] / 32768;
+      BrixaWeb.clips.set(id, {samples: ptr, count: count, buffer: buffer});
+      return buffer;
+    },
+
+    // ---- storage
+    // Every file of the data folder is kept in localStorage under its path, written through
+    // at once when a file written there is closed or renamed into place. localStorage is
+    // written before the call returns, so a save made as the page goes away is kept.
+
+    folder: '',
+    prefix: 'brixa:file:',
+    store: null,
+    restoring: false,
+    maxFile: 512 * 1024,
+    storeErrorLogged: false,
+
+    inFolder: function(path) {
+      return typeof path === 'string' && BrixaWeb.folder !== '' &&
+             path.indexOf(BrixaWeb.folder + '/') === 0;
+    },
+
+    storeError: function(what, path, e) {
+      if (BrixaWeb.storeErrorLogged) return;
+      BrixaWeb.storeErrorLogged = true;
+      err('The page storage could not ' + what + ' ' + path + ': ' + (e && e.name ? e.name : e));
+    },
+
+    keep: function(path) {
+      if (BrixaWeb.restoring || !BrixaWeb.store || !BrixaWeb.inFolder(path)) return;
+      var data;
+      try {
+        if (!FS.isFile(FS.stat(path).mode)) return;
+        data = FS.readFile(path);
+      } catch (e) {
+        return;
+      }
+      if (data.length > BrixaWeb.maxFile) {
+        BrixaWeb.storeError('keep a file this large (' + data.length + ' bytes):', path, '');
+        return;
+      }
+      var text = '';
+      for (var i = 0; i < data.length; i += 8192) {
+        text += String.fromCharCode.apply(null, data.subarray(i, i + 8192));
+      }
+      try {
+        BrixaWeb.store.setItem(BrixaWeb.prefix + path.substring(BrixaWeb.folder.length + 1), text);
+      } catch (e) {
+        BrixaWeb.storeError('keep', path, e);
+      }
+    },
+
+    forget: function(path) {
+      if (BrixaWeb.restoring || !BrixaWeb.store || !BrixaWeb.inFolder(path)) return;
+      try {
+        BrixaWeb.store.removeItem(BrixaWeb.prefix + path.substring(BrixaWeb.folder.length + 1));
+      } catch (e) {}
+    },
+
+    // Brings back the files of the last visit, then keeps every later change.
+    openStorage: function(folder) {
+      BrixaWeb.folder = folder.replace(/\/+$/, '');
+      try {
+        BrixaWeb.store = window.localStorage;
+        BrixaWeb.store.length;  // throws where storage is refused
+      } catch (e) {
+        BrixaWeb.store = null;
+        err('The page has no storage, nothing is kept after this visit: ' +
+            (e && e.name ? e.name : e));
+      }
+      FS.mkdirTree(BrixaWeb.folder);
+      if (BrixaWeb.store) {
+        BrixaWeb.restoring = true;
+        try {
+          for (var i = 0; i < BrixaWeb.store.length; i++) {
+            var key = BrixaWeb.store.key(i);
+            if (key === null || key.indexOf(BrixaWeb.prefix) !== 0) continue;
+            var rel = key.substring(BrixaWeb.prefix.length);
+            // Only plain relative paths inside the folder come back.
+            var parts = rel.split('/');
+            if (rel === '' || parts.some(function(p) { return p === '' || p === '.' || p === '..'; })) {
+              continue;
+            }
+            var text = BrixaWeb.store.getItem(key) || '';
+            var bytes = new Uint8Array(text.length);
+            for (var j = 0; j < text.length; j++) bytes[j] = text.charCodeAt(j) & 255;
+            var path = BrixaWeb.folder + '/' + rel;
+            try {
+              FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+              FS.writeFile(path, bytes);
+            } catch (e) {
+              err('The page storage could not bring back ' + JSON.stringify(rel.substring(0, 40)));
+            }
+          }
+        } finally {
+          BrixaWeb.restoring = false;
+        }
+      }
+      var close = FS.close;
+      FS.close = function(stream) {
+        var path = stream.path;
+        var written = (stream.flags & 3) !== 0;
+        var result = close.apply(this, arguments);
+        if (written) BrixaWeb.keep(path);
+        return result;
+      };
+      var rename = FS.rename;
+      FS.rename = function(from, to) {
+        var result = rename.apply(this, arguments);
+        BrixaWeb.forget(from);
+        BrixaWeb.keep(to);
+        return result;
+      };
+      var unlink = FS.unlink;
+      FS.unlink = function(path) {
+        var result = unlink.apply(this, arguments);
+        BrixaWeb.forget(path);
+        return result;
+      };
+    },
+  },
+
+  // ---- downloads: the browser's fetch, under the same limits as the desktop's transfers. A
+  // finished fetch waits in `finished` until the frame's poll takes it.
+
+  $BrixaFetch: {
+    running: null,   // id -> AbortController
+    finished: null,  // id -> { bytes, error }
+    order: [],       // ids in the order they finished
+  },
+
+  brixa_js_fetch__deps: ['$BrixaFetch'],
+  brixa_js_fetch: function(id, address, maxBytes, connectMs, totalMs) {
+    var F = BrixaFetch;
+    if (!F.running) {
+      F.running = new Map();
+      F.finished = new Map();
+    }
+    var url = UTF8ToString(address);
+    var abort = new AbortController();
+    F.running.set(id, abort);
+    var why = null;
+    var stop = function(reason) {
+      if (why === null) why = reason;
+      abort.abort();
+    };
+    var connect = setTimeout(function() { stop('no answer within ' + connectMs + ' ms'); }, connectMs);
+    var total = setTimeout(function() { stop('not done within ' + totalMs + ' ms'); }, totalMs);
+    var end = function(bytes, error) {
+      clearTimeout(connect);
+      clearTimeout(total);
+      if (!F.running.has(id)) return;  // cancelled
+      F.running.delete(id);
+      F.finished.set(id, {bytes: bytes, error: error});
+      F.order.push(id);
+    };
+    fetch(url, {signal: abort.signal, redirect: 'follow', credentials: 'omit', cache: 'no-store'})
+      .then(function(response) {
+        clearTimeout(connect);
+        if (!response.ok) {
+          stop('HTTP status ' + response.status);
+          throw new Error('status');
+        }
+        var declared = Number(response.headers.get('Content-Length'));
+        if (declared > maxBytes) {
+          stop('larger than ' + maxBytes + ' bytes');
+          throw new Error('size');
+        }
+        var reader = response.body.getReader();
+        var parts = [];
+        var length = 0;
+        var next = function() {
+          return reader.read().then(function(step) {
+            if (step.done) return;
+            length += step.value.length;
+            if (length > maxBytes) {
+              stop('larger than ' + maxBytes + ' bytes');
+              throw new Error('size');
+            }
+            parts.push(step.value);
+            return next();
+          });
+        };
+        return next().then(function() {
+          var bytes = new Uint8Array(length);
+          var at = 0;
+          for (var i = 0; i < parts.length; i++) {
+            bytes.set(parts[i], at);
+            at += parts[i].length;
+          }
+          end(bytes, null);
+        });
+      })
+      .catch(function(e) {
+        end(null, why !== null ? why : 'could not connect (' + (e && e.name ? e.name : e) + ')');
+      });
+  },
+
+  brixa_js_fetch_done__deps: ['$BrixaFetch'],
+  brixa_js_fetch_done: function(idOut, sizeOut, errorOut, errorSize) {
+    var F = BrixaFetch;
+    while (F.order.length > 0) {
+      var id = F.order.shift();
+      var r = F.finished && F.finished.get(id);
+      if (!r) continue;
+      HEAP32[idOut >> 2] = id;
+      HEAP32[sizeOut >> 2] = r.error === null ? r.bytes.length : -1;
+      if (r.error !== null) stringToUTF8(r.error, errorOut, errorSize);
+      return 1;
+    }
+    return 0;
+  },
+
+  brixa_js_fetch_take__deps: ['$BrixaFetch'],
+  brixa_js_fetch_take: function(id, out) {
+    var r = BrixaFetch.finished.get(id);
+    BrixaFetch.finished.delete(id);
+    if (r && r.bytes) HEAPU8.set(r.bytes, out);
+  },
+
+  brixa_js_fetch_cancel__deps: ['$BrixaFetch'],
+  brixa_js_fetch_cancel: function(id) {
+    var F = BrixaFetch;
+    if (!F.running) return;
+    var abort = F.running.get(id);
+    F.running.delete(id);
+    F.finished.delete(id);
+    if (abort) abort.abort();
+  },
+
+  brixa_js_init__deps: ['$BrixaWeb'],
+  brixa_js_init: function(selector, folder, audio) {
+    var c = document.querySelector(UTF8ToString(selector));
+    var ctx = c && c.getContext ? c.getContext('2d', {alpha: false}) : null;
+    if (!ctx) return 0;
+    BrixaWeb.canvas = c;
+    BrixaWeb.ctx = ctx;
+    BrixaWeb.textures = new Map();
+    BrixaWeb.texts = new Map();
+    BrixaWeb.clips = new Map();
+    BrixaWeb.layout();
+    BrixaWeb.listen();
+    BrixaWeb.openStorage(UTF8ToString(folder));
+    BrixaWeb.wantAudio = audio !== 0;
+    return 1;
+  },
+
+  brixa_js_poll__deps: ['$BrixaWeb'],
+  brixa_js_poll: function(out) {
+    var e = BrixaWeb.events.shift();
+    if (!e) return 0;
+    HEAP32[out >> 2] = e[0];
+    HEAPF32[(out >> 2) + 1] = e[1];
+    HEAPF32[(out >> 2) + 2] = e[2];
+    return 1;
+  },
+
+  brixa_js_screen__deps: ['$BrixaWeb'],
+  brixa_js_screen: function(w, h) {
+    BrixaWeb.layout();
+    HEAP32[w >> 2] = BrixaWeb.canvas.width;
+    HEAP32[h >> 2] = BrixaWeb.canvas.height;
+  },
+
+  brixa_js_address_parameter: function(name, out, size) {
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    if (value === null) return -1;
+    return stringToUTF8(value, out, size);
+  },
+
+  // How long each of the last frames took in the game (updates and drawing), for measurements.
+  brixa_js_frame_cost__deps: ['$BrixaWeb'],
+  brixa_js_frame_cost: function(ms) {
+    var page = window.brixa;
+    if (!page) return;
+    if (!page.frameCosts) {
+      page.frameCosts = new Float64Array(600);
+      page.frameCostCount = 0;
+    }
+    page.frameCosts[page.frameCostCount % 600] = ms;
+    page.frameCostCount++;
+  },
+
+  brixa_js_page_visible: function() {
+    return document.visibilityState === 'hidden' ? 0 : 1;
+  },
+
+  brixa_js_now: function() {
+    return performance.now();
+  },
+
+  brixa_js_begin_frame__deps: ['$BrixaWeb'],
+  brixa_js_begin_frame: function(r, g, b) {
+    var x = BrixaWeb.ctx;
+    x.setTransform(1, 0, 0, 1, 0, 0);
+    x.globalAlpha = 1;
+    x.fillStyle = 'rgb(' + BrixaWeb.channel(r) + ',' + BrixaWeb.channel(g) + ',' +
+                  BrixaWeb.channel(b) + ')';
+    x.fillRect(0, 0, BrixaWeb.canvas.width, BrixaWeb.canvas.height);
+    x.imageSmoothingEnabled = true;
+    x.imageSmoothingQuality = 'high';
+    BrixaWeb.frame++;
+  },
+
+  brixa_js_end_frame__deps: ['$BrixaWeb'],
+  brixa_js_end_frame: function() {
+    var page = window.brixa;
+    if (page && page.firstFrameMs === null) {
+      page.firstFrameMs = performance.now();
+      var loading = document.getElementById('loading');
+      if (loading) loading.style.display = 'none';
+    }
+    if (page) page.frames = BrixaWeb.frame;
+    // A label not drawn for a while has most likely gone: let its text go.
+    if (BrixaWeb.frame % 300 === 0) {
+      BrixaWeb.texts.forEach(function(t, id) {
+        if (BrixaWeb.frame - t.used > 300) BrixaWeb.texts.delete(id);
+      });
+    }
+  },
+
+  brixa_js_texture__deps: ['$BrixaWeb'],
+  brixa_js_texture: function(id, w, h, pixels) {
+    var entry = BrixaWeb.textures.get(id);
+    if (!entry) {
+      entry = {canvas: document.createElement('canvas'), tints: new Map()};  // made at run time
+      BrixaWeb.textures.set(id, entry);
+    }
+    entry.canvas.width = w;
+    entry.canvas.height = h;
+    entry.tints.clear();
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(pixels, pixels + w * h * 4)),
+                              w, h);
+    entry.canvas.getContext('2d').putImageData(image, 0, 0);
+  },
+
+  brixa_js_draw__deps: ['$BrixaWeb'],
+  brixa_js_draw: function(id, sx, sy, sw, sh, t, left, top, w, h, r, g, b, a) {
+    if (!(w > 0) || !(h > 0) || !(a > 0)) return;
+    var x = BrixaWeb.ctx;
+    BrixaWeb.setTransform(t);
+    x.globalAlpha = Math.min(1, a);
+    var cr = BrixaWeb.channel(r), cg = BrixaWeb.channel(g), cb = BrixaWeb.channel(b);
+    var entry = id ? BrixaWeb.textures.get(id) : null;
+    if (!entry) {
+      x.fillStyle = 'rgb(' + cr + ',' + cg + ',' + cb + ')';
+      x.fillRect(left, top, w, h);
+      return;
+    }
+    x.drawImage(BrixaWeb.tinted(entry, cr, cg, cb), sx, sy, sw, sh, left, top, w, h);
+  },
+
+  brixa_js_text__deps: ['$BrixaWeb'],
+  brixa_js_text: function(id, revision, text, em, bold, align, t, r, g, b, a) {
+    var entry = BrixaWeb.texts.get(id);
+    if (!entry || entry.revision !== revision) {
+      entry = {revision: revision, lines: UTF8ToString(text).split('\n'), used: 0};
+      BrixaWeb.texts.set(id, entry);
+    }
+    entry.used = BrixaWeb.frame;
+    var x = BrixaWeb.ctx;
+    BrixaWeb.setTransform(t);
+    x.globalAlpha = Math.min(1, a);
+    x.fillStyle = 'rgb(' + BrixaWeb.channel(r) + ',' + BrixaWeb.channel(g) + ',' +
+                  BrixaWeb.channel(b) + ')';
+    x.font = (bold ? 'bold ' : '') + em.toFixed(1) + 'px "DejaVu Sans", Verdana, sans-serif';
+    x.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+    x.textBaseline = 'alphabetic';
+    // Lines as the window sets them: a line is 1.164 em, the block is centred on the label,
+    // the baseline 0.928 em below a line's top (DejaVu Sans).
+    var line = em * 1.164;
+    var top = -line * entry.lines.length / 2;
+    for (var i = 0; i < entry.lines.length; i++) {
+      x.fillText(entry.lines[i], 0, top + line * i + em * 0.928);
+    }
+  },
+
+  brixa_js_sound__deps: ['$BrixaWeb'],
+  brixa_js_sound: function(id, ptr, count, volume) {
+    var a = BrixaWeb.audio;
+    if (!a || a.state !== 'running' || BrixaWeb.playing >= BrixaWeb.maxVoices) return;
+    var source = a.createBufferSource();
+    source.buffer = BrixaWeb.clip(id, ptr, count);
+    var gain = a.createGain();
+    gain.gain.value = volume;
+    source.connect(gain).connect(a.destination);
+    BrixaWeb.playing++;
+    source.onended = function() { BrixaWeb.playing--; };
+    source.start();
+  },
+
+  brixa_js_music__deps: ['$BrixaWeb'],
+  brixa_js_music: function(id, ptr, count, volume) {
+    var a = BrixaWeb.audio;
+    if (!a) {
+      BrixaWeb.pendingMusic = id !== 0 ? [id, ptr, count, volume] : null;
+      return;
+    }
+    var m = BrixaWeb.music;
+    if (m && m.id === id && id !== 0) {
+      m.gain.gain.value = volume;  // already looping: only the volume changes
+      return;
+    }
+    if (m) {
+      try { m.source.stop(); } catch (e) {}
+      BrixaWeb.music = null;
+    }
+    if (id === 0) return;
+    var source = a.createBufferSource();
+    source.buffer = BrixaWeb.clip(id, ptr, count);
+    source.loop = true;
+    var gain = a.createGain();
+    gain.gain.value = volume;
+    source.connect(gain).connect(a.destination);
+    source.start();
+    BrixaWeb.music = {id: id, source: source, gain: gain};
+  },
+
+  brixa_js_page_hidden__deps: ['$BrixaWeb'],
+  brixa_js_page_hidden: function(hidden) {
+    var a = BrixaWeb.audio;
+    if (!a) return;
+    if (hidden) {
+      if (a.state === 'running') a.suspend().catch(function() {});
+    } else {
+      BrixaWeb.resumeAudio();
+    }
+  },
+});

@@ -1,0 +1,392 @@
+// The game in a real browser: Debian's Chromium, headless, driven through the DevTools
+// protocol. Serves the web build on 127.0.0.1, waits for the board, drags a piece with real
+// pointer events (mouse, then touch), checks the cell's pixels on a screenshot, hides the page
+// behind another tab and shows it again, reloads the page and checks that the saved game came
+// back.
+//
+//   node browser_test.cjs --page DIR [--tests DIR] [--chromium PATH] [--screenshot PNG]
+//
+// With --tests (the web build's web-tests folder) it also runs the engine's downloads through
+// the browser's fetch against the same server.
+//
+// Prints one line of figures (file sizes, time to the first frame) when it passes; exits
+// non-zero with the reason when it fails.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+
+const TARGET = [4, 4];       // where the mouse drops the first piece's top-left cell
+const TOUCH_TARGET = [0, 0]; // where a finger drops the next one
+const VIEW = {width: 432, height: 768, deviceScaleFactor: 2, hasTouch: true};  // a phone
+
+function fail(message) {
+  console.error(`browser test: FAILED: ${message}`);
+  process.exit(1);
+}
+
+function args() {
+  const out = {page: null, tests: null, chromium: process.env.BRIXA_CHROMIUM || '',
+               screenshot: null};
+  const argv = process.argv.slice(2);
+  for (let i = 0; i < argv.length; i += 2) {
+    const key = argv[i].replace(/^--/, '');
+    if (!(key in out) || i + 1 >= argv.length) fail(`bad argument ${argv[i]}`);
+    out[key] = argv[i + 1];
+  }
+  if (!out.page) fail('no --page folder');
+  if (!out.chromium) {
+    for (const dir of (process.env.PATH || '').split(':')) {
+      for (const name of ['chromium', 'chromium-browser']) {
+        const file = path.join(dir, name);
+        if (fs.existsSync(file)) {
+          out.chromium = file;
+          break;
+        }
+      }
+      if (out.chromium) break;
+    }
+  }
+  if (!out.chromium) fail('no chromium on PATH (or set BRIXA_CHROMIUM)');
+  return out;
+}
+
+// A PNG of w by h pixels, one colour.
+function makePng(w, h) {
+  const crc = (buf) => {
+    let c = ~0;
+    for (const b of buf) {
+      c ^= b;
+      for (let k = 0; k < 8; k++) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
+    }
+    return ~c >>> 0;
+  };
+  const chunk = (type, data) => {
+    const out = Buffer.alloc(12 + data.length);
+    out.writeUInt32BE(data.length, 0);
+    out.write(type, 4, 'latin1');
+    data.copy(out, 8);
+    out.writeUInt32BE(crc(out.subarray(4, 8 + data.length)), 8 + data.length);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(w, 0);
+  header.writeUInt32BE(h, 4);
+  header[8] = 8;
+  header[9] = 2;
+  const raw = Buffer.alloc((w * 3 + 1) * h);
+  for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) raw.set([200, 60, 30], y * (w * 3 + 1) + 1 + x * 3);
+  }
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+                        chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// What the downloads page fetches: each path answers in its own way.
+function answerDownload(name, res) {
+  const large = Buffer.alloc(300 * 1024, 120);
+  switch (name) {
+    case 'dl/ok':
+      res.writeHead(200, {'Content-Type': 'text/plain'});
+      res.end('hello');
+      return true;
+    case 'dl/large':
+      res.writeHead(200, {'Content-Type': 'application/octet-stream'});
+      res.end(large);
+      return true;
+    case 'dl/large-streamed':  // no length given: the size is found while the bytes arrive
+      res.writeHead(200, {'Content-Type': 'application/octet-stream'});
+      for (let i = 0; i < large.length; i += 16384) res.write(large.subarray(i, i + 16384));
+      res.end();
+      return true;
+    case 'dl/silent':  // never answers
+      return true;
+    case 'dl/picture':
+      res.writeHead(200, {'Content-Type': 'image/png'});
+      res.end(makePng(3, 2));
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The page's files, from the build folders only, on loopback.
+function serve(folder, tests) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.data': 'application/octet-stream'};
+  const server = http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '');
+    if (answerDownload(name, res)) return;
+    let base = folder;
+    if (tests && name.startsWith('tests/')) {
+      base = tests;
+      name = name.substring(6);
+    }
+    const file = path.join(base, name === '' ? 'index.html' : name);
+    if (!file.startsWith(path.resolve(base) + path.sep) || !fs.existsSync(file)) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                        'Cache-Control': 'no-store'});
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The RGB of one pixel of a PNG screenshot (8-bit RGB or RGBA, not interlaced).
+function pngPixel(png, x, y) {
+  const width = png.readUInt32BE(16);
+  const height = png.readUInt32BE(20);
+  const depth = png[24];
+  const colour = png[25];
+  if (depth !== 8 || (colour !== 2 && colour !== 6) || png[28] !== 0) fail('unexpected PNG form');
+  const channels = colour === 6 ? 4 : 3;
+  const parts = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString('latin1', at + 4, at + 8);
+    if (type === 'IDAT') parts.push(png.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(parts));
+  const stride = width * channels;
+  const rows = [];
+  let previous = Buffer.alloc(stride);
+  for (let r = 0; r <= Math.min(y, height - 1); r++) {
+    const filter = raw[r * (stride + 1)];
+    const line = Buffer.from(raw.subarray(r * (stride + 1) + 1, (r + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      let v = line[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = v & 255;
+    }
+    rows.push(line);
+    previous = line;
+  }
+  const line = rows[Math.min(y, height - 1)];
+  const i = Math.min(x, width - 1) * channels;
+  return [line[i], line[i + 1], line[i + 2]];
+}
+
+async function state(page) {
+  return page.evaluate(() => (window.brixa ? window.brixa.state() : null));
+}
+
+// Waits until the page shows the board with a hand that can be picked up, the pieces at
+// rest (a second of frames after the state first answers).
+async function waitForBoard(page, what) {
+  try {
+    await page.waitForFunction(() => {
+      const s = window.brixa && window.brixa.state();
+      if (!s || !s.layout || !s.enabled.some(Boolean)) return false;
+      if (window.brixaBoardSince === undefined) window.brixaBoardSince = window.brixa.frames;
+      return window.brixa.frames - window.brixaBoardSince >= 60;
+    }, {timeout: 30000, polling: 100});
+  } catch (e) {
+    fail(`${what}: the board never came (state ${JSON.stringify(await state(page))})`);
+  }
+  return state(page);
+}
+
+async function waitFor(page, predicate, timeout, what) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const s = await state(page);
+    if (s && predicate(s)) return s;
+    if (Date.now() > end) fail(`${what} (state ${JSON.stringify(s)})`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+function cellAt(board, r, c) {
+  return Number(board.split(';')[r].split(':')[c]);
+}
+
+// The engine's downloads in the page: success, HTTP errors, the size limit with and without a
+// declared length, the connection timeout, pictures, file:/// in the page's files, refusals.
+async function checkDownloads(browser, server) {
+  const page = await browser.newPage();
+  const line = new Promise((resolve) => {
+    page.on('console', (m) => {
+      if (m.text().startsWith('downloads: ')) resolve(m.text().substring(11));
+    });
+  });
+  await page.bringToFront();  // a tab in the background gets no animation frames
+  await page.goto(`http://127.0.0.1:${server.address().port}/tests/downloads.html`);
+  const timer = new Promise((_, reject) => setTimeout(() => reject(new Error('timeout')), 20000));
+  let r;
+  try {
+    r = JSON.parse(await Promise.race([line, timer]));
+  } catch (e) {
+    fail(`the downloads page did not report: ${e.message}`);
+  }
+  await page.close();
+  const want = [
+    ['ok', (c) => c.error === '' && c.bytes === 'hello'],
+    ['missing', (c) => c.error.includes('HTTP status 404') && c.size === 0],
+    ['large', (c) => c.error.includes('larger than 262144 bytes') && c.size === 0],
+    ['largeStreamed', (c) => c.error.includes('larger than 262144 bytes') && c.size === 0],
+    ['silent', (c) => c.error.includes('no answer within 300 ms')],
+    ['picture', (c) => c.error === '' && JSON.stringify(c.image) === '[3,2]'],
+    ['notPicture', (c) => c.error !== '' && c.image === undefined && c.size === 0],
+    ['file', (c) => c.error === '' && c.bytes === 'local'],
+    ['refused', (c) => c.error.includes('refused')],
+  ];
+  for (const [name, ok] of want) {
+    if (!r[name] || !ok(r[name])) fail(`download case ${name}: ${JSON.stringify(r[name])}`);
+  }
+  return `, ${want.length} download cases`;
+}
+
+async function main() {
+  const opts = args();
+  const folder = path.resolve(opts.page);
+  for (const f of ['index.html', 'index.js', 'index.wasm']) {
+    if (!fs.existsSync(path.join(folder, f))) fail(`no ${f} in ${folder}`);
+  }
+  const tests = opts.tests ? path.resolve(opts.tests) : null;
+  const server = await serve(folder, tests);
+  const address = `http://127.0.0.1:${server.address().port}/index.html?seed=11`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brixa-chromium-'));
+  const flags = ['--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                 '--autoplay-policy=no-user-gesture-required'];
+  // Chromium refuses to start as root with its sandbox; nobody else needs this.
+  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: opts.chromium, headless: true,
+                                          userDataDir: profile, args: flags});
+  const problems = [];
+  try {
+    const page = await browser.newPage();
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    page.on('console', (m) => {
+      if (m.type() === 'error') problems.push(`console: ${m.text()}`);
+    });
+    await page.setViewport(VIEW);
+    await page.goto(address, {waitUntil: 'load'});
+    const start = await waitForBoard(page, 'first visit');
+    const firstFrameMs = await page.evaluate(() => window.brixa.firstFrameMs);
+    const layout = start.layout;
+    if (layout.screen[0] !== VIEW.width * VIEW.deviceScaleFactor) {
+      fail(`the canvas is not drawn at the screen's density: ${layout.screen}`);
+    }
+    // Canvas pixels to page pixels.
+    const rect = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return {left: r.left, top: r.top, scale: r.width / document.getElementById('canvas').width};
+    });
+    const toPage = (p) => [rect.left + p[0] * rect.scale, rect.top + p[1] * rect.scale];
+    const cell = layout.cellPixels;
+    const centre = [layout.cell00[0] + TARGET[1] * cell, layout.cell00[1] + TARGET[0] * cell];
+    // Screenshot pixels are page pixels times the density.
+    const shot = (p) => toPage(p).map((v) => Math.round(v * VIEW.deviceScaleFactor));
+    const empty = pngPixel(await page.screenshot({type: 'png'}), ...shot(centre));
+
+    const slot = start.enabled.indexOf(true);
+    const piece = layout.pieces[slot];
+    const from = toPage(piece.at);
+    const to = toPage([piece.dragTo00[0] + TARGET[1] * cell, piece.dragTo00[1] + TARGET[0] * cell]);
+    await page.mouse.move(from[0], from[1]);
+    await page.mouse.down();
+    const steps = 12;
+    for (let i = 1; i <= steps; i++) {
+      const t = i / steps;
+      await page.mouse.move(from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t);
+      await new Promise((r) => setTimeout(r, 30));
+    }
+    await page.mouse.up();
+    const dropped = await waitFor(page, (s) => cellAt(s.board, ...TARGET) !== 0 &&
+                                  s.score > start.score, 10000,
+                                  `the piece in slot ${slot} did not land on ${TARGET}`);
+    await new Promise((r) => setTimeout(r, 600));  // the drop's effects settle
+    const after = await page.screenshot({type: 'png'});
+    const shown = pngPixel(after, ...shot(centre));
+    const number = cellAt(dropped.board, ...TARGET);
+    const want = layout.palette[number - 1].map((c) => Math.round(255 * c));
+    if (Math.max(...shown.map((v, i) => Math.abs(v - want[i]))) > 70) {
+      fail(`cell ${TARGET} shows ${shown}, expected about ${want} (empty was ${empty})`);
+    }
+    if (opts.screenshot) fs.writeFileSync(opts.screenshot, after);
+
+    // The next piece by finger: touch events become the same pointer.
+    const touchSlot = dropped.enabled.indexOf(true);
+    if (touchSlot < 0) fail(`no piece left to drag by touch: ${JSON.stringify(dropped)}`);
+    const touchPiece = dropped.layout.pieces[touchSlot];
+    const tFrom = toPage(touchPiece.at);
+    const tTo = toPage([touchPiece.dragTo00[0] + TOUCH_TARGET[1] * cell,
+                        touchPiece.dragTo00[1] + TOUCH_TARGET[0] * cell]);
+    await page.touchscreen.touchStart(tFrom[0], tFrom[1]);
+    for (let i = 1; i <= steps; i++) {
+      const t = i / steps;
+      await page.touchscreen.touchMove(tFrom[0] + (tTo[0] - tFrom[0]) * t,
+                                       tFrom[1] + (tTo[1] - tFrom[1]) * t);
+      await new Promise((r) => setTimeout(r, 30));
+    }
+    await page.touchscreen.touchEnd();
+    const touched = await waitFor(page, (s) => cellAt(s.board, ...TOUCH_TARGET) !== 0 &&
+                                  s.score > dropped.score, 10000,
+                                  `the piece in slot ${touchSlot} did not land on ${TOUCH_TARGET} by touch`);
+    await new Promise((r) => setTimeout(r, 600));
+    // Hidden behind another tab the game pauses (no frames), and it goes on when shown again.
+    const frames = () => page.evaluate(() => window.brixa.frames);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await new Promise((r) => setTimeout(r, 300));
+    const hiddenAt = await frames();
+    await new Promise((r) => setTimeout(r, 500));
+    if (await page.evaluate(() => document.visibilityState) !== 'hidden' ||
+        await frames() !== hiddenAt) {
+      fail('the page behind another tab is not hidden, or still draws');
+    }
+    await other.close();
+    await page.bringToFront();
+    await new Promise((r) => setTimeout(r, 500));
+    if (await frames() <= hiddenAt) fail('the game did not go on when the page was shown again');
+
+    const stored = await page.evaluate(() => Object.keys(window.localStorage));
+    if (!stored.some((k) => k.startsWith('brixa:file:'))) {
+      fail(`nothing of the data folder is in the page's storage: ${stored}`);
+    }
+
+    // A reload is a closed and reopened tab: the game must come back as it was.
+    await page.reload({waitUntil: 'load'});
+    const restored = await waitForBoard(page, 'after the reload');
+    if (restored.board !== touched.board || restored.score !== touched.score ||
+        JSON.stringify(restored.hand) !== JSON.stringify(touched.hand)) {
+      fail(`the saved game was not restored: ${JSON.stringify(restored)}, ` +
+           `expected board ${touched.board} score ${touched.score} hand ${touched.hand}`);
+    }
+    if (problems.length > 0) fail(problems.slice(0, 5).join('; '));
+
+    let fetched = '';
+    if (tests) fetched = await checkDownloads(browser, server);
+
+    const size = (f) => fs.statSync(path.join(folder, f)).size;
+    console.log(`browser test: passed (piece ${number} at ${TARGET}, pixel ${shown}, score ` +
+                `${touched.score} after a touch drag, restored after reload; wasm ${size('index.wasm')} B, js ` +
+                `${size('index.js')} B, html ${size('index.html')} B, first frame ` +
+                `${firstFrameMs.toFixed(0)} ms${fetched})`);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+main().catch((e) => fail(e && e.stack ? e.stack : String(e)));
