@@ -188,6 +188,8 @@ std::int64_t SdlBackend::firstPresentMicros() const { return _impl->firstPresent
 const SdlFrameFigures& SdlBackend::dragFigures() const { return _impl->drag; }
 bool SdlBackend::quitRequested() const { return _impl->quit; }
 int SdlBackend::ScreenWidth() const { return _impl->drawableWidth; }
+void SdlBackend::ReleaseTexture(const Texture& texture) { _impl->ReleaseTexture(texture); }
+int SdlBackend::textureCount() const { return static_cast<int>(_impl->textures.size()); }
 int SdlBackend::ScreenHeight() const { return _impl->drawableHeight; }
 
 void SdlBackend::RequestQuit() {

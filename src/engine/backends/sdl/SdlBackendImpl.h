@@ -134,7 +134,8 @@ struct SdlBackend::Impl {
   void DrawImage(const DrawItem& item);
   void DrawParticles(const DrawItem& item);
   void DrawText(const DrawItem& item);
-  void FreeTextures();  // the white square too
+  void FreeTextures();                         // the white square too
+  void ReleaseTexture(const Texture& source);  // its copy and its sized copies
   void MakeWhite();
 
   // ---- text
