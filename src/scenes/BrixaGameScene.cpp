@@ -10,6 +10,7 @@
 #include "brixa/board/BoardRules.h"
 #include "brixa/pieces/BP_BlockCellController.h"
 #include "brixa/pieces/BP_BlockController.h"
+#include "brixa/pieces/BP_KeyboardController.h"
 #include "brixa/supply/BP_BlockPatternGroup.h"
 #include "brixa/supply/BP_BlockSpawnController.h"
 #include "brixa/supply/PatternCatalogue.h"
@@ -17,6 +18,7 @@
 #include "common/AutoVisible.h"
 #include "common/ConfirmPopup.h"
 #include "common/DataManager.h"
+#include "common/FocusRing.h"
 #include "common/MusicManager.h"
 #include "common/PlaySoundOnClick.h"
 #include "common/SoundManager.h"
@@ -59,6 +61,7 @@ constexpr int kOrderBurst = 10;
 constexpr int kOrderPanel = 15;
 constexpr int kOrderText = 20;
 constexpr int kOrderPopup = 30;
+constexpr int kOrderFocus = 40;
 
 // Ink for text on the gold panels: dark in both themes, where white would read poorly.
 constexpr Color kInkOnGold{0.16f, 0.11f, 0.02f, 1.0f};
@@ -460,7 +463,18 @@ void BuildBrixaGameScene() {
     if (BP_GameController* b = boardRef.Get()) b->Restart();
     if (GameObject* o = over.Get()) o->SetActive(false);
   });
-  // The cross-promotion: the icon at the top right, the panel over the board after 10 s.
+
+  // Keyboard play: the ring over the popups' buttons, the game-over text as the one panel.
+  GameObject* keys = GameObject::Create("Keyboard");
+  auto* keyboard = keys->AddComponent<BP_KeyboardController>();
+  keyboard->focusRing = FocusRing::Create(theme.gold, kOrderFocus);
+  keyboard->hooks.openPanel = [overRef]() -> GameObject* {
+    GameObject* o = overRef.Get();
+    return o != nullptr && o->activeInHierarchy() ? o : nullptr;
+  };
+
+  // The cross-promotion: the icon at the top right, the panel over the board after 10 s (a
+  // root of its own, so keys that reach what covers the board reach its buttons alone).
   BuildPromotionIcon(hud, {fit.halfWidth - 0.55f, 4.48f, -1.0f}, theme, art);
-  BuildPromotionPanel(hud, theme, art, 10.0f);
+  BuildPromotionPanel(nullptr, theme, art, 10.0f);
 }

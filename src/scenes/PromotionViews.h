@@ -15,10 +15,10 @@ struct GameSprites;
 engine::GameObject* BuildPromotionIcon(engine::GameObject* parent, engine::Vector3 at,
                                        const Theme& theme, const GameSprites& art);
 
-// "PanelPromotion", off until it is switched on: over a dimmed screen that keeps presses off
-// the game below, a card with the app's large picture, its name and a "Play now" face; the
-// card is "ButtonPromotion" (opens the link), "ButtonPromotionClose" is the round x at its
-// corner. When `showAfterSeconds` is not negative, "LoadAppPromotion" (beside the panel)
-// switches the panel on once the app has run that long.
+// "PanelPromotion" (under `parent`, or a root of its own when none), off until it is switched on:
+// over a dimmed screen that keeps presses off the game below, a card with the app's large picture,
+// its name and a "Play now" face; the card is "ButtonPromotion" (opens the link),
+// "ButtonPromotionClose" is the round x at its corner. When `showAfterSeconds` is not negative,
+// "LoadAppPromotion" (beside the panel) switches the panel on once the app has run that long.
 engine::GameObject* BuildPromotionPanel(engine::GameObject* parent, const Theme& theme,
                                         const GameSprites& art, float showAfterSeconds);

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "brixa/board/BP_GameController.h"
+#include "brixa/pieces/BP_KeyboardController.h"
 #include "common/Analytics.h"
 #include "common/DataManager.h"
+#include "common/FocusRing.h"
 #include "common/promotion/AppPromotionController.h"
 #include "common/promotion/GetAppPromotion.h"
 #include "common/promotion/LoadAppController.h"
@@ -185,6 +187,37 @@ TEST_F(PromotionViewsTest, ThePanelKeepsThePictureShapeTakesEveryPressAndCloses)
   EXPECT_EQ(engine::OpenAddress::Opened().size(), 1u) << "the x opens nothing";
   Press(below);
   EXPECT_EQ(belowPresses, 1) << "with the panel closed the game takes presses again";
+}
+
+// Keys reach the panel's buttons alone while it covers the board: the ring goes round its card
+// and its x, and pressing the x closes it.
+TEST_F(PromotionViewsTest, KeysReachThePanelsButtonsInTheGameScene) {
+  engine::Engine::Reset();
+  RegisterScenes();
+  engine::SceneManager::LoadScene(GAME_SCENE);
+  Step();
+  FillList();
+  RunSeconds(10.2f);
+  RunUntilDownloadsEnd();
+  PanelPromotion* view = nullptr;
+  for (auto* v : engine::FindObjectsOfType<PanelPromotion>()) view = v;
+  ASSERT_NE(view, nullptr) << "switched on after 10 s";
+  ASSERT_TRUE(view->button->activeInHierarchy());
+  auto* keys = engine::FindObjectOfType<BP_KeyboardController>();
+  ASSERT_NE(keys, nullptr);
+  keys->OnKey(engine::Key::Tab);  // the first key shows the ring
+  FocusRing* ring = keys->focusRing.Get();
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(ring->scope(), view->gameObject());
+  engine::GameObject* close = Find(view->gameObject(), "ButtonPromotionClose");
+  ASSERT_NE(ring->focused(), nullptr);
+  for (int i = 0; i < 3 && ring->focused()->gameObject() != close; ++i) {
+    keys->OnKey(engine::Key::Tab);
+  }
+  ASSERT_EQ(ring->focused()->gameObject(), close);
+  keys->OnKey(engine::Key::Return);
+  Step();
+  EXPECT_FALSE(view->gameObject()->activeSelf());
 }
 
 // In the game scene on phones from 9:16 to 9:20 the icon and the panel's card and x fit the

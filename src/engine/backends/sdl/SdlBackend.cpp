@@ -296,6 +296,18 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e, SdlBackend& owner) {
                               e.tfinger.y * static_cast<float>(drawableHeight)});
       }
       break;
+    case SDL_KEYDOWN: {
+      // Named as SDL names the key; only the keys of keyboard play reach the game. A held
+      // key repeats for the moves only, and with Ctrl, Alt or the system key it is left to
+      // the desktop.
+      if ((e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) break;
+      const Key key = Input::KeyFromName(SDL_GetKeyName(e.key.keysym.sym));
+      const bool move = key == Key::Up || key == Key::Down || key == Key::Left ||
+                        key == Key::Right || key == Key::W || key == Key::A || key == Key::S ||
+                        key == Key::D;
+      if (e.key.repeat == 0 || move) Input::PushKeyDown(key);
+      break;
+    }
     default:
       break;
   }
