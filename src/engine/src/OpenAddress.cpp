@@ -1,21 +1,34 @@
 #include "engine/OpenAddress.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
 
 #include "engine/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// In the page the browser is the system's handler: a new tab that gets no hold on this one.
+// clang-format off
+EM_JS(void, BrixaOpenInBrowser, (const char* address), {
+  window.open(UTF8ToString(address), '_blank', 'noopener');
+});
+// clang-format on
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 extern char** environ;
+#endif
 
 namespace engine {
 
 namespace {
 std::string gHandler;
 std::vector<std::string> gOpened;
+#ifndef __EMSCRIPTEN__
 std::vector<pid_t> gChildren;
+#endif
 constexpr std::size_t kMaxAddress = 4096;
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -26,6 +39,9 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+void ReapChildren() {}
+#else
 // Handlers that have ended are collected so that none lingers as a zombie.
 void ReapChildren() {
   for (std::size_t i = 0; i < gChildren.size();) {
@@ -39,6 +55,7 @@ void ReapChildren() {
     }
   }
 }
+#endif
 }  // namespace
 
 bool OpenAddress::IsAllowed(std::string_view address) {
@@ -63,6 +80,11 @@ bool OpenAddress::Open(std::string_view address) {
     gOpened.push_back(std::move(text));
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  BrixaOpenInBrowser(text.c_str());
+  gOpened.push_back(std::move(text));
+  return true;
+#else
   ReapChildren();
   std::string program = gHandler;
   char* argv[] = {program.data(), text.data(), nullptr};
@@ -76,6 +98,7 @@ bool OpenAddress::Open(std::string_view address) {
   gChildren.push_back(pid);
   gOpened.push_back(std::move(text));
   return true;
+#endif
 }
 
 void OpenAddress::SetSystemHandler(std::string program) { gHandler = std::move(program); }
