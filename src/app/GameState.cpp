@@ -9,8 +9,11 @@
 #include "common/ConfirmPopup.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
+#include "common/promotion/GetAppPromotion.h"
+#include "common/promotion/PromotionView.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/OpenAddress.h"
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
 
@@ -65,6 +68,34 @@ nlohmann::ordered_json LayoutJson(const BP_GameController& board) {
   layout["palette"] = palette;
   return layout;
 }
+
+// The cross-promotion: the listed apps' names in list order, and each view that is switched on
+// (by its object's name) with the app it shows (null before its first) and whether its button
+// is on.
+nlohmann::ordered_json PromotionJson() {
+  nlohmann::ordered_json promotion;
+  auto apps = nlohmann::ordered_json::array();
+  if (const GetAppPromotion* data = GetAppPromotion::Existing()) {
+    for (const AppPromotionData& app : data->listAppData) apps.push_back(app.name);
+  }
+  promotion["apps"] = apps;
+  auto views = nlohmann::ordered_json::array();
+  for (const PromotionView* view : engine::FindObjectsOfType<PromotionView>()) {
+    nlohmann::ordered_json v;
+    v["view"] = view->gameObject()->name();
+    const AppPromotionData& shown = view->appData;
+    if (shown.name.empty() && shown.id.empty() && shown.link.empty()) {
+      v["shown"] = nullptr;
+    } else {
+      v["shown"] = {{"name", shown.name}, {"id", shown.id}, {"link", shown.link}};
+    }
+    const engine::GameObject* button = view->button.Get();
+    v["button"] = button != nullptr && button->activeInHierarchy();
+    views.push_back(v);
+  }
+  promotion["views"] = views;
+  return promotion;
+}
 }  // namespace
 
 std::string GameStateJson(bool withLayout) {
@@ -96,6 +127,8 @@ std::string GameStateJson(bool withLayout) {
   state["popup"] = PopupJson();
   state["items"] = {DataManager::ItemCount(1), DataManager::ItemCount(2)};
   state["ads"] = AdsStateJson();
+  state["promotion"] = PromotionJson();
+  state["opened"] = engine::OpenAddress::Opened();
   if (withLayout && board != nullptr) state["layout"] = LayoutJson(*board);
   return state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -37,6 +37,7 @@
 #include "scenes/FadeOut.h"
 #include "scenes/GeneratedArt.h"
 #include "scenes/GeneratedSounds.h"
+#include "scenes/PromotionViews.h"
 #include "scenes/Theme.h"
 
 using engine::Color;
@@ -471,4 +472,9 @@ void BuildBrixaGameScene() {
     GameObject* o = overRef.Get();
     return o != nullptr && o->activeInHierarchy() ? o : nullptr;
   };
+
+  // The cross-promotion: the icon at the top right, the panel over the board after 10 s (a
+  // root of its own, so keys that reach what covers the board reach its buttons alone).
+  BuildPromotionIcon(hud, {fit.halfWidth - 0.55f, 4.48f, -1.0f}, theme, art);
+  BuildPromotionPanel(nullptr, theme, art, 10.0f);
 }

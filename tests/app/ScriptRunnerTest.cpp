@@ -97,7 +97,10 @@ TEST_F(ScriptRunnerTest, AutoplayedSeededGameEndsOnItsStoredState) {
   const auto states = States();
   ASSERT_EQ(states.size(), 1u);
   nlohmann::ordered_json last = states[0];
-  last.erase("ads");  // the game's own state: the ads have their own tests
+  // The game's own state: the ads and the promotion have their own tests.
+  last.erase("ads");
+  last.erase("promotion");
+  last.erase("opened");
   EXPECT_TRUE(last["gameOver"].get<bool>()) << "a built-in player cannot go on for ever";
   EXPECT_EQ(last.dump(), kAutoplayGolden) << "the game played differently; if the change is "
                                              "meant, store the new line";
