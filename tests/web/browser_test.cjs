@@ -257,25 +257,32 @@ function firstFit(board, shape) {
   return null;
 }
 
-// The engine's downloads in the page: success, HTTP errors, the size limit with and without a
-// declared length, the connection timeout, pictures, file:/// in the page's files, refusals.
-async function checkDownloads(browser, server) {
+// Opens one of the test pages and returns the JSON of the console line it prints after
+// `prefix`.
+async function testPageReport(browser, server, name, prefix) {
   const page = await browser.newPage();
   const line = new Promise((resolve) => {
     page.on('console', (m) => {
-      if (m.text().startsWith('downloads: ')) resolve(m.text().substring(11));
+      if (m.text().startsWith(prefix)) resolve(m.text().substring(prefix.length));
     });
   });
   await page.bringToFront();  // a tab in the background gets no animation frames
-  await page.goto(`http://127.0.0.1:${server.address().port}/tests/downloads.html`);
+  await page.goto(`http://127.0.0.1:${server.address().port}/tests/${name}`);
   const timer = new Promise((_, reject) => setTimeout(() => reject(new Error('timeout')), 20000));
-  let r;
   try {
-    r = JSON.parse(await Promise.race([line, timer]));
+    return JSON.parse(await Promise.race([line, timer]));
   } catch (e) {
-    fail(`the downloads page did not report: ${e.message}`);
+    fail(`the page ${name} did not report: ${e.message}`);
+  } finally {
+    await page.close();
   }
-  await page.close();
+  return null;
+}
+
+// The engine's downloads in the page: success, HTTP errors, the size limit with and without a
+// declared length, the connection timeout, pictures, file:/// in the page's files, refusals.
+async function checkDownloads(browser, server) {
+  const r = await testPageReport(browser, server, 'downloads.html', 'downloads: ');
   const want = [
     ['ok', (c) => c.error === '' && c.bytes === 'hello'],
     ['missing', (c) => c.error.includes('HTTP status 404') && c.size === 0],
@@ -296,21 +303,7 @@ async function checkDownloads(browser, server) {
 // The engine's OpenAddress in the page: https, http and market addresses go to a new tab with
 // no hold on the game's (window.open with "noopener"), exactly as given; others are refused.
 async function checkOpenAddress(browser, server) {
-  const page = await browser.newPage();
-  const line = new Promise((resolve) => {
-    page.on('console', (m) => {
-      if (m.text().startsWith('open: ')) resolve(m.text().substring(6));
-    });
-  });
-  await page.goto(`http://127.0.0.1:${server.address().port}/tests/open.html`);
-  const timer = new Promise((_, reject) => setTimeout(() => reject(new Error('timeout')), 20000));
-  let r;
-  try {
-    r = JSON.parse(await Promise.race([line, timer]));
-  } catch (e) {
-    fail(`the open-address page did not report: ${e.message}`);
-  }
-  await page.close();
+  const r = await testPageReport(browser, server, 'open.html', 'open: ');
   const allowed = ['https://example.com/app?id=1&x=\'"', 'HTTP://example.com/',
                    'market://details?id=a.b'];
   const opened = JSON.stringify(allowed.map((a) => [a, '_blank', 'noopener']));
