@@ -3,14 +3,17 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AdCommands.h"
+#include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/BasePopup.h"
 #include "common/ConfirmPopup.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
+#include "common/LoadingSceneManager.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/OpenAddress.h"
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
 
@@ -65,6 +68,33 @@ nlohmann::ordered_json LayoutJson(const BP_GameController& board) {
   layout["palette"] = palette;
   return layout;
 }
+// The scene controller's panels: the overlay panel shown now (null when none) and every panel
+// that shows; the loading bar's fill in the loading scene; the stored switches; the addresses
+// opened so far.
+void PanelsJson(nlohmann::ordered_json& state) {
+  const BP_SceneController* scene = engine::FindObjectOfType<BP_SceneController>();
+  const engine::GameObject* current = scene != nullptr ? scene->currentPanel.Get() : nullptr;
+  state["panel"] = current != nullptr && current->activeInHierarchy()
+                       ? nlohmann::ordered_json(current->name())
+                       : nlohmann::ordered_json(nullptr);
+  auto panels = nlohmann::ordered_json::array();
+  if (scene != nullptr) {
+    for (const engine::Ref<engine::GameObject>* panel :
+         {&scene->panelMainMenu, &scene->panelBoard, &scene->panelIngame, &scene->panelPause,
+          &scene->panelContinue, &scene->panelEndGame, &scene->panelPromotion}) {
+      if (const engine::GameObject* o = panel->Get(); o != nullptr && o->activeInHierarchy()) {
+        panels.push_back(o->name());
+      }
+    }
+  }
+  state["panels"] = panels;
+  const LoadingSceneManager* loading = engine::FindObjectOfType<LoadingSceneManager>();
+  state["loading"] = loading != nullptr ? nlohmann::ordered_json(loading->Fill())
+                                        : nlohmann::ordered_json(nullptr);
+  state["sound"] = DataManager::IsSoundOn();
+  state["light"] = DataManager::IsLightOn();
+  state["opened"] = engine::OpenAddress::Opened();
+}
 }  // namespace
 
 std::string GameStateJson(bool withLayout) {
@@ -92,7 +122,7 @@ std::string GameStateJson(bool withLayout) {
   state["numberBlockDrop"] = board != nullptr ? board->numberBlockDrop : 0;
   state["canContinue"] = Context::canContinue;
   state["gameOver"] = board != nullptr && Shown(board->textGameOver);
-  state["panel"] = nullptr;  // the scene controller's panels arrive with the scene flow
+  PanelsJson(state);
   state["popup"] = PopupJson();
   state["items"] = {DataManager::ItemCount(1), DataManager::ItemCount(2)};
   state["ads"] = AdsStateJson();
