@@ -26,8 +26,7 @@ void BP_PanelItem::OnClickItem() {
   if (numberItem <= 0) return;
   if (ConfirmPopup* popup = ConfirmPopup::Init()) {
     popup->ShowPopup("USE ITEM", "Watch a small video to use this item?",
-                     WeakCallback(this, &BP_PanelItem::OnCallbackYes), {}, "", "", {}, true,
-                     true);
+                     WeakCallback(this, &BP_PanelItem::OnCallbackYes), {}, "", "", {}, true, true);
   }
 }
 

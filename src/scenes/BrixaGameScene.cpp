@@ -375,7 +375,8 @@ BP_PanelItem* ItemButton(Build& b, GameObject* parent, const char* name, int id,
                                      false, parts::kLayerUi, parts::kOrderPanel));
   GameObject* o = button->gameObject();
   // A small video badge: a use costs a rewarded video.
-  GameObject* badge = parts::Child(o, "VideoBadge", {width * 0.5f - 0.12f, kBarHeight * 0.42f, 0.0f});
+  GameObject* badge =
+      parts::Child(o, "VideoBadge", {width * 0.5f - 0.12f, kBarHeight * 0.42f, 0.0f});
   parts::Sprite(badge, "Face", art.circle, {0.0f, 0.0f, 0.0f}, {0.3f, 0.3f, 1.0f}, Role::Accent,
                 parts::kOrderPanel + 2);
   parts::Sprite(badge, "Icon", icons.video, {0.0f, 0.0f, 0.0f}, {0.18f, 0.18f, 1.0f},
@@ -409,8 +410,8 @@ void BuildIngame(Build& b) {
   // Score at the top centre, best score at the top left, pause at the top right.
   auto* textScore =
       parts::Label(top, "TextScore", {0.0f, kTopRowY - 0.05f, 0.0f}, 0.62f, Role::Text, "0");
-  engine::TextLabel* bestCaption = parts::Label(top, "BestCaption", {left + 0.12f, 4.7f, 0.0f},
-                                                0.2f, Role::TextDim, "BEST");
+  engine::TextLabel* bestCaption =
+      parts::Label(top, "BestCaption", {left + 0.12f, 4.7f, 0.0f}, 0.2f, Role::TextDim, "BEST");
   auto* textHScore =
       parts::Label(top, "TextHScore", {left + 0.12f, 4.35f, 0.0f}, 0.3f, Role::Gold, "0");
   bestCaption->align = engine::TextLabel::Align::Left;
@@ -426,14 +427,12 @@ void BuildIngame(Build& b) {
   constexpr float kGap = 0.14f;
   const float soundX = left + kRoundButton * 0.5f;
   const float lightX = right - kRoundButton * 0.5f;
-  const float itemWidth =
-      std::min(1.9f, (right - left - 2.0f * kRoundButton - 3.0f * kGap) * 0.5f);
+  const float itemWidth = std::min(1.9f, (right - left - 2.0f * kRoundButton - 3.0f * kGap) * 0.5f);
   const float itemX = kGap * 0.5f + itemWidth * 0.5f;
-  for (const auto& [name, icon, x] :
-       {std::tuple{"ButtonSoundOnInGame", icons.soundOn, soundX},
-        std::tuple{"ButtonSoundOffInGame", icons.soundOff, soundX},
-        std::tuple{"ButtonLightOnInGame", icons.lightOn, lightX},
-        std::tuple{"ButtonLightOffInGame", icons.lightOff, lightX}}) {
+  for (const auto& [name, icon, x] : {std::tuple{"ButtonSoundOnInGame", icons.soundOn, soundX},
+                                      std::tuple{"ButtonSoundOffInGame", icons.soundOff, soundX},
+                                      std::tuple{"ButtonLightOnInGame", icons.lightOn, lightX},
+                                      std::tuple{"ButtonLightOffInGame", icons.lightOff, lightX}}) {
     b.Keep(name, parts::RoundButton(bar, name, {x, kBarY, 0.0f}, icon, kRoundButton,
                                     parts::kLayerUi, parts::kOrderPanel));
   }
@@ -509,9 +508,8 @@ GameObject* OverlayPanel(const char* name, const char* title, float cardHeight) 
 
 engine::Button* PanelButton(Build& b, GameObject* panel, const char* name, float y,
                             const char* text, const engine::Sprite* icon, bool main) {
-  return b.Keep(name, parts::PillButton(panel, name, {0.0f, y, 0.0f}, 3.0f, 0.82f, text, icon,
-                                        main, parts::kLayerOverlay + 1,
-                                        parts::kOrderOverlay + 2));
+  return b.Keep(name, parts::PillButton(panel, name, {0.0f, y, 0.0f}, 3.0f, 0.82f, text, icon, main,
+                                        parts::kLayerOverlay + 1, parts::kOrderOverlay + 2));
 }
 
 void BuildOverlays(Build& b) {
@@ -532,8 +530,8 @@ void BuildOverlays(Build& b) {
   b.panelEndGame = OverlayPanel("PanelEndGame", "GAME OVER", 5.2f);
   parts::Label(b.panelEndGame, "ScoreCaption", {0.0f, 1.25f, 0.0f}, 0.2f, Role::TextDim, "SCORE",
                true, parts::kOrderOverlay + 2);
-  b.textScoreGameOver = parts::Label(b.panelEndGame, "TextScoreGameOver", {0.0f, 0.72f, 0.0f},
-                                     0.7f, Role::Text, "0", true, parts::kOrderOverlay + 2);
+  b.textScoreGameOver = parts::Label(b.panelEndGame, "TextScoreGameOver", {0.0f, 0.72f, 0.0f}, 0.7f,
+                                     Role::Text, "0", true, parts::kOrderOverlay + 2);
   b.bestEndGame = parts::Label(b.panelEndGame, "TextBest", {0.0f, 0.05f, 0.0f}, 0.24f, Role::Gold,
                                "BEST 0", true, parts::kOrderOverlay + 2);
   PanelButton(b, b.panelEndGame, "ButtonPlayAgain", -0.85f, "PLAY AGAIN", icons.replay, true);
@@ -646,12 +644,12 @@ void BuildController(Build& b) {
     if (ended) newGame();
   });
   Listen(b, "ButtonRate", call(&BP_SceneController::Rate));
-  for (const char* name : {"ButtonSoundOn", "ButtonSoundOff", "ButtonSoundOnInGame",
-                           "ButtonSoundOffInGame"}) {
+  for (const char* name :
+       {"ButtonSoundOn", "ButtonSoundOff", "ButtonSoundOnInGame", "ButtonSoundOffInGame"}) {
     Listen(b, name, call(&BP_SceneController::ChangeSound));
   }
-  for (const char* name : {"ButtonLightOn", "ButtonLightOff", "ButtonLightOnInGame",
-                           "ButtonLightOffInGame"}) {
+  for (const char* name :
+       {"ButtonLightOn", "ButtonLightOff", "ButtonLightOnInGame", "ButtonLightOffInGame"}) {
     Listen(b, name, call(&BP_SceneController::ChangeLight));
   }
   Listen(b, "ButtonPause", call(&BP_SceneController::Pause));
@@ -735,10 +733,10 @@ GameObject* ConfirmPopupTemplate() {
   };
   popup->buttonYes =
       button("ButtonYes", {1.15f, -0.9f, 0.0f}, Role::Accent, Role::AccentText, &popup->textYes);
-  popup->buttonNo = button("ButtonNo", {-1.15f, -0.9f, 0.0f}, Role::Button, Role::Text,
-                           &popup->textNo);
-  engine::Button* close = button("ButtonClose", {2.05f, 1.3f, 0.0f}, Role::Button, Role::Text,
-                                 nullptr);
+  popup->buttonNo =
+      button("ButtonNo", {-1.15f, -0.9f, 0.0f}, Role::Button, Role::Text, &popup->textNo);
+  engine::Button* close =
+      button("ButtonClose", {2.05f, 1.3f, 0.0f}, Role::Button, Role::Text, nullptr);
   close->gameObject()->SetLocalScale({0.3f, 0.8f, 1.0f});
   if (auto* x = close->gameObject()->FindChild("Text")) {
     x->GetComponent<engine::TextLabel>()->SetText("x");

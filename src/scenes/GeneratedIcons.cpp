@@ -92,15 +92,17 @@ GameIcons Build() {
   i.pause = Draw("icon.pause", [](float x, float y) {
     return Cover(std::min(Box(x, y, 46, 64, 10, 36, 5), Box(x, y, 82, 64, 10, 36, 5)));
   });
-  i.play = Draw("icon.play",
-                [](float x, float y) { return Cover(Triangle(x, y, 40, 24, 40, 104, 102, 64) + 2); });
+  i.play = Draw("icon.play", [](float x, float y) {
+    return Cover(Triangle(x, y, 40, 24, 40, 104, 102, 64) + 2);
+  });
   i.soundOn = Draw("icon.soundOn", [](float x, float y) {
-    const float waves = std::min(Arc(x, y, 66, 64, 18, -0.9f, 0.9f, 5),
-                                 Arc(x, y, 66, 64, 36, -0.9f, 0.9f, 5));
+    const float waves =
+        std::min(Arc(x, y, 66, 64, 18, -0.9f, 0.9f, 5), Arc(x, y, 66, 64, 36, -0.9f, 0.9f, 5));
     return Cover(std::min(Speaker(x, y), waves));
   });
   i.soundOff = Draw("icon.soundOff", [](float x, float y) {
-    const float cross = std::min(Segment(x, y, 80, 50, 106, 78, 5), Segment(x, y, 106, 50, 80, 78, 5));
+    const float cross =
+        std::min(Segment(x, y, 80, 50, 106, 78, 5), Segment(x, y, 106, 50, 80, 78, 5));
     return Cover(std::min(Speaker(x, y), cross));
   });
   i.lightOn = Draw("icon.lightOn", [](float x, float y) {
@@ -140,8 +142,8 @@ GameIcons Build() {
   });
   i.replay = Draw("icon.replay", [](float x, float y) {
     const float ring = Arc(x, y, 64, 66, 34, kPi * -0.35f, kPi * 1.35f, 7);
-    const float head = Head(x, y, 64 + 34 * std::cos(kPi * -0.35f), 66 + 34 * std::sin(kPi * -0.35f),
-                            kPi * -0.35f - kPi * 0.5f, 18);
+    const float head = Head(x, y, 64 + 34 * std::cos(kPi * -0.35f),
+                            66 + 34 * std::sin(kPi * -0.35f), kPi * -0.35f - kPi * 0.5f, 18);
     return Cover(std::min(ring, head));
   });
   i.star = Draw("icon.star", [](float x, float y) {
@@ -153,8 +155,8 @@ GameIcons Build() {
       const float l = a - kStep * 0.5f, r = a + kStep * 0.5f;
       const float lx = 64 + std::cos(l) * kInner, ly = 68 + std::sin(l) * kInner;
       const float rx = 64 + std::cos(r) * kInner, ry = 68 + std::sin(r) * kInner;
-      d = std::min(d, Triangle(x, y, 64 + std::cos(a) * kOuter, 68 + std::sin(a) * kOuter, lx,
-                               ly, rx, ry));
+      d = std::min(
+          d, Triangle(x, y, 64 + std::cos(a) * kOuter, 68 + std::sin(a) * kOuter, lx, ly, rx, ry));
       d = std::min(d, Triangle(x, y, 64, 68, lx, ly, rx, ry) - 1.0f);
     }
     return Cover(d);

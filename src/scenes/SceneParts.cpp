@@ -54,8 +54,8 @@ engine::SpriteDisplay* Sprite(GameObject* parent, const char* name, const engine
   return s;
 }
 
-engine::Button* Pressable(GameObject* parent, const char* name, Vector3 local,
-                          engine::Vector2 size, int layer) {
+engine::Button* Pressable(GameObject* parent, const char* name, Vector3 local, engine::Vector2 size,
+                          int layer) {
   GameObject* o = Child(parent, name, local);
   auto* hit = o->AddComponent<engine::HitArea>();
   hit->size = size;
@@ -98,8 +98,8 @@ engine::Button* PillButton(GameObject* parent, const char* name, Vector3 local, 
   const float left = -total * 0.5f;
   Sprite(o, "Icon", icon, {left + iconSize * 0.5f, 0.0f, 0.0f}, {iconSize, iconSize, 1.0f}, ink,
          order + 1);
-  engine::TextLabel* label = Label(o, "Text", {left + iconSize + 0.12f, 0.0f, 0.0f}, font, ink,
-                                   text, true, order + 1);
+  engine::TextLabel* label =
+      Label(o, "Text", {left + iconSize + 0.12f, 0.0f, 0.0f}, font, ink, text, true, order + 1);
   label->align = engine::TextLabel::Align::Left;
   return b;
 }
@@ -113,8 +113,8 @@ void Logo(GameObject* parent, Vector3 local, float cell, int order) {
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
       if (kShape[r][c] == 0) continue;
-      GameObject* o = Child(logo, "Cell", {cell * static_cast<float>(c - 1),
-                                           cell * static_cast<float>(1 - r), 0.0f});
+      GameObject* o = Child(
+          logo, "Cell", {cell * static_cast<float>(c - 1), cell * static_cast<float>(1 - r), 0.0f});
       o->SetLocalScale({cell, cell, 1.0f});
       auto* s = o->AddComponent<engine::SpriteDisplay>();
       s->sprite = art.cellDrop;
