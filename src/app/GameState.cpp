@@ -11,7 +11,9 @@
 #include "common/Context.h"
 #include "common/DataManager.h"
 #include "common/LoadingSceneManager.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/HitArea.h"
 #include "engine/Input.h"
 #include "engine/OpenAddress.h"
 #include "engine/Preferences.h"
@@ -32,9 +34,10 @@ nlohmann::ordered_json PopupJson() {
   return popup;
 }
 // Where things are on the screen, in pixels, for a driver that moves a real pointer: the
-// centre of every board cell, each hand piece's centre, the pointer position that lays the
-// piece's top-left cell on a board cell (as `drag` does), and the palette.
-nlohmann::ordered_json LayoutJson(const BP_GameController& board) {
+// centre of every button that can be pressed now, and with a board on the screen the centre
+// of every board cell, each hand piece's centre, the pointer position that lays the piece's
+// top-left cell on a board cell (as `drag` does), and the palette.
+nlohmann::ordered_json LayoutJson(const BP_GameController* shown) {
   const engine::Camera* camera = engine::Camera::main();
   if (camera == nullptr) return nullptr;
   auto px = [camera](engine::Vector3 world) {
@@ -43,6 +46,16 @@ nlohmann::ordered_json LayoutJson(const BP_GameController& board) {
   };
   nlohmann::ordered_json layout;
   layout["screen"] = {engine::Screen::width(), engine::Screen::height()};
+  nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
+  for (const engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+    const engine::GameObject* o = button->gameObject();
+    const auto* area = o->GetComponent<engine::HitArea>();
+    if (area == nullptr || !area->isActiveAndEnabled() || !button->interactable) continue;
+    buttons[o->name()] = px(o->position());
+  }
+  layout["buttons"] = buttons;
+  if (shown == nullptr) return layout;
+  const BP_GameController& board = *shown;
   layout["cellSize"] = board._cellSize;
   layout["cellPixels"] = camera->WorldToScreenPoint({board._cellSize, 0.0f, 0.0f}).x -
                          camera->WorldToScreenPoint({0.0f, 0.0f, 0.0f}).x;
@@ -126,7 +139,7 @@ std::string GameStateJson(bool withLayout) {
   state["popup"] = PopupJson();
   state["items"] = {DataManager::ItemCount(1), DataManager::ItemCount(2)};
   state["ads"] = AdsStateJson();
-  if (withLayout && board != nullptr) state["layout"] = LayoutJson(*board);
+  if (withLayout) state["layout"] = LayoutJson(board);
   return state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
