@@ -3,9 +3,14 @@
 #include <algorithm>
 
 #include "common/ads/AdsManager.h"
+#include "engine/Engine.h"
 #include "engine/Time.h"
 
 namespace {
+// A fresh process loads the game scene.
+[[maybe_unused]] const bool gResetHookAdded =
+    (engine::Engine::AddResetHook([] { LoadingSceneManager::sceneToLoad = "BrixaGame"; }), true);
+
 // The load's progress while its activation is held never passes this mark.
 constexpr float kLoadEndMark = 0.9f;
 // The bar must show this much before the game scene may take over.
