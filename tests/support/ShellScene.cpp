@@ -3,16 +3,35 @@
 #include "common/Context.h"
 #include "common/ads/AdPlatform.h"
 #include "engine/Button.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/HitArea.h"
+#include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "scenes/Scenes.h"
 
-void ShellScene::SetUp() {
-  EngineFixture::SetUp();
+namespace {
+void Open() {
   AdPlatform::Install(AdsMode::Scripted);
   RegisterScenes();
   engine::SceneManager::LoadScene(GAME_SCENE);
   Context::Init();  // as the loading scene's start-up does
+}
+}  // namespace
+
+void ShellScene::SetUp() {
+  EngineFixture::SetUp();
+  Open();
+  Step();
+}
+
+void ShellScene::ReopenOnTheSameData() {
+  engine::Engine::Reset();
+  backend.reset();
+  backend = std::make_unique<engine::HeadlessBackend>(1080, 1920);
+  engine::Files::SetPersistentDataPath(dataDir);
+  engine::Preferences::Reset();
+  Open();
   Step();
 }
 

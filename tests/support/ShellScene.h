@@ -19,6 +19,10 @@ class ShellScene : public EngineFixture {
  protected:
   void SetUp() override;
 
+  // A new process on the same data folder: everything in memory goes, the stored values are
+  // read back, and the scene opens again.
+  void ReopenOnTheSameData();
+
   static BP_SceneController* Scene();
   static BP_GameController* Board();
   static BP_PanelItem* Item(int id);
