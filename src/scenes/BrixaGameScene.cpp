@@ -56,7 +56,7 @@ constexpr float kHandSpacing = 1.85f;  // between slot centres, where the screen
 constexpr float kScreenMargin = 0.1f;  // world units kept free at the screen's sides
 constexpr float kTopRowY = 4.48f;      // score, best and pause
 constexpr float kBarY = -3.62f;        // the item bar, above the banner's place
-constexpr float kBarHeight = 0.74f;
+constexpr float kBarHeight = 0.9f;
 constexpr float kRoundButton = 0.74f;
 
 // Ink for text on the gold panels: dark in both themes, where white would read poorly.
@@ -366,28 +366,32 @@ void BuildBoard(Build& b) {
 
 // ---- Step 3: the in-game bar -------------------------------------------------------------
 
+// An item button: its icon above its label, a video badge (a use costs a rewarded video) and
+// the overlay shown once the use is spent. Both items share one label size.
 BP_PanelItem* ItemButton(Build& b, GameObject* parent, const char* name, int id, float x,
-                         float width, const char* text, const engine::Sprite* icon) {
+                         float width, float font, const char* text, const engine::Sprite* icon) {
   const GameSprites& art = MakeGameSprites();
   const GameIcons& icons = MakeGameIcons();
-  engine::Button* button =
-      b.Keep(name, parts::PillButton(parent, name, {x, kBarY, 0.0f}, width, kBarHeight, text, icon,
-                                     false, parts::kLayerUi, parts::kOrderPanel));
+  engine::Button* button = b.Keep(name, parts::Pressable(parent, name, {x, kBarY, 0.0f},
+                                                         {width, kBarHeight}, parts::kLayerUi));
   GameObject* o = button->gameObject();
-  // A small video badge: a use costs a rewarded video.
+  parts::Sprite(o, "Face", art.button, {0.0f, 0.0f, 0.0f}, {width / 3.0f, kBarHeight, 1.0f},
+                Role::Button, parts::kOrderPanel);
+  parts::Sprite(o, "Icon", icon, {0.0f, kBarHeight * 0.17f, 0.0f},
+                {kBarHeight * 0.44f, kBarHeight * 0.44f, 1.0f}, Role::Text, parts::kOrderPanel + 1);
+  parts::Label(o, "Text", {0.0f, -kBarHeight * 0.25f, 0.0f}, font, Role::Text, text, true,
+               parts::kOrderPanel + 1);
   GameObject* badge =
-      parts::Child(o, "VideoBadge", {width * 0.5f - 0.12f, kBarHeight * 0.42f, 0.0f});
+      parts::Child(o, "VideoBadge", {width * 0.5f - 0.2f, kBarHeight * 0.5f - 0.16f, 0.0f});
   parts::Sprite(badge, "Face", art.circle, {0.0f, 0.0f, 0.0f}, {0.3f, 0.3f, 1.0f}, Role::Accent,
                 parts::kOrderPanel + 2);
   parts::Sprite(badge, "Icon", icons.video, {0.0f, 0.0f, 0.0f}, {0.18f, 0.18f, 1.0f},
                 Role::AccentText, parts::kOrderPanel + 3);
-  // The overlay once the use is spent: the button dimmed and marked.
   GameObject* overlay = parts::Child(o, "Disabled", {0.0f, 0.0f, -0.05f});
-  parts::Sprite(overlay, "Dim", art.pill, {0.0f, 0.0f, 0.0f}, {width / 3.0f, kBarHeight, 1.0f},
+  parts::Sprite(overlay, "Dim", art.button, {0.0f, 0.0f, 0.0f}, {width / 3.0f, kBarHeight, 1.0f},
                 Role::Overlay, parts::kOrderPanel + 4);
-  parts::Label(overlay, "Text", {0.0f, 0.0f, 0.0f}, 0.2f, Role::AccentText, "USED", true,
-               parts::kOrderPanel + 5)
-      ->color = Color::White();
+  parts::InkLabel(overlay, "Text", {0.0f, 0.0f, 0.0f}, 0.2f, Color::White(), "USED",
+                  parts::kOrderPanel + 5);
   overlay->SetActive(false);
 
   auto* item = o->AddComponent<BP_PanelItem>();
@@ -436,9 +440,11 @@ void BuildIngame(Build& b) {
     b.Keep(name, parts::RoundButton(bar, name, {x, kBarY, 0.0f}, icon, kRoundButton,
                                     parts::kLayerUi, parts::kOrderPanel));
   }
-  b.items[0] =
-      ItemButton(b, bar, "ButtonItem1", 1, -itemX, itemWidth, "New pieces", icons.newPieces);
-  b.items[1] = ItemButton(b, bar, "ButtonItem2", 2, itemX, itemWidth, "Bomb", icons.bomb);
+  // "New pieces" is the longer label: about 7.4 font sizes wide in bold.
+  const float font = std::min(0.17f, (itemWidth - 0.3f) / 7.4f);
+  b.items[0] = ItemButton(b, bar, "ButtonItem1", 1, -itemX, itemWidth, font, "New pieces",
+                          icons.newPieces);
+  b.items[1] = ItemButton(b, bar, "ButtonItem2", 2, itemX, itemWidth, font, "Bomb", icons.bomb);
 }
 
 // ---- Step 4: the main menu ---------------------------------------------------------------
@@ -453,8 +459,8 @@ void BuildMainMenu(Build& b) {
                "fill the rows, clear the board", false);
 
   // The best score sits beside the menu, switched on its own.
-  GameObject* best = parts::Child(nullptr, "ScoreMainMenu", {0.0f, -0.15f, 0.0f});
-  parts::Label(best, "Caption", {0.0f, 0.36f, 0.0f}, 0.2f, Role::TextDim, "BEST SCORE");
+  GameObject* best = parts::Child(nullptr, "ScoreMainMenu", {0.0f, -0.3f, 0.0f});
+  parts::Label(best, "Caption", {0.0f, 0.5f, 0.0f}, 0.2f, Role::TextDim, "BEST SCORE");
   b.scoreMainMenu = best->AddComponent<engine::TextLabel>();
   b.scoreMainMenu->fontSize = 0.5f;
   b.scoreMainMenu->bold = true;
@@ -462,12 +468,12 @@ void BuildMainMenu(Build& b) {
   Themed(b.scoreMainMenu, Role::Gold);
 
   b.Keep("ButtonPlay",
-         parts::PillButton(menu, "ButtonPlay", {0.0f, -1.45f, 0.0f}, 3.0f, 0.95f, "PLAY",
+         parts::PillButton(menu, "ButtonPlay", {0.0f, -1.55f, 0.0f}, 3.0f, 0.95f, "PLAY",
                            icons.play, true, parts::kLayerUi, parts::kOrderPanel));
 
   // The round switches and rating, in one row under Play.
   constexpr float kStep = 1.05f;
-  constexpr float kRowY = -2.75f;
+  constexpr float kRowY = -2.85f;
   for (const auto& [name, icon, x] : {std::tuple{"ButtonSoundOn", icons.soundOn, -kStep},
                                       std::tuple{"ButtonSoundOff", icons.soundOff, -kStep},
                                       std::tuple{"ButtonLightOn", icons.lightOn, 0.0f},
@@ -500,7 +506,7 @@ GameObject* OverlayPanel(const char* name, const char* title, float cardHeight) 
   // The panel sprite is 2 by 2 units.
   parts::Sprite(panel, "Card", art.panel, {0.0f, 0.0f, 0.0f}, {2.1f, cardHeight * 0.5f, 1.0f},
                 Role::Panel, parts::kOrderOverlay + 1);
-  parts::Label(panel, "Title", {0.0f, cardHeight * 0.5f - 0.55f, 0.0f}, 0.42f, Role::Text, title,
+  parts::Label(panel, "Title", {0.0f, cardHeight * 0.5f - 0.55f, 0.0f}, 0.36f, Role::Text, title,
                true, parts::kOrderOverlay + 2);
   panel->SetActive(false);
   return panel;

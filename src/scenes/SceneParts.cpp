@@ -85,21 +85,28 @@ engine::Button* PillButton(GameObject* parent, const char* name, Vector3 local, 
   Sprite(o, "Face", MakeGameSprites().pill, {0.0f, 0.0f, 0.0f}, {width / 3.0f, height, 1.0f},
          main ? Role::Accent : Role::Button, order);
   const Role ink = main ? Role::AccentText : Role::Text;
-  const float font = std::min(height * 0.34f, 0.3f);
+  // The label's width is estimated from its letters (bold capitals and digits are about as
+  // wide as the font size, small letters less), and the font shrinks until icon and label fit
+  // inside the pill's straight part.
+  float em = 0.0f;
+  for (const char ch : text) {
+    em += ch == ' ' ? 0.4f : (ch >= 'a' && ch <= 'z') ? 0.74f : 0.98f;
+  }
+  const float iconSize = icon != nullptr ? height * 0.5f : 0.0f;
+  const float gap = icon != nullptr ? height * 0.16f : 0.0f;
+  const float room = width - height * 0.55f - iconSize - gap;
+  const float font = std::min({height * 0.34f, 0.3f, em > 0.0f ? room / em : 0.3f});
   if (icon == nullptr) {
     Label(o, "Text", {0.0f, 0.0f, 0.0f}, font, ink, text, true, order + 1);
     return b;
   }
-  // Icon and label centred together; the label's width is guessed from its length, which is
-  // close enough for the game's short bold labels.
-  const float iconSize = height * 0.55f;
-  const float textWidth = font * 0.62f * static_cast<float>(text.size());
-  const float total = iconSize + 0.12f + textWidth;
+  // Icon and label centred together.
+  const float total = iconSize + gap + font * em;
   const float left = -total * 0.5f;
   Sprite(o, "Icon", icon, {left + iconSize * 0.5f, 0.0f, 0.0f}, {iconSize, iconSize, 1.0f}, ink,
          order + 1);
   engine::TextLabel* label =
-      Label(o, "Text", {left + iconSize + 0.12f, 0.0f, 0.0f}, font, ink, text, true, order + 1);
+      Label(o, "Text", {left + iconSize + gap, 0.0f, 0.0f}, font, ink, text, true, order + 1);
   label->align = engine::TextLabel::Align::Left;
   return b;
 }

@@ -1,5 +1,5 @@
 // The game in a real browser: Debian's Chromium, headless, driven through the DevTools
-// protocol. Serves the web build on 127.0.0.1, waits for the board, drags a piece with real
+// protocol. Serves the web build on 127.0.0.1, presses Play on the main menu, drags a piece with real
 // pointer events (mouse, then touch), checks the cell's pixels on a screenshot, hides the page
 // behind another tab and shows it again, reloads the page and checks that the saved game came
 // back.
@@ -188,9 +188,37 @@ async function state(page) {
   return page.evaluate(() => (window.brixa ? window.brixa.state() : null));
 }
 
-// Waits until the page shows the board with a hand that can be picked up, the pieces at
-// rest (a second of frames after the state first answers).
+// Canvas pixels to page pixels.
+async function pageMapping(page) {
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return {left: r.left, top: r.top, scale: r.width / document.getElementById('canvas').width};
+  });
+  return (p) => [rect.left + p[0] * rect.scale, rect.top + p[1] * rect.scale];
+}
+
+// A press held for a few frames, as a finger does.
+async function press(page, at) {
+  await page.mouse.move(at[0], at[1]);
+  await page.mouse.down();
+  await new Promise((r) => setTimeout(r, 100));
+  await page.mouse.up();
+}
+
+// The game opens on its loading scene, which hands over to the main menu; the first app-open
+// test ad may come up over it and is closed. Then Play, and the board with a hand that can be
+// picked up, the pieces at rest (a second of frames after the state first answers).
 async function waitForBoard(page, what) {
+  const toPage = await pageMapping(page);
+  const testAd = (s) => (s.ads && s.ads.testAd) || {};
+  const menu = await waitFor(page, (s) => s.scene === 'BrixaGame' && s.layout &&
+                             (s.layout.buttons.ButtonPlay || testAd(s).showing), 30000,
+                             `${what}: the main menu never came`);
+  if (testAd(menu).showing) await press(page, toPage(testAd(menu).close));
+  const ready = await waitFor(page, (s) => s.layout.buttons.ButtonPlay && !testAd(s).showing,
+                              10000, `${what}: the menu's Play did not come up`);
+  await press(page, toPage(ready.layout.buttons.ButtonPlay));
+  await page.evaluate(() => { window.brixaBoardSince = undefined; });
   try {
     await page.waitForFunction(() => {
       const s = window.brixa && window.brixa.state();
@@ -286,12 +314,7 @@ async function main() {
     if (layout.screen[0] !== VIEW.width * VIEW.deviceScaleFactor) {
       fail(`the canvas is not drawn at the screen's density: ${layout.screen}`);
     }
-    // Canvas pixels to page pixels.
-    const rect = await page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
-      return {left: r.left, top: r.top, scale: r.width / document.getElementById('canvas').width};
-    });
-    const toPage = (p) => [rect.left + p[0] * rect.scale, rect.top + p[1] * rect.scale];
+    const toPage = await pageMapping(page);
     const cell = layout.cellPixels;
     const centre = [layout.cell00[0] + TARGET[1] * cell, layout.cell00[1] + TARGET[0] * cell];
     // Screenshot pixels are page pixels times the density.

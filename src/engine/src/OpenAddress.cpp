@@ -1,21 +1,31 @@
 #include "engine/OpenAddress.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
 
 #include "engine/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// In a page the browser is the handler: a new tab, with no hold on this one. The address is
+// handed over as a value, never read as script.
+EM_JS(void, brixa_open_address, (const char* address),
+      { window.open(UTF8ToString(address), '_blank', 'noopener'); });
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 extern char** environ;
+#endif
 
 namespace engine {
 
 namespace {
 std::string gHandler;
 std::vector<std::string> gOpened;
+#ifndef __EMSCRIPTEN__
 std::vector<pid_t> gChildren;
+#endif
 constexpr std::size_t kMaxAddress = 4096;
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -28,6 +38,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 // Handlers that have ended are collected so that none lingers as a zombie.
 void ReapChildren() {
+#ifndef __EMSCRIPTEN__
   for (std::size_t i = 0; i < gChildren.size();) {
     int status = 0;
     const pid_t r = waitpid(gChildren[i], &status, WNOHANG);
@@ -38,6 +49,7 @@ void ReapChildren() {
       gChildren.pop_back();
     }
   }
+#endif
 }
 }  // namespace
 
@@ -63,6 +75,11 @@ bool OpenAddress::Open(std::string_view address) {
     gOpened.push_back(std::move(text));
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  brixa_open_address(text.c_str());
+  gOpened.push_back(std::move(text));
+  return true;
+#else
   ReapChildren();
   std::string program = gHandler;
   char* argv[] = {program.data(), text.data(), nullptr};
@@ -76,6 +93,7 @@ bool OpenAddress::Open(std::string_view address) {
   gChildren.push_back(pid);
   gOpened.push_back(std::move(text));
   return true;
+#endif
 }
 
 void OpenAddress::SetSystemHandler(std::string program) { gHandler = std::move(program); }
