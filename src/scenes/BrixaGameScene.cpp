@@ -372,8 +372,8 @@ BP_PanelItem* ItemButton(Build& b, GameObject* parent, const char* name, int id,
                          float width, float font, const char* text, const engine::Sprite* icon) {
   const GameSprites& art = MakeGameSprites();
   const GameIcons& icons = MakeGameIcons();
-  engine::Button* button = b.Keep(name, parts::Pressable(parent, name, {x, kBarY, 0.0f},
-                                                         {width, kBarHeight}, parts::kLayerUi));
+  engine::Button* button = b.Keep(
+      name, parts::Pressable(parent, name, {x, kBarY, 0.0f}, {width, kBarHeight}, parts::kLayerUi));
   GameObject* o = button->gameObject();
   parts::Sprite(o, "Face", art.button, {0.0f, 0.0f, 0.0f}, {width / 3.0f, kBarHeight, 1.0f},
                 Role::Button, parts::kOrderPanel);
@@ -442,8 +442,8 @@ void BuildIngame(Build& b) {
   }
   // "New pieces" is the longer label: about 7.4 font sizes wide in bold.
   const float font = std::min(0.17f, (itemWidth - 0.3f) / 7.4f);
-  b.items[0] = ItemButton(b, bar, "ButtonItem1", 1, -itemX, itemWidth, font, "New pieces",
-                          icons.newPieces);
+  b.items[0] =
+      ItemButton(b, bar, "ButtonItem1", 1, -itemX, itemWidth, font, "New pieces", icons.newPieces);
   b.items[1] = ItemButton(b, bar, "ButtonItem2", 2, itemX, itemWidth, font, "Bomb", icons.bomb);
 }
 
@@ -506,8 +506,11 @@ GameObject* OverlayPanel(const char* name, const char* title, float cardHeight) 
   // The panel sprite is 2 by 2 units.
   parts::Sprite(panel, "Card", art.panel, {0.0f, 0.0f, 0.0f}, {2.1f, cardHeight * 0.5f, 1.0f},
                 Role::Panel, parts::kOrderOverlay + 1);
-  parts::Label(panel, "Title", {0.0f, cardHeight * 0.5f - 0.55f, 0.0f}, 0.36f, Role::Text, title,
-               true, parts::kOrderOverlay + 2);
+  // The card is 4.2 units wide; a long title gets a smaller font.
+  const float titleSize =
+      std::min(0.36f, 3.5f / (0.98f * static_cast<float>(std::string(title).size())));
+  parts::Label(panel, "Title", {0.0f, cardHeight * 0.5f - 0.55f, 0.0f}, titleSize, Role::Text,
+               title, true, parts::kOrderOverlay + 2);
   panel->SetActive(false);
   return panel;
 }
@@ -526,8 +529,8 @@ void BuildOverlays(Build& b) {
   PanelButton(b, b.panelPause, "ButtonRestart", -0.25f, "RESTART", icons.replay, false);
   PanelButton(b, b.panelPause, "ButtonHome", -1.25f, "HOME", icons.home, false);
 
-  b.panelContinue = OverlayPanel("PanelContinue", "NO MORE SPACE", 4.6f);
-  parts::Label(b.panelContinue, "Message", {0.0f, 0.95f, 0.0f}, 0.21f, Role::TextDim,
+  b.panelContinue = OverlayPanel("PanelContinue", "CONTINUE?", 4.6f);
+  parts::Label(b.panelContinue, "Message", {0.0f, 0.95f, 0.0f}, 0.19f, Role::TextDim,
                "Watch a video to clear\nthe top three rows and go on", false,
                parts::kOrderOverlay + 2);
   PanelButton(b, b.panelContinue, "ButtonContinue", -0.25f, "CONTINUE", icons.video, true);

@@ -211,8 +211,8 @@ TEST_F(ShellScreenshotTest, ASwitchMidGameLooksLikeTheSameGameStartedInThatTheme
   EXPECT_NE(BP_GameController::Instance()->_score, 0) << "the moves were played";
 }
 
-// The README's pictures: a game with its in-game bar and the test banner, the pause panel and
-// the end panel, on the simulated ad network as the window shows it.
+// The README's pictures: a game with its in-game bar and the test banner, the pause panel, the
+// continue offer and the end panel, on the simulated ad network as the window shows it.
 TEST_F(ShellScreenshotTest, ThePanelsOfAGame) {
   Open(true, "simulated");
   // The first app-open test ad comes up over the loading screen; its close button ends it.
@@ -233,6 +233,10 @@ TEST_F(ShellScreenshotTest, ThePanelsOfAGame) {
   for (int r = 0; r < 9; ++r) {
     for (int c = 0; c < 9; ++c) board->_boardCells(r, c) = c == r % 3 * 3 ? 0 : 1;
   }
+  BP_SceneController* scene = engine::FindObjectOfType<BP_SceneController>();
+  scene->ActivePanel(scene->panelContinue.Get());
+  Run(0.2f);
+  Screenshot("shell-continue");
   board->events.onEndGame();  // as the board reports a declined continue
   Run(0.3f);
   const Shot end = Screenshot("shell-end");

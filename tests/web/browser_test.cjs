@@ -211,12 +211,26 @@ async function press(page, at) {
 async function waitForBoard(page, what) {
   const toPage = await pageMapping(page);
   const testAd = (s) => (s.ads && s.ads.testAd) || {};
-  const menu = await waitFor(page, (s) => s.scene === 'BrixaGame' && s.layout &&
-                             (s.layout.buttons.ButtonPlay || testAd(s).showing), 30000,
-                             `${what}: the main menu never came`);
-  if (testAd(menu).showing) await press(page, toPage(testAd(menu).close));
-  const ready = await waitFor(page, (s) => s.layout.buttons.ButtonPlay && !testAd(s).showing,
-                              10000, `${what}: the menu's Play did not come up`);
+  // Play once the menu has shown for a second with no test ad over it.
+  const end = Date.now() + 30000;
+  let ready = null;
+  let quietSince = null;
+  while (!ready) {
+    const s = await state(page);
+    if (s && s.scene === 'BrixaGame' && s.layout) {
+      if (testAd(s).showing) {
+        await press(page, toPage(testAd(s).close));
+        quietSince = null;
+      } else if (s.layout.buttons.ButtonPlay) {
+        if (quietSince === null) quietSince = Date.now();
+        if (Date.now() - quietSince >= 1000) ready = s;
+      }
+    }
+    if (!ready && Date.now() > end) {
+      fail(`${what}: the main menu never came (state ${JSON.stringify(s)})`);
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
   await press(page, toPage(ready.layout.buttons.ButtonPlay));
   await page.evaluate(() => { window.brixaBoardSince = undefined; });
   try {
