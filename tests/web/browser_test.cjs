@@ -209,7 +209,6 @@ async function press(page, at) {
 // test ad may come up over it and is closed. Then Play, and the board with a hand that can be
 // picked up, the pieces at rest (a second of frames after the state first answers).
 async function waitForBoard(page, what) {
-  const toPage = await pageMapping(page);
   const testAd = (s) => (s.ads && s.ads.testAd) || {};
   // Play once the menu has shown for a second with no test ad over it.
   const end = Date.now() + 30000;
@@ -219,7 +218,7 @@ async function waitForBoard(page, what) {
     const s = await state(page);
     if (s && s.scene === 'BrixaGame' && s.layout) {
       if (testAd(s).showing) {
-        await press(page, toPage(testAd(s).close));
+        await press(page, (await pageMapping(page))(testAd(s).close));
         quietSince = null;
       } else if (s.layout.buttons.ButtonPlay) {
         if (quietSince === null) quietSince = Date.now();
@@ -231,7 +230,7 @@ async function waitForBoard(page, what) {
     }
     await new Promise((r) => setTimeout(r, 100));
   }
-  await press(page, toPage(ready.layout.buttons.ButtonPlay));
+  await press(page, (await pageMapping(page))(ready.layout.buttons.ButtonPlay));
   await page.evaluate(() => { window.brixaBoardSince = undefined; });
   try {
     await page.waitForFunction(() => {
