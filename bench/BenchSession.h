@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -17,16 +18,13 @@
 #include "engine/Random.h"
 
 // A fresh engine on the headless backend (1080 by 1920), quiet, seeded, saving into a private
-// folder (in memory where the system offers one, so that the game's saves do not measure the
-// disk). Everything goes when it does.
+// folder (by default in memory where the system offers one, so that the game's saves do not
+// measure the disk; DiskFolder for a folder on disk). Everything goes when it does.
 class BenchSession {
  public:
-  explicit BenchSession(std::uint64_t seed) {
+  explicit BenchSession(std::uint64_t seed, std::filesystem::path root = MemoryFolder()) {
     engine::Log::SetQuiet(true);
     engine::Engine::Reset();
-    const std::filesystem::path shm = "/dev/shm";
-    const std::filesystem::path root =
-        std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
     _dataDir = root / ("brixa-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(_dataDir);
     std::filesystem::create_directories(_dataDir);
@@ -40,6 +38,20 @@ class BenchSession {
     std::error_code ec;
     std::filesystem::remove_all(_dataDir, ec);
   }
+  // Where the data folder goes by default: in memory where the system offers it.
+  static std::filesystem::path MemoryFolder() {
+    const std::filesystem::path shm = "/dev/shm";
+    return std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+  }
+  // A folder on the disk that holds the program's build: what a player's data folder is on.
+  static std::filesystem::path DiskFolder() {
+    if (const char* dir = std::getenv("BRIXA_BENCH_DISK_DIR"); dir != nullptr && *dir != '\0') {
+      return dir;
+    }
+    return std::filesystem::current_path();
+  }
+  const std::filesystem::path& dataDir() const { return _dataDir; }
+
   BenchSession(const BenchSession&) = delete;
   BenchSession& operator=(const BenchSession&) = delete;
 

@@ -1,13 +1,18 @@
-// Whole games played headless on the real board scene (the game-over test alone is in
-// board_bench). Allocations are counted per iteration: a whole game makes some at each deal and
-// save (shape texts, the saved texts), none per frame.
+// Whole games played headless on the test board scene and on the real game scene (the
+// game-over test alone is in board_bench). Allocations are counted per iteration: a whole game
+// makes some at each deal and save (shape texts, the saved texts), none per frame.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "BenchSession.h"
 #include "CountingAllocator.h"
+#include "app/App.h"
+#include "app/ScriptRunner.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "engine/HeadlessBackend.h"
@@ -85,6 +90,63 @@ void BM_WholeHeadlessGame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_WholeHeadlessGame)->Unit(benchmark::kMillisecond);
+
+// The real game: the game scene with its real catalogue, started as the program starts it,
+// played by the script runner's own player (autoplay, through the pointer path) to game over
+// and started again with Play again. Every drop saves the game: into a data folder on disk
+// (each save is written and fsynced, then renamed into place), or in memory (/dev/shm), which
+// shows what the disk costs. Leaves out drawing (the headless backend draws nothing).
+void RealGame(benchmark::State& state, const std::filesystem::path& root) {
+  BenchSession session{1, root};
+  AppOptions options;
+  options.headless = true;
+  options.dataDir = session.dataDir().string();
+  options.seed = 1;
+  StartSession(options);
+  std::ostringstream out;
+  std::ostringstream err;
+  ScriptRunner runner(session.backend, out, err);
+  int line = 0;
+  const auto run = [&](std::string_view command) {
+    if (runner.RunLine(command, ++line) == ScriptRunner::Outcome::Error) {
+      state.SkipWithError(err.str().c_str());
+      return false;
+    }
+    return true;
+  };
+  const auto over = [&] {
+    out.str("");
+    run("state");
+    return out.str().find("\"gameOver\":true") != std::string::npos;
+  };
+  // autoplay stops at game over; a game the player never loses stops at the count.
+  const auto playOne = [&] {
+    run("autoplay 5000");
+    const bool ended = over();
+    run("click ButtonPlayAgain");
+    run("wait 0.5");
+    return ended;
+  };
+  run("wait 1");
+  playOne();  // warms the pools
+  const long long before = CountingAllocator::Count();
+  for (auto _ : state) {
+    if (!playOne()) state.SkipWithError("a game did not end");
+  }
+  ReportAllocations(state, before);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RealGameSavingOnDisk(benchmark::State& state) {
+  RealGame(state, BenchSession::DiskFolder());
+}
+// Wall time: on disk the saves wait for the device.
+BENCHMARK(BM_RealGameSavingOnDisk)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_RealGameSavingInMemory(benchmark::State& state) {
+  RealGame(state, BenchSession::MemoryFolder());
+}
+BENCHMARK(BM_RealGameSavingInMemory)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 

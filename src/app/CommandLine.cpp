@@ -25,6 +25,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 const char* UsageText() {
   return "usage: brixa [--size WxH] [--data-dir DIR] [--seed N] [--font PATH]\n"
          "             [--screenshot PATH [--after SECONDS]] [--print-state] [--verbose]\n"
+         "             [--renderer auto|gpu|software] [--print-timings]\n"
          "       brixa --headless [--data-dir DIR] [--seed N] [--script FILE|-] [--verbose]\n"
          "       either with [--remote-config PATH|URL] [--remote-deps ok|fixable|unavailable]\n"
          "                   [--installed-apps PACKAGE,PACKAGE...]\n"
@@ -53,6 +54,20 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
       options.verbose = true;
     } else if (a == "--print-state") {
       options.printState = true;
+    } else if (a == "--print-timings") {
+      options.printTimings = true;
+    } else if (a == "--renderer") {
+      if (!value(v)) return false;
+      if (v == "auto") {
+        options.renderer = AppOptions::Renderer::Auto;
+      } else if (v == "gpu") {
+        options.renderer = AppOptions::Renderer::Gpu;
+      } else if (v == "software") {
+        options.renderer = AppOptions::Renderer::Software;
+      } else {
+        error = "--renderer takes auto, gpu or software";
+        return false;
+      }
     } else if (a == "--data-dir") {
       if (!value(options.dataDir)) return false;
     } else if (a == "--script") {

@@ -19,6 +19,10 @@ struct AppOptions {
   bool printState = false;  // window: print a state line after every pointer release
   std::string fontPath;     // window: the text font (default DejaVu Sans)
   bool verbose = false;     // info lines of the game on standard error too, not only errors
+  // window: which renderer draws ("auto": the GPU's, or software where OpenGL would only be a
+  // software rasteriser)
+  enum class Renderer { Auto, Gpu, Software } renderer = Renderer::Auto;
+  bool printTimings = false;  // window: start-up and drag figures on standard error
   bool help = false;
   // Remote services: where the configuration comes from (a file or a http(s):// or file:///
   // address; empty: the one built into the program), how the dependency check answers, and

@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/GameState.h"
+#include "engine/Log.h"
 #include "engine/WebBackend.h"
 
 namespace {
@@ -36,6 +37,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brixa_web_state() {
 }
 
 int main() {
+  // As on the desktop: info lines and the ad networks' commentary only when asked for
+  // (`?verbose=1`), errors always.
+  engine::Log::SetVerbose(engine::WebBackend::AddressParameter("verbose").has_value());
   engine::WebOptions web;
   gBackend = new engine::WebBackend(web);
   if (!gBackend->ok()) return 1;

@@ -1,7 +1,15 @@
 #include "app/WindowMain.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "app/App.h"
@@ -87,9 +95,74 @@ class ShowAdWhenReady : public engine::Behaviour {
     if (shown) SetEnabled(false);
   }
 };
+// The heap-allocation counter of a benchmark's preloaded library, when there is one.
+std::uint64_t (*HeapCounter())() {
+  return reinterpret_cast<std::uint64_t (*)()>(dlsym(RTLD_DEFAULT, "brixa_heap_allocations"));
+}
+
+// steady_clock microseconds at which this process was started: from the launcher's note of
+// the wall clock just before it started us (BRIXA_LAUNCH_NS, nanoseconds since the epoch) when
+// it left one, else from the kernel's start time (to a hundredth of a second).
+std::int64_t ExecMicros() {
+  using namespace std::chrono;
+  const std::int64_t steadyNow =
+      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+  if (const char* launch = std::getenv("BRIXA_LAUNCH_NS"); launch != nullptr) {
+    long long ns = 0;
+    const char* end = launch + std::strlen(launch);
+    if (auto [p, ec] = std::from_chars(launch, end, ns); ec == std::errc() && p == end) {
+      const std::int64_t realNow =
+          duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+      return steadyNow - (realNow - ns / 1000);
+    }
+  }
+  // Field 22 of /proc/self/stat, after the command name in parentheses.
+  std::FILE* f = std::fopen("/proc/self/stat", "r");
+  if (f == nullptr) return steadyNow;
+  char line[1024] = {};
+  const std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+  std::fclose(f);
+  const char* close = std::strrchr(line, ')');
+  if (n == 0 || close == nullptr) return steadyNow;
+  const char* p = close + 2;  // field 3
+  for (int field = 3; field < 22 && p != nullptr; ++field) {
+    p = std::strchr(p, ' ');
+    if (p != nullptr) ++p;
+  }
+  if (p == nullptr) return steadyNow;
+  const unsigned long long ticks = std::strtoull(p, nullptr, 10);
+  timespec boot{};
+  clock_gettime(CLOCK_BOOTTIME, &boot);
+  const double sinceBoot =
+      static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) / 1e9;
+  const double age =
+      sinceBoot - static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return steadyNow - static_cast<std::int64_t>(age * 1e6);
+}
+
+void PrintTimings(const engine::SdlBackend& backend, std::int64_t execMicros) {
+  const std::int64_t present = backend.firstPresentMicros();
+  if (present != 0) {
+    std::fprintf(stderr, "timings: first frame presented %.1f ms after exec (%s renderer)\n",
+                 static_cast<double>(present - execMicros) / 1000.0,
+                 backend.softwareRenderer() ? "software" : "gpu");
+  }
+  const engine::SdlFrameFigures& d = backend.dragFigures();
+  if (d.framesDrawn > 0) {
+    std::fprintf(stderr, "timings: %lld frames drawn while dragging, %.3f ms CPU each",
+                 static_cast<long long>(d.framesDrawn),
+                 static_cast<double>(d.cpuMicros) / 1000.0 / static_cast<double>(d.framesDrawn));
+    if (HeapCounter() != nullptr) {
+      std::fprintf(stderr, ", %.2f heap allocations each",
+                   static_cast<double>(d.heapAllocations) / static_cast<double>(d.framesDrawn));
+    }
+    std::fputc('\n', stderr);
+  }
+}
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
+  const std::int64_t execMicros = options.printTimings ? ExecMicros() : 0;
 #ifdef __linux__
   // Without a display the window would open nowhere and the game would run unseen.
   if (!HasDisplay()) {
@@ -101,6 +174,18 @@ int RunWindow(const AppOptions& options) {
   }
 #endif
   engine::SdlOptions sdl;
+  switch (options.renderer) {
+    case AppOptions::Renderer::Auto:
+      sdl.renderer = engine::SdlRenderer::Auto;
+      break;
+    case AppOptions::Renderer::Gpu:
+      sdl.renderer = engine::SdlRenderer::Gpu;
+      break;
+    case AppOptions::Renderer::Software:
+      sdl.renderer = engine::SdlRenderer::Software;
+      break;
+  }
+  sdl.heapAllocations = HeapCounter();
   sdl.width = options.width;
   sdl.height = options.height;
   sdl.fontPath = options.fontPath;
@@ -122,6 +207,7 @@ int RunWindow(const AppOptions& options) {
       trigger->AddComponent<ShowAdWhenReady>()->format = options.showAd;
     }
     code = backend.Run();
+    if (options.printTimings) PrintTimings(backend, execMicros);
     engine::Engine::Reset();  // every object goes before the window and the audio device
   }
   return code;

@@ -17,7 +17,9 @@ void FadeOut::Update() {
 
 void FadeOut::Apply(float t) {
   if (auto* sprite = gameObject()->GetComponent<engine::SpriteDisplay>()) {
-    sprite->color.a = startAlpha * (1.0f - t) * (1.0f - t);
+    engine::Color c = sprite->color;
+    c.a = startAlpha * (1.0f - t) * (1.0f - t);
+    sprite->color = c;
   }
   const float u = 1.0f - (1.0f - t) * (1.0f - t);  // eases out
   gameObject()->SetLocalScale(startScale + (endScale - startScale) * u);

@@ -55,21 +55,33 @@ Edge RoundedBox(float px, float py, float cx, float cy, float hx, float hy, floa
   return {qy - radius, 0.0f, sy};
 }
 
+// Output pixels per design pixel while a texture is drawn at a size other than its own: the
+// edges' ramp stays one output pixel wide at every size.
+float gEdgeScale = 1.0f;
+
 // Share of a pixel covered by a shape, from the distance of the pixel's centre to its outline:
 // a one-pixel ramp that matches box-filtered coverage on straight edges.
-float Coverage(float d) { return Clamp01(0.5f - d); }
+float Coverage(float d) { return Clamp01(0.5f - d * gEdgeScale); }
 
+// A sprite whose texture is drawn on demand at any size: the shade is given positions in the
+// design's pixels (width by height), whatever the size asked for.
 template <class Shade>
 const engine::Sprite* Draw(const char* name, int width, int height, Shade shade,
                            float pixelsPerUnit = kArtPixelsPerUnit) {
-  engine::Texture* texture = engine::Assets::CreateTexture(name, width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Rgba c = shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-      texture->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)] = Pack(c);
-    }
-  }
+  engine::Texture* texture = engine::Assets::CreateDrawnTexture(
+      name, width, height, [width, height, shade](std::uint32_t* out, int w, int h) {
+        const float sx = static_cast<float>(width) / static_cast<float>(w);
+        const float sy = static_cast<float>(height) / static_cast<float>(h);
+        gEdgeScale = 2.0f / (sx + sy);
+        for (int y = 0; y < h; ++y) {
+          const float py = (static_cast<float>(y) + 0.5f) * sy;
+          for (int x = 0; x < w; ++x) {
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                static_cast<std::size_t>(x)] = Pack(shade((static_cast<float>(x) + 0.5f) * sx, py));
+          }
+        }
+        gEdgeScale = 1.0f;
+      });
   ++texture->revision;
   return engine::Assets::CreateSprite(name, texture, pixelsPerUnit);
 }
@@ -174,9 +186,12 @@ const engine::Sprite* DrawStreak() {
         std::min(static_cast<float>(x) + 0.5f, kW - (static_cast<float>(x) + 0.5f));
     along[static_cast<std::size_t>(x)] = Smoothstep(0.0f, 1.6f * kCellPixels, fromEnd);
   }
-  return Draw("brixa.streak", kW, kH, [&](float x, float y) {
-    return Grey(1.0f,
-                Clamp01(across[static_cast<std::size_t>(y)] * along[static_cast<std::size_t>(x)]));
+  return Draw("brixa.streak", kW, kH, [across, along](float x, float y) {
+    const auto at = [](const std::vector<float>& profile, float p) {
+      const auto i = static_cast<std::size_t>(std::max(0.0f, p));
+      return profile[std::min(i, profile.size() - 1)];
+    };
+    return Grey(1.0f, Clamp01(at(across, y) * at(along, x)));
   });
 }
 

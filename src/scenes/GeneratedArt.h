@@ -2,9 +2,10 @@
 
 #include "engine/Sprite.h"
 
-// The game's sprites, drawn by code the first time they are asked for and kept for the whole
-// process (the engine's asset store owns them). Every sprite has its own texture; edges are
-// antialiased from the exact distance to each shape's outline, alpha is straight.
+// The game's sprites, drawn by code and kept for the whole process (the engine's asset store
+// owns them). Every sprite has its own texture, drawn on demand at whatever size the window
+// shows it (the sizes below are the design's); edges are antialiased from the exact distance
+// to each shape's outline at that size, alpha is straight.
 //
 // All sprites use kArtPixelsPerUnit, so one board cell (kCellPixels wide) is one world unit
 // at scale 1. Shapes marked "white" are drawn in white and grey so that a tint colours them.
@@ -43,5 +44,6 @@ struct GameSprites {
 inline constexpr int kCellPixels = 128;
 inline constexpr float kArtPixelsPerUnit = 128.0f;
 
-// Draws the sprites on the first call; later calls return the same ones.
+// Makes the sprites on the first call (their pixels are drawn only when asked for); later
+// calls return the same ones.
 const GameSprites& MakeGameSprites();

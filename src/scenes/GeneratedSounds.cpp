@@ -328,7 +328,7 @@ struct SoundBank {
   engine::AudioClip deal = MakeDeal();
   engine::AudioClip gameOver = MakeGameOver();
   engine::AudioClip click = MakeClick();
-  engine::AudioClip music = MakeMusic();
+  engine::AudioClip music{"brixa.music", [] { return MakeMusic().samples(); }};  // on first play
   GameSounds sounds{&drop, &clear, &deal, &gameOver, &click, &music};
 };
 

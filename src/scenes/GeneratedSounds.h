@@ -13,7 +13,7 @@ struct GameSounds {
   const engine::AudioClip* click = nullptr;     // button tick, 50 ms
   // Calm music: soft pad chords, a bass and a slow arpeggio, 12 s, quiet (peak at 30 % of
   // full scale). Rendered round a circle, so the last sample runs straight into the first
-  // and the loop has no seam.
+  // and the loop has no seam. Synthesised when first played (about 10 ms), not at start.
   const engine::AudioClip* music = nullptr;
 };
 

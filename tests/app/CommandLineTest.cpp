@@ -81,3 +81,35 @@ TEST(CommandLine, OptionsThatCannotGoTogetherAreRefused) {
   EXPECT_TRUE(verbose.verbose);
   EXPECT_FALSE(AppOptions().verbose) << "the game's info lines are off by default";
 }
+
+TEST(CommandLine, RendererChoiceAndTimings) {
+  struct Case {
+    const char* value;
+    bool ok;
+    AppOptions::Renderer renderer;
+  };
+  const Case cases[] = {
+      {"auto", true, AppOptions::Renderer::Auto},
+      {"gpu", true, AppOptions::Renderer::Gpu},
+      {"software", true, AppOptions::Renderer::Software},
+      {"GPU", false, AppOptions::Renderer::Auto},
+      {"", false, AppOptions::Renderer::Auto},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    AppOptions o;
+    std::string error;
+    EXPECT_EQ(ParseCommandLine({"--renderer", c.value}, o, error), c.ok);
+    EXPECT_EQ(o.renderer, c.renderer);
+    if (!c.ok) {
+      EXPECT_NE(error.find("--renderer takes auto, gpu or software"), std::string::npos);
+    }
+  }
+  AppOptions o;
+  std::string error;
+  EXPECT_EQ(o.renderer, AppOptions::Renderer::Auto);
+  EXPECT_FALSE(o.printTimings);
+  ASSERT_TRUE(ParseCommandLine({"--print-timings"}, o, error)) << error;
+  EXPECT_TRUE(o.printTimings);
+  EXPECT_FALSE(ParseCommandLine({"--renderer"}, o, error));
+}

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "engine/ImageWidget.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/ParticleBurst.h"
+#include "engine/Routine.h"
 #include "engine/SdlBackend.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteDisplay.h"
@@ -207,7 +210,157 @@ TEST_F(SdlBackendTest, RotationScaleTintAndNewTexturePixelsShow) {
   EXPECT_EQ(s.At(Px(0.0f), Py(-1.5f)), (Rgb{255, 0, 255}));
 }
 
-TEST_F(SdlBackendTest, AnUnchangedSceneIsNotDrawnAgainButAnyChangeIs) {
+// What the redraw test changes: one of each drawable, a child under a parent, the camera.
+struct RedrawScene {
+  SpriteDisplay* sprite = nullptr;
+  SpriteDisplay* child = nullptr;
+  ImageWidget* image = nullptr;
+  Texture* imageTexture = nullptr;
+  TextLabel* label = nullptr;
+  ParticleBurst* burst = nullptr;
+  Camera* camera = nullptr;
+};
+
+// A frame is drawn again exactly when something on screen may have changed: every property
+// that changes pixels, for every kind of drawable, must cause a redraw; setting a value it
+// already has, or nothing at all, must not.
+TEST_F(SdlBackendTest, EveryVisibleChangeRedrawsAndNothingElseDoes) {
+  using Change = std::function<void(RedrawScene&)>;
+  const Sprite* other = MakeSprite("t-other", 10, 10, {kGreen});
+  struct Case {
+    const char* name;
+    Change change;
+    bool draws;
+  };
+  const Case cases[] = {
+      {"nothing", [](RedrawScene&) {}, false},
+      {"sprite: same tint", [](RedrawScene& r) { r.sprite->color = r.sprite->color; }, false},
+      {"sprite: tint",
+       [](RedrawScene& r) {
+         r.sprite->color = {0.0f, 0.0f, 1.0f, 1.0f};
+       },
+       true},
+      {"sprite: sprite", [other](RedrawScene& r) { r.sprite->sprite = other; }, true},
+      {"sprite: order", [](RedrawScene& r) { r.sprite->sortingOrder = 7; }, true},
+      {"sprite: disabled", [](RedrawScene& r) { r.sprite->SetEnabled(false); }, true},
+      {"sprite: destroyed", [](RedrawScene& r) { Destroy(r.sprite); }, true},
+      {"object: same position",
+       [](RedrawScene& r) {
+         r.sprite->gameObject()->SetPosition(r.sprite->gameObject()->position());
+       },
+       false},
+      {"object: position",
+       [](RedrawScene& r) {
+         r.sprite->gameObject()->SetPosition({0.5f, 0.0f, 0.0f});
+       },
+       true},
+      {"object: scale",
+       [](RedrawScene& r) {
+         r.sprite->gameObject()->SetLocalScale({2.0f, 1.0f, 1.0f});
+       },
+       true},
+      {"object: rotation", [](RedrawScene& r) { r.sprite->gameObject()->SetRotation({30.0f}); },
+       true},
+      {"object: inactive", [](RedrawScene& r) { r.sprite->gameObject()->SetActive(false); }, true},
+      {"object: parent inactive",
+       [](RedrawScene& r) { r.child->gameObject()->parent()->SetActive(false); }, true},
+      {"object: parent moved",
+       [](RedrawScene& r) {
+         r.child->gameObject()->parent()->SetLocalPosition({-1.0f, 1.0f, 0.0f});
+       },
+       true},
+      {"object: new sprite",
+       [other](RedrawScene&) {
+         Show(other, {3.0f, 3.0f, 0.0f});
+       },
+       true},
+      {"image: new texture pixels", [](RedrawScene& r) { ++r.imageTexture->revision; }, true},
+      {"image: tint",
+       [](RedrawScene& r) {
+         r.image->color = {1.0f, 0.0f, 0.0f, 1.0f};
+       },
+       true},
+      {"image: fill", [](RedrawScene& r) { r.image->fillAmount = 0.5f; }, true},
+      {"image: size",
+       [](RedrawScene& r) {
+         r.image->size = {2.0f, 0.5f};
+       },
+       true},
+      {"image: sprite", [](RedrawScene& r) { r.image->sprite = nullptr; }, true},
+      {"image: order", [](RedrawScene& r) { r.image->sortingOrder = 1; }, true},
+      {"label: same text", [](RedrawScene& r) { r.label->SetText("88"); }, false},
+      {"label: text", [](RedrawScene& r) { r.label->SetText("89"); }, true},
+      {"label: bold", [](RedrawScene& r) { r.label->bold = true; }, true},
+      {"label: align", [](RedrawScene& r) { r.label->align = TextLabel::Align::Left; }, true},
+      {"label: colour",
+       [](RedrawScene& r) {
+         r.label->color = {1.0f, 1.0f, 0.0f, 1.0f};
+       },
+       true},
+      {"label: size", [](RedrawScene& r) { r.label->fontSize = 0.8f; }, true},
+      {"label: order", [](RedrawScene& r) { r.label->sortingOrder = 2; }, true},
+      {"particles: play", [](RedrawScene& r) { r.burst->Play(); }, true},
+      {"camera: background",
+       [](RedrawScene& r) {
+         r.camera->backgroundColor = {0.0f, 0.2f, 0.0f, 1.0f};
+       },
+       true},
+      {"camera: size", [](RedrawScene& r) { r.camera->orthographicSize = 4.0f; }, true},
+      {"camera: moved",
+       [](RedrawScene& r) {
+         r.camera->gameObject()->SetPosition({1.0f, 0.0f, -10.0f});
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Reset();
+    RedrawScene r;
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->SetPosition({0.0f, 0.0f, -10.0f});
+    r.camera = cam->AddComponent<Camera>();
+    r.camera->backgroundColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    r.sprite = Show(MakeSprite("t-still", 10, 10, {kWhite}), {0.0f, 0.0f, 0.0f});
+    GameObject* parent = GameObject::Create("Parent");
+    r.child = Show(MakeSprite("t-child", 10, 10, {kRed}), {2.0f, -2.0f, 0.0f});
+    r.child->gameObject()->SetParent(parent);
+    GameObject* imageObject = GameObject::Create("Image");
+    imageObject->SetPosition({0.0f, -3.0f, 0.0f});
+    r.image = imageObject->AddComponent<ImageWidget>();
+    r.image->sprite = MakeSprite("t-image", 10, 10, {kBlue});
+    r.imageTexture = const_cast<Texture*>(r.image->sprite->texture);
+    GameObject* labelObject = GameObject::Create("Label");
+    labelObject->SetPosition({0.0f, 3.0f, 0.0f});
+    r.label = labelObject->AddComponent<TextLabel>();
+    r.label->SetText("88");
+    GameObject* burstObject = GameObject::Create("Burst");
+    burstObject->SetActive(false);  // so that it does not play on enabling
+    r.burst = burstObject->AddComponent<ParticleBurst>();
+    r.burst->playOnEnable = false;
+    burstObject->SetActive(true);
+    for (int i = 0; i < 3; ++i) backend->Step(16667);
+    const std::int64_t before = backend->framesDrawn();
+    c.change(r);
+    // Two frames: a destruction takes effect at the end of the frame it was asked in.
+    backend->Step(16667);
+    backend->Step(16667);
+    if (c.draws) {
+      EXPECT_GE(backend->framesDrawn() - before, 1);
+    } else {
+      EXPECT_EQ(backend->framesDrawn() - before, 0);
+    }
+  }
+  // A window event (exposed, resized) draws the picture again.
+  const std::int64_t before = backend->framesDrawn();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  Push(e);
+  backend->Step(16667);
+  EXPECT_EQ(backend->framesDrawn() - before, 1);
+}
+
+TEST_F(SdlBackendTest, AnIdleScreenIsDrawnOnceAndTheLastChangeShows) {
   const Sprite* white = MakeSprite("t-still", 10, 10, {kWhite});
   SpriteDisplay* d = Show(white, {0.0f, 0.0f, 0.0f});
   backend->Step(16667);
@@ -215,13 +368,42 @@ TEST_F(SdlBackendTest, AnUnchangedSceneIsNotDrawnAgainButAnyChangeIs) {
   for (int i = 0; i < 10; ++i) backend->Step(16667);
   EXPECT_EQ(backend->framesDrawn(), first) << "an idle screen costs no drawing";
   d->color = {0.0f, 0.0f, 1.0f, 1.0f};
-  backend->Step(16667);
-  EXPECT_EQ(backend->framesDrawn(), first + 1);
   d->gameObject()->SetPosition({1.0f, 0.0f, 0.0f});
-  backend->Step(16667);
-  EXPECT_EQ(backend->framesDrawn(), first + 2);
   const Shot s = Screenshot();
   EXPECT_EQ(s.At(Px(1.0f), Py(0.0f)), (Rgb{0, 0, 255})) << "the last change is on screen";
+}
+
+// Textures drawn by code are drawn again at the size they cover on screen, and copied
+// unscaled; the pixels are the same as a scaled copy's would be, only sharper.
+TEST_F(SdlBackendTest, TexturesDrawnByCodeFitTheScreenAndKeepNoPixels) {
+  Texture* t = Assets::CreateDrawnTexture("t-drawn", 10, 10, [](std::uint32_t* out, int w, int h) {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) out[y * w + x] = x < w / 2 ? kRed : kGreen;
+    }
+  });
+  const Sprite* sprite = Assets::CreateSprite("t-drawn", t, 10.0f);
+  SpriteDisplay* d = Show(sprite, {0.0f, 0.0f, 0.0f});
+  d->gameObject()->SetLocalScale({2.0f, 1.0f, 1.0f});  // 80 by 40 pixels on screen
+  Screenshot();
+  Shot s = Screenshot();
+  EXPECT_TRUE(t->pixels.empty());
+  EXPECT_EQ(s.At(Px(-0.9f), Py(0.0f)), ToRgb(kRed));
+  EXPECT_EQ(s.At(Px(-0.1f), Py(0.0f)), ToRgb(kRed));
+  EXPECT_EQ(s.At(Px(0.1f), Py(0.0f)), ToRgb(kGreen));
+  EXPECT_EQ(s.At(Px(0.9f), Py(0.0f)), ToRgb(kGreen));
+  EXPECT_EQ(s.At(Px(1.1f), Py(0.0f)), kBackground);
+  EXPECT_EQ(s.At(Px(0.0f), Py(0.6f)), kBackground);
+
+  // A tint multiplied into the copy gives the pixels that tinting while copying gives: the
+  // first frame of a new tint tints while copying, the next ones copy the tinted copy.
+  d->color = {1.0f, 0.5f, 0.25f, 0.8f};
+  const Shot tinting = Screenshot();
+  const Shot tinted = Screenshot();
+  for (const float x : {-0.9f, -0.5f, -0.1f, 0.1f, 0.5f, 0.9f}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(tinted.At(Px(x), Py(0.0f)), tinting.At(Px(x), Py(0.0f)));
+    EXPECT_NE(tinted.At(Px(x), Py(0.0f)), s.At(Px(x), Py(0.0f)));
+  }
 }
 
 TEST_F(SdlBackendTest, ImageFillsFromTheLeftAndTextDraws) {
@@ -353,14 +535,113 @@ TEST_F(SdlBackendTest, RunTakesTheRequestedScreenshotThenQuits) {
   stbi_image_free(data);
 }
 
+// A routine that waits, then changes the picture, noting when it went on.
+class LateChange : public Behaviour {
+ public:
+  float resumedAt = -1.0f;
+  void Start() override { StartRoutine(Wait()); }
+
+ private:
+  Routine Wait() {
+    co_await WaitForSecondsRealtime(0.3f);
+    resumedAt = Time::unscaledTime();
+    Camera::main()->backgroundColor = {0.0f, 0.0f, 1.0f, 1.0f};
+  }
+};
+
+// How long an idle window may sleep: until the first waiting routine is due, not at all while
+// a routine waits for the next frame or a condition, or while the pointer is held.
+class Waiter : public Behaviour {
+ public:
+  enum class What { Seconds, GameSeconds, NextFrame, Until } what = What::Seconds;
+  void Start() override { StartRoutine(Wait(what)); }
+
+ private:
+  static Routine Wait(What what) {
+    switch (what) {
+      case What::Seconds:
+        co_await WaitForSecondsRealtime(0.3f);
+        break;
+      case What::GameSeconds:
+        co_await WaitForSeconds(0.5f);
+        break;
+      case What::NextFrame:
+        for (;;) co_await NextFrame{};
+      case What::Until:
+        co_await WaitUntil([] { return false; });
+        break;
+    }
+  }
+};
+
+TEST_F(SdlBackendTest, IdleTimeIsTheFirstDeadline) {
+  constexpr std::int64_t kLongest = 1000000;
+  EXPECT_EQ(Engine::IdleMicros(kLongest), kLongest) << "nothing waits";
+  struct Case {
+    Waiter::What what;
+    std::int64_t idle;  // after one frame of 16667 us
+  };
+  const Case cases[] = {
+      {Waiter::What::Seconds, 300000 - 16667},
+      {Waiter::What::GameSeconds, 500000 - 16667},
+      {Waiter::What::NextFrame, 0},
+      {Waiter::What::Until, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.what));
+    GameObject* o = GameObject::Create("Waiter");
+    o->AddComponent<Waiter>()->what = c.what;
+    backend->Step(16667);  // starts it
+    backend->Step(16667);
+    EXPECT_NEAR(static_cast<double>(Engine::IdleMicros(kLongest)), static_cast<double>(c.idle),
+                1.0);
+    Destroy(o);
+    backend->Step(16667);
+  }
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  Push(e);
+  backend->Step(16667);
+  EXPECT_EQ(Engine::IdleMicros(kLongest), 0) << "a held pointer drags every frame";
+}
+
+// An idle window sleeps instead of running frames, yet wakes when a routine is due, not at
+// its next slow tick.
+TEST_F(SdlBackendTest, AnIdleWindowSleepsUntilARoutineIsDue) {
+  backend.reset();
+  const std::filesystem::path path = dir / "late.png";
+  backend = std::make_unique<SdlBackend>(SdlOptions{.width = kWidth,
+                                                    .height = kHeight,
+                                                    .vsync = false,
+                                                    .audio = false,
+                                                    .screenshotPath = path.string(),
+                                                    .screenshotAfter = 0.6f});
+  auto* change = GameObject::Create("Late")->AddComponent<LateChange>();
+  EXPECT_EQ(backend->Run(), 0);
+  EXPECT_GE(change->resumedAt, 0.3f);
+  EXPECT_LT(change->resumedAt, 0.36f) << "woken by the routine's deadline";
+  // 0.6 s at 60 frames a second would be 36 frames; idle, a few wake-ups and the changes.
+  EXPECT_LT(Time::frameCount(), 20);
+  int w = 0, h = 0, n = 0;
+  unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ((Rgb{data[0], data[1], data[2]}), (Rgb{0, 0, 255}));
+  stbi_image_free(data);
+}
+
 TEST_F(SdlBackendTest, MusicLoopsOnItsOwnChannelAndSoundsPlayBeside) {
-  ASSERT_TRUE(backend->audioOpen());
   std::vector<std::int16_t> samples(4410);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 7);
   const AudioClip tune("tune", samples);
   const AudioClip click("click", samples);
 
+  // Sound opens once the first frame is on screen; music asked for before then waits for it.
+  EXPECT_FALSE(backend->audioOpen());
   backend->PlayMusic(&tune, 0.5f);
+  backend->Step(16667);
+  backend->WaitForAudio();
+  ASSERT_TRUE(backend->audioOpen());
   EXPECT_EQ(Mix_Playing(0), 1);
   EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
   backend->PlaySound(click, 1.0f);
@@ -370,7 +651,7 @@ TEST_F(SdlBackendTest, MusicLoopsOnItsOwnChannelAndSoundsPlayBeside) {
   backend->PlayMusic(nullptr, 0.0f);
   EXPECT_EQ(Mix_Playing(0), 0);
 
-  const AudioClip silent("silent", {});
+  const AudioClip silent("silent", std::vector<std::int16_t>{});
   backend->PlaySound(silent, 1.0f);  // nothing to play, and no harm
 }
 

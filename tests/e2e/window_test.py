@@ -82,6 +82,7 @@ def region_differs(a, b, x, y, w, h, env):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--brixa", required=True)
+    parser.add_argument("--renderer", default="auto", choices=["auto", "gpu", "software"])
     args = parser.parse_args()
     for tool in ("Xvfb", "xdotool", "import", "convert", "compare"):
         if shutil.which(tool) is None:
@@ -105,7 +106,8 @@ def main():
                 break
             time.sleep(0.05)
         game = subprocess.Popen([args.brixa, "--data-dir", data, "--seed", "11",
-                                 "--size", f"{WIDTH}x{HEIGHT}", "--print-state"],
+                                 "--size", f"{WIDTH}x{HEIGHT}", "--print-state",
+                                 "--renderer", args.renderer],
                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                 text=True)
         menu = read_state(game, 30)
@@ -185,8 +187,8 @@ def main():
         restored = json.loads(saved.stdout.strip().splitlines()[0])
         if restored["board"] != dropped["board"] or restored["score"] != dropped["score"]:
             fail(f"the saved game was not restored: {restored} vs {dropped}")
-        print(f"window test: passed (piece {number} at {TARGET}, pixel {shown}, "
-              f"score {dropped['score']})")
+        print(f"window test: passed with --renderer {args.renderer} (piece {number} at "
+              f"{TARGET}, pixel {shown}, score {dropped['score']})")
     finally:
         if game is not None and game.poll() is None:
             game.kill()

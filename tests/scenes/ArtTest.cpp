@@ -21,10 +21,23 @@ struct Pixel {
   int r, g, b, a;
 };
 
-Pixel At(const Sprite* s, int x, int y) {
-  const std::uint32_t v =
-      s->texture->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(s->texture->width) +
-                         static_cast<std::size_t>(x)];
+// A sprite's texture drawn at a size (its own when none is given).
+struct Drawing {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+Drawing DrawAt(const Sprite* s, int width = 0, int height = 0) {
+  Drawing d{width > 0 ? width : s->texture->width, height > 0 ? height : s->texture->height, {}};
+  d.pixels.resize(static_cast<std::size_t>(d.width) * static_cast<std::size_t>(d.height));
+  s->texture->drawAtSize(d.pixels.data(), d.width, d.height);
+  return d;
+}
+
+Pixel At(const Drawing& d, int x, int y) {
+  const std::uint32_t v = d.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(d.width) +
+                                   static_cast<std::size_t>(x)];
   return {static_cast<int>(v & 0xFFu), static_cast<int>((v >> 8) & 0xFFu),
           static_cast<int>((v >> 16) & 0xFFu), static_cast<int>(v >> 24)};
 }
@@ -133,51 +146,61 @@ TEST(GeneratedArt, SpritesHaveTheirSizesAndAreMadeOnce) {
     ASSERT_NE(s->texture, nullptr);
     EXPECT_EQ(s->w, c.width);
     EXPECT_EQ(s->h, c.height);
-    EXPECT_EQ(s->texture->pixels.size(), static_cast<std::size_t>(c.width * c.height));
+    // Drawn on demand, at the size the window shows: nothing is kept before that.
+    EXPECT_TRUE(s->texture->pixels.empty());
+    ASSERT_TRUE(s->texture->drawAtSize);
     EXPECT_FLOAT_EQ(s->worldWidth(), c.worldWidth);
     EXPECT_FLOAT_EQ(s->worldHeight(), c.worldHeight);
   }
 }
 
-TEST(GeneratedArt, ShapesAreClearAtTheCornersAndSolidInside) {
+// At the design's size and at the sizes a window shows them (a phone's cells are smaller, a
+// tall desktop window's larger).
+TEST(GeneratedArt, ShapesAreClearAtTheCornersAndSolidInsideAtEverySize) {
   const GameSprites& sprites = MakeGameSprites();
-  for (const SpriteCase& c : kSprites) {
-    SCOPED_TRACE(c.label);
-    const Sprite* s = sprites.*c.field;
-    if (s == sprites.solid) {
-      for (std::uint32_t p : s->texture->pixels) EXPECT_EQ(p, 0xFFFFFFFFu);
-      continue;
+  for (const float scale : {1.0f, 0.5f, 0.7f, 1.5f}) {
+    for (const SpriteCase& c : kSprites) {
+      SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(scale));
+      const Sprite* s = sprites.*c.field;
+      const int w = static_cast<int>(std::lround(static_cast<float>(c.width) * scale));
+      const int h = static_cast<int>(std::lround(static_cast<float>(c.height) * scale));
+      const Drawing d = DrawAt(s, w, h);
+      if (s == sprites.solid) {
+        for (std::uint32_t p : d.pixels) EXPECT_EQ(p, 0xFFFFFFFFu);
+        continue;
+      }
+      for (auto [x, y] : {std::array{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+        EXPECT_EQ(At(d, x, y).a, 0) << x << "," << y;
+      }
+      const Pixel centre = At(d, w / 2, h / 2);
+      if (s == sprites.boxMark) {
+        // A frame: hollow, with its line along the sprite's edge.
+        EXPECT_EQ(centre.a, 0);
+        EXPECT_GE(At(d, w / 2, 0).a, 250);
+      } else if (s == sprites.cellA || s == sprites.cellB) {
+        // Empty cells are see-through by design, with their own shade's opacity.
+        const float shade = s == sprites.cellA ? kEmptyCellShadeA.a : kEmptyCellShadeB.a;
+        EXPECT_NEAR(centre.a, shade * 255.0f, 1.0f);
+      } else {
+        EXPECT_EQ(centre.a, 255);
+      }
     }
-    for (auto [x, y] :
-         {std::array{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1}}) {
-      EXPECT_EQ(At(s, x, y).a, 0) << x << "," << y;
+    // The rounded corner of a cell is antialiased: some pixels there are only partly covered.
+    const int side = static_cast<int>(std::lround(kCellPixels * scale));
+    const Drawing cell = DrawAt(sprites.cellDrop, side, side);
+    int partial = 0;
+    for (int y = 0; y < side / 5; ++y) {
+      for (int x = 0; x < side / 5; ++x) {
+        const int a = At(cell, x, y).a;
+        partial += (a > 0 && a < 255) ? 1 : 0;
+      }
     }
-    const Pixel centre = At(s, c.width / 2, c.height / 2);
-    if (s == sprites.boxMark) {
-      // A frame: hollow, with its line along the sprite's edge.
-      EXPECT_EQ(centre.a, 0);
-      EXPECT_EQ(At(s, c.width / 2, 0).a, 255);
-    } else if (s == sprites.cellA || s == sprites.cellB) {
-      // Empty cells are see-through by design, with their own shade's opacity.
-      const float shade = s == sprites.cellA ? kEmptyCellShadeA.a : kEmptyCellShadeB.a;
-      EXPECT_NEAR(centre.a, shade * 255.0f, 1.0f);
-    } else {
-      EXPECT_EQ(centre.a, 255);
-    }
+    EXPECT_GT(partial, 5) << scale;
   }
-  // The rounded corner of a cell is antialiased: some pixels there are only partly covered.
-  int partial = 0;
-  for (int y = 0; y < 24; ++y) {
-    for (int x = 0; x < 24; ++x) {
-      const int a = At(sprites.cellDrop, x, y).a;
-      partial += (a > 0 && a < 255) ? 1 : 0;
-    }
-  }
-  EXPECT_GT(partial, 10);
 }
 
 TEST(GeneratedArt, DropCellIsLitFromTheTopLeft) {
-  const Sprite* s = MakeGameSprites().cellDrop;
+  const Drawing s = DrawAt(MakeGameSprites().cellDrop);
   auto grey = [&](int x, int y) {
     const Pixel p = At(s, x, y);
     EXPECT_EQ(p.a, 255) << x << "," << y;

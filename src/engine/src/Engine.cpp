@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,11 @@ void Engine::RunFrame(std::int64_t realDeltaMicros) {
   World::Compact();
   gInFrame = false;
   SceneManager::ProcessPending();
+}
+
+std::int64_t Engine::IdleMicros(std::int64_t longest) {
+  if (!gPosted.empty() || Input::pointerHeld()) return 0;
+  return std::clamp<std::int64_t>(Scheduler::NextWakeMicros(), 0, longest);
 }
 
 void Engine::SendApplicationPause(bool paused) {

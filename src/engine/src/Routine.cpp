@@ -1,6 +1,8 @@
 #include "engine/Routine.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -185,6 +187,35 @@ void Scheduler::StopOwnedBy(const Behaviour* owner) {
       Finish(i);
     }
   }
+}
+
+std::int64_t Scheduler::NextWakeMicros() {
+  std::int64_t next = std::numeric_limits<std::int64_t>::max();
+  for (const Entry& e : gEntries) {
+    if (!e.handle || e.killed) continue;
+    const detail::RoutineWait& w = e.handle.promise().wait;
+    switch (w.kind) {
+      case detail::WaitKind::None:
+      case detail::WaitKind::Child:
+        break;  // running, or waiting for another routine
+      case detail::WaitKind::GameTime: {
+        const float scale = Time::timeScale();
+        if (scale > 0.0f) {
+          const auto left = static_cast<double>(w.deadline - Time::GameMicros()) / scale;
+          next = std::min(next, std::max<std::int64_t>(0, static_cast<std::int64_t>(left)));
+        }
+        break;
+      }
+      case detail::WaitKind::RealTime:
+        next = std::min(next, std::max<std::int64_t>(0, w.deadline - Time::RealMicros()));
+        break;
+      case detail::WaitKind::NextFrame:
+      case detail::WaitKind::EndOfFrame:
+      case detail::WaitKind::Until:
+        return 0;
+    }
+  }
+  return next;
 }
 
 void Scheduler::RunPhase(int phase) {

@@ -17,6 +17,9 @@ class Scheduler {
   static int CurrentPhase();
   static void Reset();
   static int LiveCount();
+  // Real microseconds until the first waiting routine may go on (0: next frame; the largest
+  // value when none waits for anything).
+  static std::int64_t NextWakeMicros();
 };
 
 }  // namespace engine

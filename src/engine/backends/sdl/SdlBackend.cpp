@@ -2,8 +2,14 @@
 #include "engine/SdlBackend.h"
 
 #include <stb/stb_image_write.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -18,8 +24,60 @@ namespace {
 constexpr std::int64_t kMaxFrameMicros = 100000;  // a long stall counts as one tenth of a second
 constexpr std::int64_t kFrameMicros = 16667;      // the pace when vsync does not hold us
 constexpr int kHiddenWaitMillis = 100;            // frames while minimised: ten a second
+// The longest sleep of an idle window, and of one that has shown the same picture for a while
+// (behaviours that count time in their updates run at least that often).
+constexpr std::int64_t kIdleWaitMicros = 100000;
+constexpr std::int64_t kLongIdleWaitMicros = 250000;
+constexpr std::int64_t kLongIdleAfterMicros = 2000000;
 
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+std::int64_t SteadyMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::int64_t ProcessCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+bool Named(const char* value, std::initializer_list<const char*> names) {
+  if (value == nullptr) return false;
+  for (const char* n : names) {
+    if (std::strcmp(value, n) == 0) return true;
+  }
+  return false;
+}
+
+// Whether OpenGL here can only be a software rasteriser (Mesa's llvmpipe, softpipe or swrast),
+// found without loading it: told so by Mesa's own settings, or no GPU device to draw with on
+// a desktop whose OpenGL would need one. `why` says what decided it.
+bool OnlySoftwareOpenGl(std::string& why) {
+  const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "0") != 0) {
+    why = "LIBGL_ALWAYS_SOFTWARE is set";
+    return true;
+  }
+  if (Named(std::getenv("GALLIUM_DRIVER"), {"llvmpipe", "softpipe", "swr"})) {
+    why = "GALLIUM_DRIVER names a software rasteriser";
+    return true;
+  }
+  const char* video = SDL_GetCurrentVideoDriver();
+  if (Named(video, {"dummy", "offscreen", "evdev"})) {
+    why = std::string("the video driver is ") + video;
+    return true;
+  }
+  if (!Named(video, {"x11", "wayland", "kmsdrm"})) return false;  // other systems: their GPU
+  for (int n = 128; n < 192; ++n) {
+    const std::string node = "/dev/dri/renderD" + std::to_string(n);
+    if (::access(node.c_str(), R_OK | W_OK) == 0) return false;
+  }
+  why = "no GPU device (/dev/dri/renderD*)";
+  return true;
+}
 
 void AppendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(context);
@@ -46,6 +104,28 @@ SdlBackend::SdlBackend(SdlOptions options) : _impl(std::make_unique<Impl>()) {
     return;
   }
   s.videoUp = true;
+  std::string why;
+  switch (s.options.renderer) {
+    case SdlRenderer::Software:
+      s.software = true;
+      why = "asked for";
+      break;
+    case SdlRenderer::Gpu:
+      why = "asked for";
+      break;
+    case SdlRenderer::Auto:
+      s.software = OnlySoftwareOpenGl(why);
+      if (!s.software) why = "a GPU device is there";
+      break;
+  }
+  if (s.software) {
+    // The window's pixels go straight to the screen, with no OpenGL behind them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  } else {
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);  // an earlier window's choice goes
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  }
   s.window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                               SDL_WINDOWPOS_CENTERED, s.options.width, s.options.height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -53,17 +133,24 @@ SdlBackend::SdlBackend(SdlOptions options) : _impl(std::make_unique<Impl>()) {
     Log::Error(SdlError("The window could not open"));
     return;
   }
-  Uint32 flags = SDL_RENDERER_ACCELERATED;
-  if (s.options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-  s.renderer = SDL_CreateRenderer(s.window, -1, flags);
-  if (s.renderer == nullptr) {
-    Log::Info(SdlError("No accelerated renderer, drawing in software"));
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!s.software) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (s.options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    s.renderer = SDL_CreateRenderer(s.window, -1, flags);
+    if (s.renderer == nullptr) {
+      why = SdlError("no GPU renderer");
+      s.software = true;
+    }
   }
+  if (s.software) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
   if (s.renderer == nullptr) {
     Log::Error(SdlError("The renderer could not start"));
     return;
   }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(s.renderer, &info);
+  Log::Info(std::string("Drawing with the ") + (s.software ? "software" : "GPU") + " renderer (" +
+            (info.name != nullptr ? info.name : "?") + "): " + why);
   SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
   s.RefreshDrawableSize();
   // Trying renderers may hide and show the window again while it is made; the game must not
@@ -78,7 +165,6 @@ SdlBackend::SdlBackend(SdlOptions options) : _impl(std::make_unique<Impl>()) {
   } else {
     Log::Error(std::string("Text could not start: ") + TTF_GetError());
   }
-  if (s.options.audio) s.OpenAudio();
 }
 
 SdlBackend::~SdlBackend() {
@@ -96,6 +182,10 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::ok() const { return _impl->renderer != nullptr; }
 bool SdlBackend::audioOpen() const { return _impl->audioUp; }
+void SdlBackend::WaitForAudio() { _impl->FinishAudio(true); }
+bool SdlBackend::softwareRenderer() const { return _impl->software; }
+std::int64_t SdlBackend::firstPresentMicros() const { return _impl->firstPresent; }
+const SdlFrameFigures& SdlBackend::dragFigures() const { return _impl->drag; }
 bool SdlBackend::quitRequested() const { return _impl->quit; }
 int SdlBackend::ScreenWidth() const { return _impl->drawableWidth; }
 int SdlBackend::ScreenHeight() const { return _impl->drawableHeight; }
@@ -210,8 +300,15 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e, SdlBackend& owner) {
 }
 
 void SdlBackend::Impl::Present() {
-  if (drawn) SDL_RenderPresent(renderer);
+  if (drawn) {
+    SDL_RenderPresent(renderer);
+    if (firstPresent == 0) {
+      firstPresent = SteadyMicros();
+      StartAudio();  // the first frame is on screen: sound may take its time now
+    }
+  }
   drawn = false;
+  FinishAudio(false);
 }
 
 bool SdlBackend::Impl::Frame(SdlBackend& owner, std::int64_t realDeltaMicros) {
@@ -233,21 +330,55 @@ int SdlBackend::Run() {
   if (!ok()) return 1;
   const double ticksPerMicro = static_cast<double>(SDL_GetPerformanceFrequency()) / 1e6;
   const Uint64 start = SDL_GetPerformanceCounter();
+  const auto micros = [&](Uint64 from) {
+    return static_cast<std::int64_t>(static_cast<double>(SDL_GetPerformanceCounter() - from) /
+                                     ticksPerMicro);
+  };
   Uint64 last = start;
   int exitCode = 0;
   bool screenshotDone = s.options.screenshotPath.empty();
+  bool idle = false;   // the last frame drew nothing
+  bool paced = false;  // the last present waited for the screen (vsync)
+  Uint64 lastDrawn = start;
   while (!s.quit) {
+    const bool measure = Input::pointerHeld();
+    const std::int64_t cpuStart = measure ? ProcessCpuMicros() : 0;
+    const std::uint64_t allocationsStart =
+        measure && s.options.heapAllocations != nullptr ? s.options.heapAllocations() : 0;
+
+    std::int64_t wait = 0;
     if (s.hidden) {
       // Nothing is seen: sleep until something happens, yet keep a slow frame going so
       // downloads and timers move on.
+      wait = kHiddenWaitMillis * 1000;
+    } else if (idle) {
+      // The screen shows the last frame already: sleep until an event comes or something is
+      // due, yet not so long that behaviours counting time in their updates fall behind.
+      std::int64_t longest =
+          micros(lastDrawn) >= kLongIdleAfterMicros ? kLongIdleWaitMicros : kIdleWaitMicros;
+      if (!screenshotDone) {
+        const double due = static_cast<double>(s.options.screenshotAfter) * 1e6;
+        longest =
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(due) - micros(start), 0, longest);
+      }
+      wait = Engine::IdleMicros(longest);
+    }
+    if (!s.hidden && !paced) wait = std::max(wait, kFrameMicros - micros(last));
+    if (wait >= 1000) {
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, kHiddenWaitMillis) != 0) s.HandleEvent(e, *this);
+      if (s.hidden || idle) {
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(wait / 1000)) != 0) s.HandleEvent(e, *this);
+      } else {
+        SDL_Delay(static_cast<Uint32>(wait / 1000));  // the frame pace, when vsync does not hold us
+      }
       if (s.quit) break;
     }
+
     const Uint64 frameStart = SDL_GetPerformanceCounter();
     const auto elapsed =
         static_cast<std::int64_t>(static_cast<double>(frameStart - last) / ticksPerMicro);
     last = frameStart;
+    const std::int64_t drawnBefore = s.framesDrawn;
 
     // The frame's present waits until a due screenshot has read it.
     if (!s.Frame(*this, elapsed)) break;
@@ -259,13 +390,19 @@ int SdlBackend::Run() {
         RequestQuit();
       }
     }
+    const bool drew = s.drawn;
     s.Present();
+    idle = s.framesDrawn == drawnBefore;
+    if (!idle) lastDrawn = frameStart;
+    paced = drew && s.options.vsync && !s.software;
 
-    if (!s.hidden) {
-      const auto spent = static_cast<std::int64_t>(
-          static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerMicro);
-      if (spent + 1000 < kFrameMicros)
-        SDL_Delay(static_cast<Uint32>((kFrameMicros - spent) / 1000));
+    if (measure && drew && Input::pointerHeld()) {
+      ++s.drag.framesDrawn;
+      s.drag.cpuMicros += ProcessCpuMicros() - cpuStart;
+      if (s.options.heapAllocations != nullptr) {
+        s.drag.heapAllocations +=
+            static_cast<std::int64_t>(s.options.heapAllocations() - allocationsStart);
+      }
     }
   }
   return exitCode;

@@ -6,6 +6,8 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -30,14 +32,20 @@ struct SdlBackend::Impl {
   SDL_Renderer* renderer = nullptr;
   int drawableWidth = 0;
   int drawableHeight = 0;
+  bool software = false;          // SDL's software renderer draws
+  std::int64_t firstPresent = 0;  // steady_clock microseconds
+  SdlFrameFigures drag;
   bool quit = false;
   bool quitSent = false;
   bool paused = false;  // told the game it is in the background
   bool hidden = false;  // minimised or hidden: nothing to draw
   bool drawn = false;   // a frame is in the back buffer, not presented yet
-  // What the last presented frame showed. A frame that would show the same is neither drawn
-  // nor presented, so an idle game costs almost nothing; window events force a redraw.
-  std::uint64_t lastSignature = 0;
+  // The draw revision and size of the last drawn frame. A frame that would show the same is
+  // neither drawn nor presented, so an idle game costs almost nothing; window events force a
+  // redraw.
+  std::uint64_t lastRevision = 0;
+  int lastWidth = 0;
+  int lastHeight = 0;
   bool redraw = true;
   std::int64_t framesDrawn = 0;
   bool fingerDown = false;
@@ -63,12 +71,36 @@ struct SdlBackend::Impl {
     Behaviour* what;
     Vector3 position;
   };
+  // A texture drawn by code again at the size it covers on screen, so that it is copied
+  // without scaling; in the software renderer its tint is multiplied in as well, so that the
+  // copy takes the fast blitters of plain alpha blending (exactly the pixels that tinting while
+  // copying gives). A copy is made once its size and tint have been asked for in two drawn
+  // frames in a row (not while a piece grows or fades); a few are kept per texture.
+  struct SizedCopy {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::uint32_t tint = 0xFFFFFFFFu;  // R, G, B, A from the lowest byte
+    int revision = -1;
+    std::uint64_t lastUsed = 0;
+  };
+  struct SizeWanted {
+    int width = 0;
+    int height = 0;
+    std::uint32_t tint = 0xFFFFFFFFu;
+    std::uint64_t lastFrame = 0;
+    int frames = 0;  // drawn frames in a row that asked for it
+  };
+  static constexpr std::size_t kSizedCopies = 16;
   struct UploadedTexture {
     SDL_Texture* texture = nullptr;
     int revision = -1;
+    std::array<SizedCopy, kSizedCopies> sized{};
+    std::array<SizeWanted, kSizedCopies> wanted{};
   };
   std::vector<DrawItem> drawList;  // reused every frame
   std::unordered_map<const Texture*, UploadedTexture> textures;
+  std::vector<std::uint32_t> drawnPixels;  // where textures drawn by code are drawn first
   static constexpr int kWhiteSide = 4;
   SDL_Texture* white = nullptr;  // stands in for a missing sprite
 
@@ -79,9 +111,15 @@ struct SdlBackend::Impl {
   float halfHeight = 0.0f;
 
   void DrawScene(bool force = false);
-  std::uint64_t Signature(const Color& background) const;
   void Collect(Behaviour* b);
   SDL_Texture* Upload(const Texture& source);
+  // The texture of a whole-texture sprite shown as w by h pixels: a copy drawn at that size
+  // when the texture can be drawn by code and the size holds, else the texture itself.
+  // `region` becomes the part to copy.
+  // `tint` becomes white when the copy has it multiplied in.
+  SDL_Texture* Fitted(const Sprite& sprite, float w, float h, Color& tint, SDL_Rect& region);
+  SDL_Texture* MakeTexture(const Texture& source, int width, int height,
+                           std::uint32_t tint = 0xFFFFFFFFu);
   Vector2 ToScreen(Vector3 world) const {
     return {halfWidth + (world.x - cameraPosition.x) * pixelsPerUnit,
             halfHeight - (world.y - cameraPosition.y) * pixelsPerUnit};
@@ -139,13 +177,26 @@ struct SdlBackend::Impl {
   static constexpr int kMixChannels = 16;
   static constexpr int kMusicChannel = 0;  // reserved, never picked for one-shots
   bool audioUp = false;
+  // The device is opened on a thread of its own after the first present (a missing device
+  // can take a tenth of a second to say so); the main thread finishes once it has answered.
+  SDL_Thread* audioOpener = nullptr;  // an SDL thread, so that SDL frees its per-thread state
+  std::atomic<bool> audioAnswered{false};
+  bool audioStarted = false;
+  bool audioFinished = false;
+  bool audioOpened = false;                // written by the opener before it answers
+  std::string audioError;                  // likewise
+  const AudioClip* wantedMusic = nullptr;  // asked for before sound was up
+  float wantedMusicVolume = 0.0f;
   int deviceRate = 0;
   Uint16 deviceFormat = 0;
   int deviceChannels = 0;
   std::unordered_map<const AudioClip*, Chunk> chunks;
   const AudioClip* music = nullptr;
 
-  void OpenAudio();
+  void StartAudio();  // starts opening the device, once
+  void FinishAudio(bool wait);
+  void
+  OpenDevice();  // on the opener thread  // takes the answer when it has come (or waits for it)
   void CloseAudio();
   Mix_Chunk* ChunkFor(const AudioClip& clip);
   void PlaySound(const AudioClip& clip, float volume);

@@ -10,34 +10,63 @@
 namespace engine {
 
 namespace {
+// Frames of the device's buffer: 93 ms at 44.1 kHz, so the mixer wakes 11 times a second
+// while the music plays, and a sound still starts soon after what caused it.
+constexpr int kAudioFrames = 4096;
+
 int MixVolume(float volume) {
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(MIX_MAX_VOLUME) +
                           0.5f);
 }
 }  // namespace
 
-void SdlBackend::Impl::OpenAudio() {
+void SdlBackend::Impl::StartAudio() {
+  if (audioStarted || !options.audio) return;
+  audioStarted = true;
+  const auto open = [](void* self) -> int {
+    static_cast<Impl*>(self)->OpenDevice();
+    return 0;
+  };
+  audioOpener = SDL_CreateThread(open, "brixa sound", this);
+  if (audioOpener == nullptr) OpenDevice();  // no thread: open it here, then
+}
+
+void SdlBackend::Impl::OpenDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Log::Error(std::string("Sound could not start, playing silently: ") + SDL_GetError());
-    return;
-  }
-  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
-    Log::Error(std::string("Sound could not start, playing silently: ") + Mix_GetError());
+    audioError = std::string("Sound could not start, playing silently: ") + SDL_GetError();
+  } else if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, kAudioFrames) != 0) {
+    audioError = std::string("Sound could not start, playing silently: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  if (Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels) == 0) {
-    Log::Error(std::string("Sound device unknown, playing silently: ") + Mix_GetError());
+  } else if (Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels) == 0) {
+    audioError = std::string("Sound device unknown, playing silently: ") + Mix_GetError();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  } else {
+    audioOpened = true;
+  }
+  audioAnswered.store(true, std::memory_order_release);
+}
+
+void SdlBackend::Impl::FinishAudio(bool wait) {
+  if (!audioStarted || audioFinished) return;
+  if (!wait && !audioAnswered.load(std::memory_order_acquire)) return;
+  if (audioOpener != nullptr) SDL_WaitThread(audioOpener, nullptr);
+  audioOpener = nullptr;
+  audioFinished = true;
+  if (!audioOpened) {
+    Log::Error(audioError);
     return;
   }
   Mix_AllocateChannels(kMixChannels);
   Mix_ReserveChannels(kMusicChannel + 1);
   audioUp = true;
+  if (wantedMusic != nullptr) PlayMusic(wantedMusic, wantedMusicVolume);
+  wantedMusic = nullptr;
 }
 
 void SdlBackend::Impl::CloseAudio() {
+  FinishAudio(true);
+  wantedMusic = nullptr;
   if (!audioUp) return;
   Mix_HaltChannel(-1);
   for (auto& [clip, c] : chunks) {
@@ -88,6 +117,7 @@ Mix_Chunk* SdlBackend::Impl::ChunkFor(const AudioClip& clip) {
     converted = static_cast<std::size_t>(cvt.len_cvt);
   }
   c.buffer.resize(converted);
+  c.buffer.shrink_to_fit();  // conversion needed room to grow; the sound keeps only its own
   c.chunk = Mix_QuickLoad_RAW(c.buffer.data(), static_cast<Uint32>(c.buffer.size()));
   if (c.chunk == nullptr) {
     Log::Error("The sound " + clip.name() + " cannot be loaded: " + Mix_GetError());
@@ -110,7 +140,11 @@ void SdlBackend::Impl::PlaySound(const AudioClip& clip, float volume) {
 }
 
 void SdlBackend::Impl::PlayMusic(const AudioClip* clip, float volume) {
-  if (!audioUp) return;
+  if (!audioUp) {
+    wantedMusic = clip;  // started once sound is up
+    wantedMusicVolume = volume;
+    return;
+  }
   if (clip == nullptr) {
     Mix_HaltChannel(kMusicChannel);
     music = nullptr;

@@ -7,6 +7,7 @@
 
 #include "SdlBackendImpl.h"
 #include "engine/Camera.h"
+#include "engine/DrawRevision.h"
 #include "engine/GameObject.h"
 #include "engine/ImageWidget.h"
 #include "engine/Log.h"
@@ -21,40 +22,133 @@ namespace {
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
+SDL_Texture* SdlBackend::Impl::MakeTexture(const Texture& source, int width, int height,
+                                           std::uint32_t tint) {
+  const std::uint32_t* pixels = nullptr;
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (width <= 0 || height <= 0) return nullptr;
+  if (width == source.width && height == source.height && source.pixels.size() >= count) {
+    pixels = source.pixels.data();
+  } else if (source.drawAtSize) {
+    // Kept between uses: textures are drawn again only when the window's size changes.
+    drawnPixels.resize(count);
+    source.drawAtSize(drawnPixels.data(), width, height);
+    pixels = drawnPixels.data();
+  } else {
+    return nullptr;
+  }
+  // The software renderer blends a texture of the window's own layout (ARGB) with its fast
+  // blitters, and one of another layout with slow generic ones: it gets ARGB.
+  const Uint32 format = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (texture == nullptr) {
+    Log::Error("The texture " + source.name + " could not be made: " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  if (format == SDL_PIXELFORMAT_RGBA32 && tint == 0xFFFFFFFFu) {
+    SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+    return texture;
+  }
+  // The drawn pixels are reused, a texture's own are copied.
+  if (pixels != drawnPixels.data()) drawnPixels.assign(pixels, pixels + count);
+  if (tint != 0xFFFFFFFFu) {
+    // As the blitters tint: each channel times the tint's, over 255, rounded down.
+    const std::uint32_t m[4] = {tint & 0xFFu, (tint >> 8) & 0xFFu, (tint >> 16) & 0xFFu,
+                                tint >> 24};
+    for (std::uint32_t& p : drawnPixels) {
+      std::uint32_t out = 0;
+      for (int c = 0; c < 4; ++c) {
+        out |= (((p >> (8 * c)) & 0xFFu) * m[c] / 255u) << (8 * c);
+      }
+      p = out;
+    }
+  }
+  if (format != SDL_PIXELFORMAT_RGBA32) {
+    for (std::uint32_t& p : drawnPixels) {  // red and blue change places
+      p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+    }
+  }
+  SDL_UpdateTexture(texture, nullptr, drawnPixels.data(), width * 4);
+  return texture;
+}
+
 SDL_Texture* SdlBackend::Impl::Upload(const Texture& source) {
   UploadedTexture& up = textures[&source];
-  if (up.texture != nullptr && up.revision == source.revision) return up.texture;
-  const std::size_t expected =
-      static_cast<std::size_t>(source.width) * static_cast<std::size_t>(source.height);
-  if (source.width <= 0 || source.height <= 0 || source.pixels.size() < expected) return nullptr;
-  if (up.texture != nullptr) {
-    int w = 0;
-    int h = 0;
-    SDL_QueryTexture(up.texture, nullptr, nullptr, &w, &h);
-    if (w != source.width || h != source.height) {
-      SDL_DestroyTexture(up.texture);
-      up.texture = nullptr;
-    }
-  }
-  if (up.texture == nullptr) {
-    up.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                   source.width, source.height);
-    if (up.texture == nullptr) {
-      up.revision = source.revision;  // do not retry every frame
-      Log::Error("The texture " + source.name + " could not be made: " + SDL_GetError());
-      return nullptr;
-    }
-    SDL_SetTextureBlendMode(up.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(up.texture, SDL_ScaleModeLinear);
-  }
-  SDL_UpdateTexture(up.texture, nullptr, source.pixels.data(), source.width * 4);
+  if (up.revision == source.revision) return up.texture;  // a failure is not retried
+  if (up.texture != nullptr) SDL_DestroyTexture(up.texture);
+  up.texture = MakeTexture(source, source.width, source.height);
   up.revision = source.revision;
   return up.texture;
+}
+
+SDL_Texture* SdlBackend::Impl::Fitted(const Sprite& sprite, float w, float h, Color& tint,
+                                      SDL_Rect& region) {
+  const Texture& source = *sprite.texture;
+  region = {sprite.x, sprite.y, sprite.w, sprite.h};
+  const int width = static_cast<int>(std::lround(w));
+  const int height = static_cast<int>(std::lround(h));
+  const bool whole =
+      sprite.x == 0 && sprite.y == 0 && sprite.w == source.width && sprite.h == source.height;
+  const std::uint32_t key = software ? static_cast<std::uint32_t>(Channel(tint.r)) |
+                                           static_cast<std::uint32_t>(Channel(tint.g)) << 8 |
+                                           static_cast<std::uint32_t>(Channel(tint.b)) << 16 |
+                                           static_cast<std::uint32_t>(Channel(tint.a)) << 24
+                                     : 0xFFFFFFFFu;
+  if (!source.drawAtSize || !whole || width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
+      (width == source.width && height == source.height && key == 0xFFFFFFFFu) ||
+      (key >> 24) == 0) {
+    return Upload(source);
+  }
+  UploadedTexture& up = textures[&source];
+  const auto use = [&](SizedCopy& c) {
+    c.lastUsed = frameNumber;
+    region = {0, 0, width, height};
+    if (key != 0xFFFFFFFFu) tint = Color::White();
+    return c.texture;
+  };
+  for (SizedCopy& c : up.sized) {
+    if (c.texture != nullptr && c.width == width && c.height == height && c.tint == key &&
+        c.revision == source.revision) {
+      return use(c);
+    }
+  }
+  // Not drawn so yet: only a size and tint that hold for two frames are worth drawing.
+  SizeWanted* want = nullptr;
+  for (SizeWanted& s : up.wanted) {
+    if (s.width == width && s.height == height && s.tint == key) want = &s;
+  }
+  if (want == nullptr) {
+    want = &*std::min_element(
+        up.wanted.begin(), up.wanted.end(),
+        [](const SizeWanted& a, const SizeWanted& b) { return a.lastFrame < b.lastFrame; });
+    *want = {width, height, key, 0, 0};
+  }
+  if (want->lastFrame + 1 == frameNumber) {
+    ++want->frames;
+  } else if (want->lastFrame != frameNumber) {
+    want->frames = 1;
+  }
+  want->lastFrame = frameNumber;
+  if (want->frames < 2) return Upload(source);
+  SizedCopy& slot = *std::min_element(
+      up.sized.begin(), up.sized.end(),
+      [](const SizedCopy& a, const SizedCopy& b) { return a.lastUsed < b.lastUsed; });
+  if (slot.texture != nullptr) SDL_DestroyTexture(slot.texture);
+  slot = {
+      MakeTexture(source, width, height, key), width, height, key, source.revision, frameNumber};
+  if (slot.texture == nullptr) return Upload(source);
+  return use(slot);
 }
 
 void SdlBackend::Impl::FreeTextures() {
   for (auto& [source, up] : textures) {
     if (up.texture != nullptr) SDL_DestroyTexture(up.texture);
+    for (SizedCopy& c : up.sized) {
+      if (c.texture != nullptr) SDL_DestroyTexture(c.texture);
+    }
   }
   textures.clear();
   if (white != nullptr) SDL_DestroyTexture(white);
@@ -97,62 +191,20 @@ void SdlBackend::Impl::Collect(Behaviour* b) {
   drawList.push_back(item);
 }
 
-namespace {
-struct Fnv {
-  std::uint64_t h = 1469598103934665603ull;
-  template <class T>
-  void Add(const T& value) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    for (std::size_t i = 0; i < sizeof(T); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
-  }
-};
-}  // namespace
-
-std::uint64_t SdlBackend::Impl::Signature(const Color& background) const {
-  Fnv f;
-  f.Add(background);
-  f.Add(drawableWidth);
-  f.Add(drawableHeight);
-  f.Add(cameraPosition);
-  f.Add(pixelsPerUnit);
-  for (const DrawItem& item : drawList) {
-    const GameObject& go = *item.what->gameObject();
-    f.Add(item.what);
-    f.Add(item.position);
-    f.Add(go.rotation());
-    f.Add(go.lossyScale());
-    switch (item.kind) {
-      case Kind::Sprite: {
-        const auto& sd = static_cast<const SpriteDisplay&>(*item.what);
-        f.Add(sd.sprite);
-        f.Add(sd.sprite->texture->revision);
-        f.Add(sd.color);
-        break;
-      }
-      case Kind::Image: {
-        const auto& iw = static_cast<const ImageWidget&>(*item.what);
-        f.Add(iw.sprite);
-        f.Add(iw.color);
-        f.Add(iw.fillAmount);
-        f.Add(iw.size);
-        break;
-      }
-      case Kind::Particles:
-        f.Add(frameNumber);  // particles move every frame
-        break;
-      case Kind::Text: {
-        const auto& tl = static_cast<const TextLabel&>(*item.what);
-        f.Add(tl.revision());
-        f.Add(tl.color);
-        f.Add(tl.fontSize);
-        break;
-      }
-    }
-  }
-  return f.h;
-}
-
 void SdlBackend::Impl::DrawScene(bool force) {
+  // Every change that can alter the picture bumps the draw revision: when it has not moved
+  // since the last presented frame (and the window kept its size), the screen already shows
+  // this frame, and nothing is looked at.
+  const std::uint64_t revision = DrawRevision::current();
+  if (!force && !redraw && revision == lastRevision && drawableWidth == lastWidth &&
+      drawableHeight == lastHeight) {
+    return;
+  }
+  lastRevision = revision;
+  lastWidth = drawableWidth;
+  lastHeight = drawableHeight;
+  redraw = false;
+  ++framesDrawn;
   ++frameNumber;
   Camera* camera = Camera::main();
   const Color bg = camera != nullptr ? camera->backgroundColor : Color{0.0f, 0.0f, 0.0f, 1.0f};
@@ -170,12 +222,6 @@ void SdlBackend::Impl::DrawScene(bool force) {
       return a.sequence < b.sequence;
     });
   }
-  const std::uint64_t signature = Signature(bg);
-  if (!force && !redraw && signature == lastSignature) return;  // the screen already shows it
-  lastSignature = signature;
-  redraw = false;
-  ++framesDrawn;
-
   SDL_SetRenderDrawColor(renderer, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
   SDL_RenderClear(renderer);
   drawn = true;
@@ -215,6 +261,21 @@ void SdlBackend::Impl::DrawQuad(SDL_Texture* texture, const SDL_Rect* source, Ve
   if (texture == nullptr || w <= 0.0f || h <= 0.0f || color.a <= 0.0f) return;
   SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
   SDL_SetTextureAlphaMod(texture, Channel(color.a));
+  if (degrees == 0.0f && flip == SDL_FLIP_NONE) {
+    // Upright and as large as its source: a plain copy at whole pixels, which the software
+    // renderer does without scaling (and without the scratch surfaces that scaling needs).
+    const int iw = static_cast<int>(std::lround(w));
+    const int ih = static_cast<int>(std::lround(h));
+    if (source != nullptr && iw == source->w && ih == source->h) {
+      const SDL_Rect dst{static_cast<int>(std::lround(anchor.x + left)),
+                         static_cast<int>(std::lround(anchor.y + top)), iw, ih};
+      SDL_RenderCopy(renderer, texture, source, &dst);
+      return;
+    }
+    const SDL_FRect dst{anchor.x + left, anchor.y + top, w, h};
+    SDL_RenderCopyF(renderer, texture, source, &dst);
+    return;
+  }
   const SDL_FRect dst{anchor.x + left, anchor.y + top, w, h};
   const SDL_FPoint centre{-left, -top};
   // The screen's y axis points down, so the world's counter-clockwise is SDL's negative angle.
@@ -224,37 +285,50 @@ void SdlBackend::Impl::DrawQuad(SDL_Texture* texture, const SDL_Rect* source, Ve
 void SdlBackend::Impl::DrawSprite(const DrawItem& item) {
   const auto& sd = static_cast<const SpriteDisplay&>(*item.what);
   const Sprite& sprite = *sd.sprite;
-  SDL_Texture* texture = Upload(*sprite.texture);
-  if (texture == nullptr) return;
   const GameObject& go = *sd.gameObject();
   const Vector3 scale = go.lossyScale();
   const float w = sprite.worldWidth() * std::fabs(scale.x) * pixelsPerUnit;
   const float h = sprite.worldHeight() * std::fabs(scale.y) * pixelsPerUnit;
-  const SDL_Rect source{sprite.x, sprite.y, sprite.w, sprite.h};
+  SDL_Rect source;
+  Color tint = sd.color;
+  SDL_Texture* texture = Fitted(sprite, w, h, tint, source);
+  if (texture == nullptr) return;
   const int flip =
       (scale.x < 0.0f ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0.0f ? SDL_FLIP_VERTICAL : 0);
   DrawQuad(texture, &source, ToScreen(item.position), -w * 0.5f, -h * 0.5f, w, h,
-           go.rotation().degrees, sd.color, static_cast<SDL_RendererFlip>(flip));
+           go.rotation().degrees, tint, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlBackend::Impl::DrawImage(const DrawItem& item) {
   const auto& iw = static_cast<const ImageWidget&>(*item.what);
   const GameObject& go = *iw.gameObject();
   const Vector3 scale = go.lossyScale();
-  const float fill = std::min(iw.fillAmount, 1.0f);
+  const float fill = std::min(iw.fillAmount.get(), 1.0f);
   const float w = iw.size.x * std::fabs(scale.x) * pixelsPerUnit;
   const float h = iw.size.y * std::fabs(scale.y) * pixelsPerUnit;
-  SDL_Texture* texture = white;
-  SDL_Rect source{0, 0, kWhiteSide, kWhiteSide};
-  if (iw.sprite != nullptr && iw.sprite->texture != nullptr) {
-    texture = Upload(*iw.sprite->texture);
-    const Sprite& sp = *iw.sprite;
-    source = {sp.x, sp.y,
-              std::max(1, static_cast<int>(std::lround(static_cast<float>(sp.w) * fill))), sp.h};
+  const Vector2 at = ToScreen(item.position);
+  const float degrees = go.rotation().degrees;
+  const Color color = iw.color;
+  if (iw.sprite == nullptr || iw.sprite->texture == nullptr) {
+    if (degrees == 0.0f) {
+      // A plain box is a filled rectangle: no texture to stretch.
+      if (color.a <= 0.0f) return;
+      SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b),
+                             Channel(color.a));
+      const SDL_FRect box{at.x - w * 0.5f, at.y - h * 0.5f, w * fill, h};
+      SDL_RenderFillRectF(renderer, &box);
+      return;
+    }
+    const SDL_Rect source{0, 0, kWhiteSide, kWhiteSide};
+    DrawQuad(white, &source, at, -w * 0.5f, -h * 0.5f, w * fill, h, degrees, color);
+    return;
   }
+  SDL_Rect source;
+  Color tint = color;
+  SDL_Texture* texture = Fitted(*iw.sprite, w, h, tint, source);
+  source.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(source.w) * fill)));
   // Filled from the left edge: the shown part keeps its place inside the full box.
-  DrawQuad(texture, &source, ToScreen(item.position), -w * 0.5f, -h * 0.5f, w * fill, h,
-           go.rotation().degrees, iw.color);
+  DrawQuad(texture, &source, at, -w * 0.5f, -h * 0.5f, w * fill, h, degrees, tint);
 }
 
 void SdlBackend::Impl::DrawParticles(const DrawItem& item) {
@@ -292,7 +366,8 @@ void SdlBackend::Impl::DrawText(const DrawItem& item) {
   float left = -w * 0.5f;
   if (label.align == TextLabel::Align::Left) left = 0.0f;
   if (label.align == TextLabel::Align::Right) left = -w;
-  DrawQuad(text->texture, nullptr, ToScreen(item.position), left, -h * 0.5f, w, h,
+  const SDL_Rect source{0, 0, text->width, text->height};
+  DrawQuad(text->texture, &source, ToScreen(item.position), left, -h * 0.5f, w, h,
            go.rotation().degrees, label.color);
 }
 

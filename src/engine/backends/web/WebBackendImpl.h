@@ -76,6 +76,7 @@ struct WebBackend::Impl {
   };
   std::vector<DrawItem> drawList;                    // reused every frame
   std::unordered_map<const Texture*, int> uploaded;  // revision the page holds
+  std::vector<std::uint32_t> drawnPixels;            // scratch for a texture drawn by code
   Vector3 cameraPosition;
   float pixelsPerUnit = 1.0f;
   float halfWidth = 0.0f;

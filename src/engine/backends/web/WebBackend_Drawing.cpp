@@ -43,11 +43,21 @@ BrixaWebTransform WebTransform(Vector2 anchor, float degrees, float scaleX, floa
 bool WebBackend::Impl::Upload(const Texture& texture) {
   const std::size_t expected =
       static_cast<std::size_t>(texture.width) * static_cast<std::size_t>(texture.height);
-  if (texture.width <= 0 || texture.height <= 0 || texture.pixels.size() < expected) return false;
+  if (texture.width <= 0 || texture.height <= 0) return false;
+  const bool drawn = texture.pixels.empty() && texture.drawAtSize;
+  if (!drawn && texture.pixels.size() < expected) return false;
   auto found = uploaded.find(&texture);
   if (found != uploaded.end() && found->second == texture.revision) return true;
+  const std::uint32_t* pixels = texture.pixels.data();
+  if (drawn) {
+    // A texture drawn by code keeps no pixels: the page draws it once at its own size and lets
+    // the canvas scale the copy, so the scratch pixels are only needed for the upload.
+    drawnPixels.resize(expected);
+    texture.drawAtSize(drawnPixels.data(), texture.width, texture.height);
+    pixels = drawnPixels.data();
+  }
   brixa_js_texture(reinterpret_cast<std::uintptr_t>(&texture), texture.width, texture.height,
-                   texture.pixels.data());
+                   pixels);
   uploaded[&texture] = texture.revision;
   return true;
 }
@@ -137,7 +147,7 @@ void WebBackend::Impl::DrawImage(const DrawItem& item) {
   if (iw.color.a <= 0.0f) return;
   const GameObject& go = *iw.gameObject();
   const Vector3 scale = go.lossyScale();
-  const float fill = std::min(iw.fillAmount, 1.0f);
+  const float fill = std::min<float>(iw.fillAmount, 1.0f);
   const float w = iw.size.x * std::fabs(scale.x) * pixelsPerUnit;
   const float h = iw.size.y * std::fabs(scale.y) * pixelsPerUnit;
   const BrixaWebTransform t = WebTransform(ToScreen(item.position), go.rotation().degrees, 1, 1);

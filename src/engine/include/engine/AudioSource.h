@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,25 @@ class AudioClip {
  public:
   AudioClip(std::string name, std::vector<std::int16_t> samples)
       : _name(std::move(name)), _samples(std::move(samples)) {}
+  // A clip made the first time its samples are asked for (long music costs a program that
+  // never plays it nothing).
+  AudioClip(std::string name, std::function<std::vector<std::int16_t>()> make)
+      : _name(std::move(name)), _make(std::move(make)) {}
   static constexpr int kSampleRate = 44100;
   const std::string& name() const { return _name; }
-  const std::vector<std::int16_t>& samples() const { return _samples; }
-  float length() const { return static_cast<float>(_samples.size()) / kSampleRate; }
+  const std::vector<std::int16_t>& samples() const {
+    if (_make) {
+      _samples = _make();
+      _make = nullptr;
+    }
+    return _samples;
+  }
+  float length() const { return static_cast<float>(samples().size()) / kSampleRate; }
 
  private:
   std::string _name;
-  std::vector<std::int16_t> _samples;
+  mutable std::vector<std::int16_t> _samples;
+  mutable std::function<std::vector<std::int16_t>()> _make;
 };
 
 // Plays clips. Headless it only records what it was asked to play; with a window backend the

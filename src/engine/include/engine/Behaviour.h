@@ -71,7 +71,7 @@ class Behaviour : public Object {
   bool _enabled = true;
   bool _awake = false;
   bool _started = false;
-  bool _live = false;
+  Drawn<bool> _live{false};  // going live or not shows or hides what it draws
   bool _destroying = false;
   int _registryIndex = -1;
 };

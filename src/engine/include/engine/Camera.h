@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/Drawn.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -9,8 +10,8 @@ namespace engine {
 class Camera : public Behaviour {
  public:
   ENGINE_CLONEABLE(Camera)
-  float orthographicSize = 5.0f;  // half of the visible world height
-  Color backgroundColor{0.1f, 0.1f, 0.12f, 1.0f};
+  Drawn<float> orthographicSize{5.0f};  // half of the visible world height
+  Drawn<Color> backgroundColor{Color{0.1f, 0.1f, 0.12f, 1.0f}};
 
   // The first live camera.
   static Camera* main();

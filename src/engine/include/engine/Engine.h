@@ -35,6 +35,10 @@ class Engine {
 
   static void RunFrame(std::int64_t realDeltaMicros);
   static bool InFrame();
+  // How long, in real microseconds and at most `longest`, nothing is due: no posted task, no
+  // pointer event or held pointer, no routine that may go on sooner. A window whose last
+  // frame drew nothing may sleep that long (or until an event comes).
+  static std::int64_t IdleMicros(std::int64_t longest);
 
   // Runs a callable on the main thread at the start of the next frame (SDK and download
   // completions arrive this way).

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Drawn.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -112,15 +113,15 @@ class GameObject final : public Object {
   Space RootSpace() const;
 
   std::string _name;
-  bool _activeSelf = true;
+  Drawn<bool> _activeSelf{true};  // fields that change the picture bump the draw revision
   bool _destroying = false;
   Space _space = Space::Scene;  // meaningful for roots only
   GameObject* _parent = nullptr;
   std::vector<std::unique_ptr<GameObject>> _children;
   std::vector<std::unique_ptr<Behaviour>> _components;
-  Vector3 _localPosition;
-  Rotation _localRotation;
-  Vector3 _localScale = Vector3::One();
+  Drawn<Vector3> _localPosition;
+  Drawn<Rotation> _localRotation;
+  Drawn<Vector3> _localScale{Vector3::One()};
   std::function<void(GameObject&)> _builder;
 };
 

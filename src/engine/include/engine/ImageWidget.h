@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/Drawn.h"
 #include "engine/Math.h"
 #include "engine/Sprite.h"
 
@@ -11,11 +12,11 @@ namespace engine {
 class ImageWidget : public Behaviour {
  public:
   ENGINE_CLONEABLE(ImageWidget)
-  const Sprite* sprite = nullptr;
-  Color color = Color::White();
-  Vector2 size{1.0f, 1.0f};  // world units
-  float fillAmount = 1.0f;   // 0 to 1
-  int sortingOrder = 15;
+  Drawn<const Sprite*> sprite{nullptr};
+  Drawn<Color> color{Color::White()};
+  Drawn<Vector2> size{Vector2{1.0f, 1.0f}};  // world units
+  Drawn<float> fillAmount{1.0f};             // 0 to 1
+  Drawn<int> sortingOrder{15};
 };
 
 }  // namespace engine

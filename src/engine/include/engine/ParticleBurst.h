@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/Behaviour.h"
+#include "engine/Drawn.h"
 #include "engine/Math.h"
 #include "engine/Sprite.h"
 
@@ -15,15 +16,15 @@ class ParticleBurst : public Behaviour {
   ENGINE_CLONEABLE(ParticleBurst)
   static constexpr int kMaxParticles = 24;
 
-  Color startColor = Color::White();
+  Drawn<Color> startColor{Color::White()};
   int count = 12;
-  float lifetime = 0.5f;  // seconds of game time
-  float speed = 3.0f;     // world units per second at the start
-  float size = 0.15f;     // world units
-  float gravity = -6.0f;  // world units per second squared
-  int sortingOrder = 10;
+  Drawn<float> lifetime{0.5f};  // seconds of game time
+  float speed = 3.0f;           // world units per second at the start
+  Drawn<float> size{0.15f};     // world units
+  float gravity = -6.0f;        // world units per second squared
+  Drawn<int> sortingOrder{10};
   bool playOnEnable = true;
-  const Sprite* sprite = nullptr;
+  Drawn<const Sprite*> sprite{nullptr};
 
   struct Particle {
     Vector3 position;

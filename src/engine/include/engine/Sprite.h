@@ -1,22 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Drawn.h"
 #include "engine/Math.h"
 
 namespace engine {
 
-// Pixels made by code at start (the game ships no image files). RGBA, 8 bits a channel, rows
-// from the top. `revision` tells a backend when to upload again.
+// Pixels made by code (the game ships no image files). RGBA, 8 bits a channel, rows from the
+// top. `revision` tells a backend when to upload again.
+//
+// A texture drawn by code may instead carry `drawAtSize`, which draws the same picture at any
+// size, and no pixels at all: a backend then asks for the pixels at the size the texture
+// covers on screen (so drawing is an unscaled copy, and the picture stays sharp at every
+// window size) and keeps none of them once uploaded. A program without a window never draws
+// them.
 struct Texture {
+  using DrawAtSize = std::function<void(std::uint32_t* out, int width, int height)>;
   std::string name;
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;  // 0xAABBGGRR in memory order R, G, B, A
-  int revision = 0;
+  Drawn<int> revision{0};
+  DrawAtSize drawAtSize;  // out holds width x height pixels, rows from the top
 };
 
 // A region of a texture with a size in world units: width = pixels ÷ pixelsPerUnit.
@@ -36,6 +46,9 @@ struct Sprite {
 class Assets {
  public:
   static Texture* CreateTexture(std::string name, int width, int height);
+  // A texture drawn by code on demand: no pixels until a backend asks for them.
+  static Texture* CreateDrawnTexture(std::string name, int width, int height,
+                                     Texture::DrawAtSize draw);
   static Sprite* CreateSprite(std::string name, const Texture* texture, float pixelsPerUnit);
   static Sprite* FindSprite(const std::string& name);
 

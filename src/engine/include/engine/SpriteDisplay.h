@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Behaviour.h"
+#include "engine/Drawn.h"
 #include "engine/Math.h"
 #include "engine/Sprite.h"
 
@@ -11,9 +12,9 @@ namespace engine {
 class SpriteDisplay : public Behaviour {
  public:
   ENGINE_CLONEABLE(SpriteDisplay)
-  const Sprite* sprite = nullptr;
-  Color color = Color::White();
-  int sortingOrder = 0;
+  Drawn<const Sprite*> sprite{nullptr};
+  Drawn<Color> color{Color::White()};
+  Drawn<int> sortingOrder{0};
 
   // Half-size of the shown sprite in world units, with the object's scale.
   Vector2 boundsExtents() const;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Behaviour.h"
+#include "engine/Drawn.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -17,11 +18,11 @@ class TextLabel : public Behaviour {
   void SetText(std::string text);
   int revision() const { return _revision; }  // grows with every change of text
 
-  float fontSize = 0.4f;  // world units from baseline to cap, roughly
-  Color color = Color::White();
-  Align align = Align::Center;
-  bool bold = false;
-  int sortingOrder = 20;
+  Drawn<float> fontSize{0.4f};  // world units from baseline to cap, roughly
+  Drawn<Color> color{Color::White()};
+  Drawn<Align> align{Align::Center};
+  Drawn<bool> bold{false};
+  Drawn<int> sortingOrder{20};
 
  private:
   std::string _text;

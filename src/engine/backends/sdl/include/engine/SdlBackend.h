@@ -8,6 +8,18 @@
 
 namespace engine {
 
+// Which renderer draws the window. Auto takes the GPU's when there is one and SDL's software
+// renderer when the only OpenGL would be a software rasteriser (no GPU device, as under a
+// virtual X server), which draws this game faster and in a fraction of the memory.
+enum class SdlRenderer { Auto, Gpu, Software };
+
+// Figures of the frames drawn while the pointer was held (a drag), for benchmarks.
+struct SdlFrameFigures {
+  std::int64_t framesDrawn = 0;
+  std::int64_t cpuMicros = 0;        // of the whole process, every thread
+  std::int64_t heapAllocations = 0;  // when SdlOptions::heapAllocations counts them
+};
+
 // How the window backend starts. Sizes are in window units; on a high-DPI screen the
 // drawable (what the game sees as the screen) has more pixels than that.
 struct SdlOptions {
@@ -21,15 +33,21 @@ struct SdlOptions {
   std::string boldFontPath{};
   bool vsync = true;
   bool audio = true;
+  SdlRenderer renderer = SdlRenderer::Auto;
+  // The process's heap allocations so far, when something counts them (a benchmark's
+  // preloaded counter); measured per drawn frame during drags.
+  std::uint64_t (*heapAllocations)() = nullptr;
   // When set, Run takes a screenshot to this PNG once `screenshotAfter` seconds of real time
   // have passed, then quits the way closing the window does.
   std::string screenshotPath{};
   float screenshotAfter = 0.0f;
 };
 
-// The desktop window: an SDL2 window with an accelerated renderer (software when none can
-// be made), mouse and first-finger touch as the engine's pointer, SDL_mixer sound and
+// The desktop window: an SDL2 window with the GPU's renderer or SDL's software one (see
+// SdlRenderer), mouse and first-finger touch as the engine's pointer, SDL_mixer sound and
 // SDL_ttf text. It installs itself as the engine's backend for its lifetime. One at a time.
+// Sound opens beside the game once the first frame is on screen, so a slow or missing sound
+// device never delays the start; music asked for before then starts when sound is up.
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(SdlOptions options = {});
@@ -65,8 +83,16 @@ class SdlBackend final : public Backend {
   void PlaySound(const AudioClip& clip, float volume) override;
   void PlayMusic(const AudioClip* clip, float volume) override;
 
-  // True when sound could be opened (false with audio off, or after a logged failure).
+  // True when sound could be opened (false with audio off, before the first frame was
+  // presented and the device answered, or after a logged failure).
   bool audioOpen() const;
+  // Waits until the sound device has answered (opened or failed), when it is being opened.
+  void WaitForAudio();
+  // True when the software renderer draws.
+  bool softwareRenderer() const;
+  // steady_clock microseconds at which the first frame was presented (0: not yet).
+  std::int64_t firstPresentMicros() const;
+  const SdlFrameFigures& dragFigures() const;
   // Frames actually drawn and presented: a frame that would show what the screen already
   // shows is skipped, so an idle game draws almost nothing.
   std::int64_t framesDrawn() const;
