@@ -93,9 +93,10 @@ BENCHMARK(BM_WholeHeadlessGame)->Unit(benchmark::kMillisecond);
 
 // The real game: the game scene with its real catalogue, started as the program starts it,
 // played by the script runner's own player (autoplay, through the pointer path) to game over
-// and started again with Restart from the pause panel. Every drop saves the game: into a data folder on disk
-// (each save is written and fsynced, then renamed into place), or in memory (/dev/shm), which
-// shows what the disk costs. Leaves out drawing (the headless backend draws nothing).
+// and started again with Restart from the pause panel. Every drop saves the game: into a data
+// folder on disk (each save is written and fsynced, then renamed into place), or in memory
+// (/dev/shm), which shows what the disk costs. Leaves out drawing (the headless backend draws
+// nothing).
 void RealGame(benchmark::State& state, const std::filesystem::path& root) {
   BenchSession session{1, root};
   AppOptions options;
