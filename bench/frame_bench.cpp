@@ -1,6 +1,7 @@
-// One frame of the real game scene while a piece is dragged: pointer delivery, every update,
-// the routines, the placement test and its preview, on the headless backend. Allocations are
-// counted per frame; steady play must make none.
+// One frame of the real game scene while a piece is dragged (or moved by keys): input
+// delivery, every update, the routines, the placement test and its preview, on the headless
+// backend. Drawing is left out (no window). Allocations are counted per frame; steady play
+// must make none.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "engine/HeadlessBackend.h"
+#include "engine/Input.h"
 #include "engine/Scene.h"
 #include "scenes/Scenes.h"
 
@@ -50,6 +52,34 @@ void BM_DragFrameFullScene(benchmark::State& state) {
   backend.Step();
 }
 BENCHMARK(BM_DragFrameFullScene);
+
+// The same with the piece held by the keys: every frame a key moves it a cell and back, so
+// each frame also looks for what covers the board (a hit test) and re-tests the placement.
+void BM_KeyMoveFrameFullScene(benchmark::State& state) {
+  BenchSession session(3);
+  engine::HeadlessBackend& backend = session.backend;
+  RegisterScenes();
+  engine::SceneManager::LoadScene(GAME_SCENE);
+  backend.RunSeconds(1.0f);
+
+  engine::Input::PushKeyDown(engine::Key::Digit1);
+  backend.Step();
+  for (int i = 0; i < 30; ++i) {
+    engine::Input::PushKeyDown(i % 2 == 0 ? engine::Key::Right : engine::Key::Left);
+    backend.Step();
+  }
+  int frame = 0;
+  const long long before = CountingAllocator::Count();
+  for (auto _ : state) {
+    engine::Input::PushKeyDown(++frame % 2 == 0 ? engine::Key::Right : engine::Key::Left);
+    backend.Step();
+  }
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(CountingAllocator::Count() - before), benchmark::Counter::kAvgIterations);
+  engine::Input::PushKeyDown(engine::Key::Escape);
+  backend.Step();
+}
+BENCHMARK(BM_KeyMoveFrameFullScene);
 
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include "common/Context.h"
 #include "common/DataManager.h"
 #include "common/LoadingSceneManager.h"
+#include "common/promotion/GetAppPromotion.h"
+#include "common/promotion/PromotionView.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/HitArea.h"
@@ -95,9 +97,8 @@ void PanelsJson(nlohmann::ordered_json& state) {
     for (const engine::Ref<engine::GameObject>* panel :
          {&scene->panelMainMenu, &scene->panelBoard, &scene->panelIngame, &scene->panelPause,
           &scene->panelContinue, &scene->panelEndGame, &scene->panelPromotion}) {
-      if (const engine::GameObject* o = panel->Get(); o != nullptr && o->activeInHierarchy()) {
+      if (const engine::GameObject* o = panel->Get(); scene->IsShown(o))
         panels.push_back(o->name());
-      }
     }
   }
   state["panels"] = panels;
@@ -106,7 +107,34 @@ void PanelsJson(nlohmann::ordered_json& state) {
                                         : nlohmann::ordered_json(nullptr);
   state["sound"] = DataManager::IsSoundOn();
   state["light"] = DataManager::IsLightOn();
-  state["opened"] = engine::OpenAddress::Opened();
+}
+
+// The cross-promotion: the listed apps' names in list order, and each view that is switched on
+// (by its object's name) with the app it shows (null before its first) and whether its button
+// is on.
+nlohmann::ordered_json PromotionJson() {
+  nlohmann::ordered_json promotion;
+  auto apps = nlohmann::ordered_json::array();
+  if (const GetAppPromotion* data = GetAppPromotion::Existing()) {
+    for (const AppPromotionData& app : data->listAppData) apps.push_back(app.name);
+  }
+  promotion["apps"] = apps;
+  auto views = nlohmann::ordered_json::array();
+  for (const PromotionView* view : engine::FindObjectsOfType<PromotionView>()) {
+    nlohmann::ordered_json v;
+    v["view"] = view->gameObject()->name();
+    const AppPromotionData& shown = view->appData;
+    if (shown.name.empty() && shown.id.empty() && shown.link.empty()) {
+      v["shown"] = nullptr;
+    } else {
+      v["shown"] = {{"name", shown.name}, {"id", shown.id}, {"link", shown.link}};
+    }
+    const engine::GameObject* button = view->button.Get();
+    v["button"] = button != nullptr && button->activeInHierarchy();
+    views.push_back(v);
+  }
+  promotion["views"] = views;
+  return promotion;
 }
 }  // namespace
 
@@ -139,6 +167,8 @@ std::string GameStateJson(bool withLayout) {
   state["popup"] = PopupJson();
   state["items"] = {DataManager::ItemCount(1), DataManager::ItemCount(2)};
   state["ads"] = AdsStateJson();
+  state["promotion"] = PromotionJson();
+  state["opened"] = engine::OpenAddress::Opened();
   if (withLayout) state["layout"] = LayoutJson(board);
   return state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

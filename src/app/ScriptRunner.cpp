@@ -124,6 +124,18 @@ Outcome Up(ScriptRunner& runner, const Arguments&, std::string&) {
   return Outcome::Continue;
 }
 
+Outcome Key(ScriptRunner& runner, const Arguments& a, std::string& error) {
+  const engine::Key key = engine::Input::KeyFromName(a.text[0]);
+  if (key == engine::Key::None) {
+    error = "unknown key " + Quoted(a.text[0]) +
+            " (1, 2, 3, tab, return, space, escape, up, down, left, right, w, a, s, d)";
+    return Outcome::Error;
+  }
+  engine::Input::PushKeyDown(key);
+  runner.backend().Step();
+  return Outcome::Continue;
+}
+
 Outcome Click(ScriptRunner& runner, const Arguments& a, std::string& error) {
   return runner.Click(std::string(a.text[0]), error) ? Outcome::Continue : Outcome::Error;
 }
@@ -254,6 +266,11 @@ constexpr ScriptRunner::Command kCommands[] = {
      "presses and releases on the active button or hit area named NAME",
      {Word()},
      &Click},
+    {"key",
+     "NAME",
+     "presses a key, named as SDL names it in lower case (return, escape, up, 1...); one frame",
+     {Word()},
+     &Key},
     {"background", "", "the app goes to the background (the game saves)", {}, &Background},
     {"foreground", "", "the app comes back from the background", {}, &Foreground},
     {"quit", "", "the app quits (the game saves); the run ends with exit code 0", {}, &Quit},

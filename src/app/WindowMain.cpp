@@ -28,7 +28,8 @@
 
 namespace {
 // Prints a state line once the game scene's main menu has settled, then after every release
-// of the pointer: what an outside driver (the window's end-to-end test) reads to know the game.
+// of the pointer and every Enter or Space: what an outside driver (the window's end-to-end
+// test) reads to know the game.
 class StatePrinter : public engine::Behaviour {
  public:
   void Update() override {
@@ -41,7 +42,10 @@ class StatePrinter : public engine::Behaviour {
       _printedStart = true;
       Print();
     }
-    if (_wasHeld && !held) _releasedAt = engine::Time::unscaledTime();
+    // A drop by keys is a release too.
+    const bool dropKey = engine::Input::GetKeyDown(engine::Key::Return) ||
+                         engine::Input::GetKeyDown(engine::Key::Space);
+    if ((_wasHeld && !held) || dropKey) _releasedAt = engine::Time::unscaledTime();
     // Half a second after a release: the drop, its clearing and any new deal have run.
     if (_releasedAt >= 0.0f && engine::Time::unscaledTime() - _releasedAt >= 0.5f) {
       _releasedAt = -1.0f;

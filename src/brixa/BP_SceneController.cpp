@@ -22,6 +22,15 @@ void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
 
 const char* BP_SceneController::RateAddress() { return "market://details?id=" BRIXA_PACKAGE_ID; }
 
+bool BP_SceneController::IsShown(const engine::GameObject* panel) const {
+  if (panel == nullptr || !panel->activeInHierarchy()) return false;
+  if (panel != panelPromotion.Get()) return true;
+  for (int i = 0; i < panel->childCount(); ++i) {
+    if (panel->GetChild(i)->activeSelf()) return true;
+  }
+  return false;
+}
+
 void BP_SceneController::Start() {
   StartRoutine(IEShowBanner());
   RefreshSound();

@@ -61,6 +61,10 @@ class BP_SceneController : public engine::Behaviour {
   // nothing.
   bool IsGameEnded() const { return _gameEnded; }
 
+  // Whether a panel shows now. The promotion panel is switched on before it has anything to
+  // show, and shows only once its card (its first picture) has come.
+  bool IsShown(const engine::GameObject* panel) const;
+
   // The store page that Rate opens.
   static const char* RateAddress();
 

@@ -5,15 +5,25 @@
 
 #include "common/DataManager.h"
 #include "common/RemoteServices.h"
+#include "common/ads/AdsManager.h"
 #include "common/promotion/GetAppPromotion.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
-std::function<void()> RemoteConfigController::destroyBanner;
+namespace {
+// Without an ad policy there is no banner to end.
+void DestroyPolicyBanner() {
+  if (AdsManager* ads = AdsManager::Existing()) ads->DestroyBanner();
+}
+}  // namespace
+
+std::function<void()> RemoteConfigController::destroyBanner = &DestroyPolicyBanner;
 
 namespace {
 [[maybe_unused]] const bool gResetHookAdded =
-    (engine::Engine::AddResetHook([] { RemoteConfigController::destroyBanner = nullptr; }), true);
+    (engine::Engine::AddResetHook(
+         [] { RemoteConfigController::destroyBanner = &DestroyPolicyBanner; }),
+     true);
 }  // namespace
 
 void RemoteConfigController::FetchData() {

@@ -17,8 +17,8 @@ class RemoteConfigController {
   static int GetIntValue(const std::string& key, int defaultValue);
   static float GetFloatValue(const std::string& key, float defaultValue);
 
-  // Ends the banner when "show_banner" is not 1: the ad policy's DestroyBanner is plugged in
-  // here at start. Empty: nothing to end.
+  // Ends the banner when "show_banner" is not 1: the ad policy's DestroyBanner (again after
+  // every engine reset); tests may put their own in. Empty: nothing to end.
   static std::function<void()> destroyBanner;
 
  private:

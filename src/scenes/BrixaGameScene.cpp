@@ -13,6 +13,7 @@
 #include "brixa/board/BoardRules.h"
 #include "brixa/pieces/BP_BlockCellController.h"
 #include "brixa/pieces/BP_BlockController.h"
+#include "brixa/pieces/BP_KeyboardController.h"
 #include "brixa/supply/BP_BlockPatternGroup.h"
 #include "brixa/supply/BP_BlockSpawnController.h"
 #include "brixa/supply/PatternCatalogue.h"
@@ -21,6 +22,7 @@
 #include "common/ConfirmPopup.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
+#include "common/FocusRing.h"
 #include "common/MusicManager.h"
 #include "common/PlaySoundOnClick.h"
 #include "common/SoundManager.h"
@@ -39,6 +41,7 @@
 #include "scenes/GeneratedArt.h"
 #include "scenes/GeneratedIcons.h"
 #include "scenes/GeneratedSounds.h"
+#include "scenes/PromotionViews.h"
 #include "scenes/SceneParts.h"
 #include "scenes/Theme.h"
 #include "scenes/ThemedColor.h"
@@ -482,8 +485,9 @@ void BuildMainMenu(Build& b) {
     b.Keep(name, parts::RoundButton(menu, name, {x, kRowY, 0.0f}, icon, 0.86f, parts::kLayerUi,
                                     parts::kOrderPanel));
   }
-  // The place of the promoted app's icon, filled by the cross-promotion.
-  parts::Child(menu, "PromotionIcon", {0.0f, -3.95f, 0.0f});
+  // The promoted app's icon at the top right (it shows once its picture has arrived).
+  BuildPromotionIcon(menu, {b.fit.halfWidth - 0.55f, kTopRowY, 0.0f}, ThemedColor::Active(),
+                     MakeGameSprites());
 }
 
 // ---- Step 5: the overlay panels ----------------------------------------------------------
@@ -547,9 +551,9 @@ void BuildOverlays(Build& b) {
   PanelButton(b, b.panelEndGame, "ButtonEndHome", -1.85f, "HOME", icons.home, false);
   b.board->textScoreGameOver = b.textScoreGameOver;
 
-  // The cross-promotion's panel: its views go under Content.
-  b.panelPromotion = OverlayPanel("PanelPromotion", "MORE GAMES", 5.2f);
-  parts::Child(b.panelPromotion, "Content", {0.0f, 0.0f, 0.0f});
+  // The cross-promotion's panel, a root of its own, shown after 10 s of play time once its
+  // picture has arrived.
+  b.panelPromotion = BuildPromotionPanel(nullptr, ThemedColor::Active(), MakeGameSprites(), 10.0f);
 }
 
 // ---- Step 6: the scene controller and its wiring -----------------------------------------
@@ -591,12 +595,53 @@ void BuildController(Build& b) {
   const engine::Ref<engine::TextLabel> best(b.bestEndGame);
   std::array<engine::Ref<BP_PanelItem>, 2> items{b.items[0], b.items[1]};
 
-  // The theme reaches what the camera does not: every themed object, and the board's
-  // highlight of the cells a drop would clear.
-  sc->onRefreshLight = [boardRef] {
+  // Keyboard play: the focus ring on the buttons of the overlay panel shown (the promotion
+  // panel over all), Escape as each panel's way back.
+  GameObject* keys = GameObject::Create("Keyboard");
+  auto* keyboard = keys->AddComponent<BP_KeyboardController>();
+  FocusRing* ring = FocusRing::Create(ThemedColor::Active().gold, parts::kOrderFocus);
+  keyboard->focusRing = ring;
+  const engine::Ref<GameObject> promotion(b.panelPromotion);
+  keyboard->hooks.openPanel = [scene, promotion]() -> GameObject* {
+    BP_SceneController* s = scene.Get();
+    if (s == nullptr) return nullptr;
+    if (GameObject* p = promotion.Get(); s->IsShown(p)) return p;
+    if (GameObject* current = s->currentPanel.Get();
+        current != nullptr && current->activeInHierarchy()) {
+      return current;
+    }
+    GameObject* menu = s->panelMainMenu.Get();
+    return menu != nullptr && menu->activeInHierarchy() ? menu : nullptr;
+  };
+  keyboard->hooks.onPause = [scene] {
+    if (BP_SceneController* s = scene.Get()) s->Pause();
+  };
+  keyboard->hooks.onPanelBack = [scene, promotion](GameObject* panel) {
+    BP_SceneController* s = scene.Get();
+    if (s == nullptr || panel == nullptr) return;
+    if (panel == promotion.Get()) {
+      if (GameObject* card = panel->FindChild("ButtonPromotion")) {
+        if (GameObject* close = card->FindChild("ButtonPromotionClose")) {
+          if (auto* button = close->GetComponent<engine::Button>()) button->Press();
+        }
+      }
+    } else if (panel == s->panelPause.Get()) {
+      s->Resume();
+    } else if (panel == s->panelContinue.Get()) {
+      s->EndGame();  // as No thanks
+    } else if (panel == s->panelEndGame.Get()) {
+      s->ReturnToMainMenu();
+    }
+  };
+
+  // The theme reaches what the camera does not: every themed object, the focus ring and the
+  // board's highlight of the cells a drop would clear.
+  const engine::Ref<FocusRing> ringRef(ring);
+  sc->onRefreshLight = [boardRef, ringRef] {
     ThemedColor::SetActive(DataManager::IsLightOn());
     ThemedColor::RepaintAll();
     if (BP_GameController* board = boardRef.Get()) board->colorEat = ThemedColor::Active().colorEat;
+    if (FocusRing* r = ringRef.Get()) r->color = ThemedColor::Active().gold;
   };
 
   auto hideGameOverText = [overText] {

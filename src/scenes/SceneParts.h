@@ -24,6 +24,7 @@ inline constexpr int kOrderPanel = 15;
 inline constexpr int kOrderText = 20;
 inline constexpr int kOrderOverlay = 24;  // the full-screen panels (pause, continue, end)
 inline constexpr int kOrderPopup = 32;    // the popup sits above every panel
+inline constexpr int kOrderFocus = 40;    // the keyboard's focus ring, above all of them
 
 // Hit area layers: the board's pieces are on 0; the in-game buttons above them; a shown panel
 // covers both; the popup covers the panels.

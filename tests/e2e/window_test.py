@@ -4,9 +4,9 @@ Starts the real program on a virtual display with a fixed seed and a fresh data 
 program opens on its loading scene; the first state line it prints (--print-state) comes from
 the game scene's main menu, with the buttons' places. The test presses Play with a real X
 pointer (xdotool), reads the state line of the game on the board, drags the first hand piece
-onto board cell
-(4, 4) with the pointer, takes screenshots before and after (ImageMagick's
-import), checks that the cell shows the piece's colour and that the score label changed, then
+onto board cell (4, 4) with the pointer, takes screenshots before and after (ImageMagick's
+import), checks that the cell shows the piece's colour and that the score label changed, plays
+the next piece with real key presses (xdotool key) and checks its cell the same way, then
 closes the window (SIGTERM, which the window turns into its quit event) and checks, with a
 headless session on the same data folder, that the game was saved.
 """
@@ -77,6 +77,54 @@ def region_differs(a, b, x, y, w, h, env):
         ["compare", "-metric", "AE", "-extract", crop, a, b, "null:"],
         env=env, capture_output=True, text=True)
     return int(float(out.stderr.strip().split()[0])) > 20
+
+
+def cell_of(board, r, c):
+    return int(board.split(";")[r].split(":")[c])
+
+
+def first_fit(board, shape):
+    """The first board cell, in reading order, where a piece of that shape text fits."""
+    grid = [[int(v) for v in row.split(":")] for row in shape.split("\n")]
+    for r in range(10 - len(grid)):
+        for c in range(10 - len(grid[0])):
+            if all(v == 0 or cell_of(board, r + i, c + j) == 0
+                   for i, row in enumerate(grid) for j, v in enumerate(row)):
+                return r, c, grid
+    return None
+
+
+def play_by_keys(game, window, state, layout, work, env):
+    """Drops the first piece that can be picked up with real X key presses: its digit, the
+    arrows into the top-left corner and on to its first place, Return. Checks the pixels of
+    the piece's first cell there and returns the state after the drop."""
+    slot = state["enabled"].index(True) if True in state["enabled"] else -1
+    if slot < 0:
+        fail(f"no piece left to play by keys: {state}")
+    place = first_fit(state["board"], state["hand"][slot])
+    if place is None:
+        fail(f"the piece in slot {slot} fits nowhere: {state}")
+    r, c, grid = place
+    i, j = next((i, j) for i, row in enumerate(grid) for j, v in enumerate(row) if v)
+    target = (r + i, c + j)
+    cell = layout["cellPixels"]
+    x0, y0 = layout["cell00"]
+    cx, cy = round(x0 + target[1] * cell), round(y0 + target[0] * cell)
+    keys = [str(slot + 1)] + ["Up", "Left"] * 9 + ["Down"] * r + ["Right"] * c + ["Return"]
+    subprocess.run(["xdotool", "key", "--window", window, "--delay", "40"] + keys, env=env,
+                   check=True)
+    keyed = read_state(game, 10)
+    number = cell_of(keyed["board"], *target)
+    if number == 0 or keyed["score"] <= state["score"]:
+        fail(f"the piece in slot {slot} did not land on {target} by keys: {keyed}")
+    time.sleep(0.3)
+    shot = os.path.join(work, "keys.png")
+    screenshot(shot, env)
+    shown = pixel(shot, cx, cy, env)
+    want = [round(255 * v) for v in layout["palette"][number - 1]]
+    if max(abs(a - b) for a, b in zip(shown, want)) > 70:
+        fail(f"cell {target} shows {shown} after the drop by keys, expected about {want}")
+    return keyed
 
 
 def main():
@@ -173,6 +221,8 @@ def main():
                               env):
             fail("the score label did not change on screen")
 
+        keyed = play_by_keys(game, window, dropped, layout, work, env)
+
         game.send_signal(signal.SIGTERM)
         try:
             game.wait(timeout=15)
@@ -185,10 +235,10 @@ def main():
                                input="state\ncrash\n", env=env, capture_output=True, text=True,
                                timeout=30)
         restored = json.loads(saved.stdout.strip().splitlines()[0])
-        if restored["board"] != dropped["board"] or restored["score"] != dropped["score"]:
-            fail(f"the saved game was not restored: {restored} vs {dropped}")
+        if restored["board"] != keyed["board"] or restored["score"] != keyed["score"]:
+            fail(f"the saved game was not restored: {restored} vs {keyed}")
         print(f"window test: passed with --renderer {args.renderer} (piece {number} at "
-              f"{TARGET}, pixel {shown}, score {dropped['score']})")
+              f"{TARGET}, pixel {shown}, score {dropped['score']}; by keys {keyed['score']})")
     finally:
         if game is not None and game.poll() is None:
             game.kill()

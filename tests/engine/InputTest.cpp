@@ -97,3 +97,75 @@ TEST_F(InputTest, ButtonPressesOnlyWhenReleasedOverIt) {
   Drag({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
   EXPECT_EQ(presses, 1) << "not interactable";
 }
+
+// Names as SDL gives them, in any letter case; other names for a key read as that key, and
+// the name of a key is its first, lower-case one.
+TEST(KeyNames, ReadInAnyCaseWithTheirOtherNames) {
+  struct Case {
+    const char* name;
+    Key key;
+  };
+  const Case cases[] = {
+      {"1", Key::Digit1},
+      {"2", Key::Digit2},
+      {"3", Key::Digit3},
+      {"tab", Key::Tab},
+      {"Return", Key::Return},
+      {"SPACE", Key::Space},
+      {"escape", Key::Escape},
+      {"Up", Key::Up},
+      {"down", Key::Down},
+      {"Left", Key::Left},
+      {"right", Key::Right},
+      {"W", Key::W},
+      {"a", Key::A},
+      {"s", Key::S},
+      {"D", Key::D},
+      {"Keypad Enter", Key::Return},
+      {"AC Back", Key::Escape},
+      {"", Key::None},
+      {"4", Key::None},
+      {"enter", Key::None},
+      {"returns", Key::None},
+      {"retur", Key::None},
+      {"\xc3\x89scape", Key::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Input::KeyFromName(c.name), c.key);
+  }
+  EXPECT_EQ(Input::KeyName(Key::Return), "return");
+  EXPECT_EQ(Input::KeyName(Key::Escape), "escape");
+  EXPECT_EQ(Input::KeyName(Key::None), "");
+  for (int k = 1; k <= static_cast<int>(Key::D); ++k) {
+    const Key key = static_cast<Key>(k);
+    EXPECT_EQ(Input::KeyFromName(Input::KeyName(key)), key) << k;
+  }
+}
+
+// Keys are read in the frame that delivered them, in the order pressed, and are gone in the
+// next one; a burst past the queue's room loses its end, never what came first.
+TEST_F(InputTest, KeysLastOneFrameInTheirOrder) {
+  Input::PushKeyDown(Key::Digit2);
+  Input::PushKeyDown(Key::None);
+  Input::PushKeyDown(Key::Return);
+  EXPECT_TRUE(Input::keysDown().empty()) << "not before the frame delivers them";
+  Step();
+  ASSERT_EQ(Input::keysDown().size(), 2u);
+  EXPECT_EQ(Input::keysDown()[0], Key::Digit2);
+  EXPECT_EQ(Input::keysDown()[1], Key::Return);
+  EXPECT_TRUE(Input::GetKeyDown(Key::Return));
+  EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+  Step();
+  EXPECT_TRUE(Input::keysDown().empty());
+
+  for (int i = 0; i < 40; ++i) Input::PushKeyDown(i < 16 ? Key::Up : Key::Down);
+  Step();
+  ASSERT_EQ(Input::keysDown().size(), 16u);
+  for (const Key k : Input::keysDown()) EXPECT_EQ(k, Key::Up);
+
+  Input::PushKeyDown(Key::Tab);
+  Input::Reset();
+  Step();
+  EXPECT_TRUE(Input::keysDown().empty()) << "a reset forgets queued keys";
+}

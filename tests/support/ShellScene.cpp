@@ -69,9 +69,7 @@ std::vector<std::string> ShellScene::ShownPanels() {
   if (s == nullptr) return shown;
   for (const auto* panel : {&s->panelMainMenu, &s->panelBoard, &s->panelIngame, &s->panelPause,
                             &s->panelContinue, &s->panelEndGame, &s->panelPromotion}) {
-    if (const engine::GameObject* o = panel->Get(); o != nullptr && o->activeInHierarchy()) {
-      shown.push_back(o->name());
-    }
+    if (const engine::GameObject* o = panel->Get(); s->IsShown(o)) shown.push_back(o->name());
   }
   return shown;
 }

@@ -1,8 +1,8 @@
 // The game in a real browser: Debian's Chromium, headless, driven through the DevTools
-// protocol. Serves the web build on 127.0.0.1, presses Play on the main menu, drags a piece with real
-// pointer events (mouse, then touch), checks the cell's pixels on a screenshot, hides the page
-// behind another tab and shows it again, reloads the page and checks that the saved game came
-// back.
+// protocol. Serves the web build on 127.0.0.1, presses Play on the main menu, drags a piece
+// with real pointer events (mouse, then touch) and plays one from the keyboard, checks the
+// cell's pixels on a screenshot, hides the page behind another tab and shows it again, reloads
+// the page and checks that the saved game came back.
 //
 //   node browser_test.cjs --page DIR [--tests DIR] [--chromium PATH] [--screenshot PNG]
 //
@@ -259,6 +259,19 @@ function cellAt(board, r, c) {
   return Number(board.split(';')[r].split(':')[c]);
 }
 
+// The first board cell, in reading order, where a piece of that shape text fits.
+function firstFit(board, shape) {
+  const grid = shape.split('\n').map((row) => row.split(':').map(Number));
+  for (let r = 0; r + grid.length <= 9; r++) {
+    for (let c = 0; c + grid[0].length <= 9; c++) {
+      if (grid.every((row, i) => row.every((v, j) => v === 0 || cellAt(board, r + i, c + j) === 0))) {
+        return [r, c];
+      }
+    }
+  }
+  return null;
+}
+
 // The engine's downloads in the page: success, HTTP errors, the size limit with and without a
 // declared length, the connection timeout, pictures, file:/// in the page's files, refusals.
 async function checkDownloads(browser, server) {
@@ -379,6 +392,28 @@ async function main() {
                                   s.score > dropped.score, 10000,
                                   `the piece in slot ${touchSlot} did not land on ${TOUCH_TARGET} by touch`);
     await new Promise((r) => setTimeout(r, 600));
+
+    // The third piece from the keyboard: Tab picks up the first piece that can be picked up,
+    // the arrows push it into the top-left corner and then to its first place in reading
+    // order, Enter drops it.
+    const keySlot = touched.enabled.indexOf(true);
+    if (keySlot < 0) fail(`no piece left to play by keys: ${JSON.stringify(touched)}`);
+    const place = firstFit(touched.board, touched.hand[keySlot]);
+    if (!place) fail(`the piece in slot ${keySlot} fits nowhere: ${JSON.stringify(touched)}`);
+    const keys = ['Tab'];
+    for (let i = 0; i < 9; i++) keys.push('ArrowUp', 'ArrowLeft');
+    for (let i = 0; i < place[0]; i++) keys.push('ArrowDown');
+    for (let i = 0; i < place[1]; i++) keys.push('ArrowRight');
+    keys.push('Enter');
+    for (const k of keys) {
+      await page.keyboard.press(k);
+      await new Promise((r) => setTimeout(r, 25));  // a few keys a frame at most, as typed
+    }
+    // One point a cell at least (the third drop of a hand deals a new one).
+    const cells = (touched.hand[keySlot].match(/1/g) || []).length;
+    const keyed = await waitFor(page, (s) => s.score >= touched.score + cells, 10000,
+                                `the piece in slot ${keySlot} did not drop at ${place} by keys`);
+    await new Promise((r) => setTimeout(r, 600));
     // Hidden behind another tab the game pauses (no frames), and it goes on when shown again.
     const frames = () => page.evaluate(() => window.brixa.frames);
     const other = await browser.newPage();
@@ -403,10 +438,10 @@ async function main() {
     // A reload is a closed and reopened tab: the game must come back as it was.
     await page.reload({waitUntil: 'load'});
     const restored = await waitForBoard(page, 'after the reload');
-    if (restored.board !== touched.board || restored.score !== touched.score ||
-        JSON.stringify(restored.hand) !== JSON.stringify(touched.hand)) {
+    if (restored.board !== keyed.board || restored.score !== keyed.score ||
+        JSON.stringify(restored.hand) !== JSON.stringify(keyed.hand)) {
       fail(`the saved game was not restored: ${JSON.stringify(restored)}, ` +
-           `expected board ${touched.board} score ${touched.score} hand ${touched.hand}`);
+           `expected board ${keyed.board} score ${keyed.score} hand ${keyed.hand}`);
     }
     if (problems.length > 0) fail(problems.slice(0, 5).join('; '));
 
@@ -415,7 +450,7 @@ async function main() {
 
     const size = (f) => fs.statSync(path.join(folder, f)).size;
     console.log(`browser test: passed (piece ${number} at ${TARGET}, pixel ${shown}, score ` +
-                `${touched.score} after a touch drag, restored after reload; wasm ${size('index.wasm')} B, js ` +
+                `${touched.score} after a touch drag, ${keyed.score} after one by keys, restored after reload; wasm ${size('index.wasm')} B, js ` +
                 `${size('index.js')} B, html ${size('index.html')} B, first frame ` +
                 `${firstFrameMs.toFixed(0)} ms${fetched})`);
   } finally {

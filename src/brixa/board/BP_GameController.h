@@ -105,6 +105,14 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   // ---- Placement test and drop -----------------------------------------------------------
   bool CheckBoardAtPos(engine::Vector3 blockPos, const PieceGrid& value, int numberRow,
                        int numberCol);
+  // The placement test and preview with the piece's top-left grid cell on board cell (r0, c0),
+  // which may lie off the board. The drag reaches it through CheckBoardAtPos; keyboard play
+  // calls it directly.
+  bool CheckBoardAtCell(int r0, int c0, const PieceGrid& value, int numberRow, int numberCol);
+  // The board cell whose centre is nearest to a world position (off the board too).
+  BoardCell AnchorCell(engine::Vector3 topLeftCell) const;
+  // World position of the centre of board cell (r, c), from the layout.
+  engine::Vector3 CellCentre(int r, int c) const;
   void DropBlock(int colorCode, BP_BlockController* block, int index);
   void ClearColor();
   bool GetCell(int r, int c);

@@ -41,8 +41,25 @@ bool ParseCellName(std::string_view name, int& r, int& c) {
 
 }  // namespace
 
+BoardCell BP_GameController::AnchorCell(engine::Vector3 topLeftCell) const {
+  const float qr = (paddingTop - topLeftCell.y) / _cellSize;
+  const float qc = (topLeftCell.x - paddingLeft) / _cellSize;
+  return {RoundToCell(qr), RoundToCell(qc)};
+}
+
+engine::Vector3 BP_GameController::CellCentre(int r, int c) const {
+  return {paddingLeft + _cellSize * static_cast<float>(c),
+          paddingTop - _cellSize * static_cast<float>(r), 0.0f};
+}
+
 bool BP_GameController::CheckBoardAtPos(engine::Vector3 topLeftCell, const PieceGrid& value,
                                         int numberRow, int numberCol) {
+  const BoardCell anchor = AnchorCell(topLeftCell);
+  return CheckBoardAtCell(anchor.r, anchor.c, value, numberRow, numberCol);
+}
+
+bool BP_GameController::CheckBoardAtCell(int r0, int c0, const PieceGrid& value, int numberRow,
+                                         int numberCol) {
   for (const auto& view : listCellSprite) {
     if (BP_BoardCellController* v = view.Get()) v->Reset();
   }
@@ -53,11 +70,6 @@ bool BP_GameController::CheckBoardAtPos(engine::Vector3 topLeftCell, const Piece
   listCellEat.clear();
 
   _cellBlock = _boardCells;  // a plain copy of 81 cells
-
-  const float qr = (paddingTop - topLeftCell.y) / _cellSize;
-  const float qc = (topLeftCell.x - paddingLeft) / _cellSize;
-  const int r0 = RoundToCell(qr);
-  const int c0 = RoundToCell(qc);
 
   // The caller's row and column counts never reach past the grid itself.
   const int rows = numberRow < value.rows ? numberRow : value.rows;

@@ -190,20 +190,43 @@ engine::Vector3 BP_BlockController::PointerForTopLeftCell(engine::Vector3 cellCe
           cellCentre.y - (rows * 0.5f - 0.5f) * c - c * (rows * 0.5f) - kLift, 0.0f};
 }
 
-void BP_BlockController::OnUnSelectBlock() {
+void BP_BlockController::MoveToCell(int r, int c) {
+  if (!_isSelected) return;
+  BP_GameController* board = _gameController.Get();
+  if (board == nullptr) return;
+  const float cs = board->_cellSize;
+  const float rows = static_cast<float>(_row);
+  const float cols = static_cast<float>(_col);
+  const engine::Vector3 cell = board->CellCentre(r, c);
+  _posToSend = {cell.x, cell.y, _originPos.z};
+  // Drawn shrunk as while dragged, centred over the cells it would fill.
+  _pos = {cell.x - (0.5f - cols * 0.5f) * cs, cell.y - (rows * 0.5f - 0.5f) * cs, _originPos.z};
+  gameObject()->SetPosition(_pos);
+  _canDrop = board->CheckBoardAtCell(r, c, _value, _row, _col);
+}
+
+void BP_BlockController::ReturnToSlot() {
   if (!_isSelected) return;
   _isSelected = false;
   BP_GameController* board = _gameController.Get();
   if (board != nullptr && board->currentBlock == this) board->currentBlock = nullptr;
-  engine::GameObject* self = gameObject();
-  if (_canDrop && board != nullptr) {
-    ReleaseCells();
-    self->SetActive(false);
-    self->SetLocalScale(engine::Vector3::One());
-    board->DropBlock(_colorCode, this, id);
-  } else {
-    self->SetPosition(_originPos);
-    self->SetLocalScale(engine::Vector3::One());
+  gameObject()->SetPosition(_originPos);
+  gameObject()->SetLocalScale(engine::Vector3::One());
+}
+
+void BP_BlockController::OnUnSelectBlock() {
+  if (!_isSelected) return;
+  BP_GameController* board = _gameController.Get();
+  if (!_canDrop || board == nullptr) {
+    ReturnToSlot();
     if (board != nullptr) board->ClearColor();
+    return;
   }
+  _isSelected = false;
+  if (board->currentBlock == this) board->currentBlock = nullptr;
+  engine::GameObject* self = gameObject();
+  ReleaseCells();
+  self->SetActive(false);
+  self->SetLocalScale(engine::Vector3::One());
+  board->DropBlock(_colorCode, this, id);
 }

@@ -59,6 +59,14 @@ class BP_BlockController : public engine::Behaviour {
 
   void OnSelectBlock();
   void OnUnSelectBlock();
+  // While held: puts the piece over the board with its top-left grid cell on board cell
+  // (r, c) and runs the board's placement test there, as a drag frame does for a pointer
+  // position. Keyboard play moves a piece this way.
+  void MoveToCell(int r, int c);
+  // While held: back to its slot and no longer held, without a word to the board (the next
+  // placement test replaces the preview). A release that does not drop does this, then
+  // clears the preview.
+  void ReturnToSlot();
 
   void Awake() override;
   void OnEnable() override;

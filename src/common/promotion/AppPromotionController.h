@@ -7,6 +7,7 @@
 class AppPromotionController : public PromotionView {
  public:
   ENGINE_CLONEABLE(AppPromotionController)
+  static constexpr float CORNER_SHARE = 0.22f;  // corner radius, as a share of the shorter side
 
  protected:
   const char* CacheFolder() const override;
@@ -14,4 +15,6 @@ class AppPromotionController : public PromotionView {
     return record.image;
   }
   bool ButtonOnWithImage() const override;
+  // App icons are shown with rounded corners, as a phone's home screen shows them.
+  void ShapePicture(engine::Image& picture) const override;
 };

@@ -17,6 +17,16 @@ std::string Underscored(std::string name) {
   return name;
 }
 
+// A view that has not shown an app of the list yet: the scene gave it no record.
+bool NoRecord(const AppPromotionData& record) {
+  return record.name.empty() && record.id.empty() && record.link.empty();
+}
+
+bool SameApp(const AppPromotionData& a, const AppPromotionData& b) {
+  return a.id == b.id && a.name == b.name && a.link == b.link && a.image == b.image &&
+         a.fullImage == b.fullImage && a.package == b.package && a.score == b.score;
+}
+
 engine::DownloadLimits PictureLimits() {
   engine::DownloadLimits limits;
   limits.maxBytes = engine::DownloadLimits::kImageBytes;
@@ -59,11 +69,34 @@ void PromotionView::Update() {
   }
   auto& list = GetAppPromotion::Instance()->listAppData;
   if (list.size() < 2) return;
+  if (NoRecord(appData)) {
+    // Nothing of this view's is on screen yet: no record of the list is taken out for it and
+    // no empty one is put in, or two views made before the list arrived would crowd the
+    // listed apps out with blank ones.
+    currentDataIndex = engine::Random::Range(0, static_cast<int>(list.size()));
+    SetupData(list[static_cast<std::size_t>(currentDataIndex)]);
+    timeOutApp = SWITCH_SECONDS;
+    return;
+  }
   AppPromotionData kept = appData;
+  // The record shown leaves the list and joins its end. Every view turns the same list, so
+  // another view may have moved this one's record since it was picked: it is then taken out
+  // where it is now, or one app would be listed twice and another not at all. A record not in
+  // the list (the scene's own) takes the place at currentDataIndex.
+  int at = currentDataIndex;
+  const int size = static_cast<int>(list.size());
+  if (at < 0 || at >= size || !SameApp(list[static_cast<std::size_t>(at)], kept)) {
+    for (int i = 0; i < size; ++i) {
+      if (SameApp(list[static_cast<std::size_t>(i)], kept)) {
+        at = i;
+        break;
+      }
+    }
+  }
   // A position past the end of a shortened list removes nothing, and then nothing is put back:
   // the list keeps its length either way.
-  const bool inside = currentDataIndex >= 0 && currentDataIndex < static_cast<int>(list.size());
-  if (inside) list.erase(list.begin() + currentDataIndex);
+  const bool inside = at >= 0 && at < size;
+  if (inside) list.erase(list.begin() + at);
   currentDataIndex = engine::Random::Range(0, static_cast<int>(list.size()));
   SetupData(list[static_cast<std::size_t>(currentDataIndex)]);
   timeOutApp = SWITCH_SECONDS;
@@ -132,11 +165,22 @@ engine::Routine PromotionView::IEGetIconFromServer(std::string id, std::string a
 
 void PromotionView::SetImage(engine::Image image, const std::string& id) {
   engine::ImageWidget* widget = icon.Get();
-  if (widget == nullptr) return;
+  if (widget == nullptr || image.width <= 0 || image.height <= 0) return;
+  ShapePicture(image);
+  if (!_boxKnown) {
+    _box = widget->size;
+    _boxKnown = true;
+  }
+  // The picture keeps its shape inside the scene's box, as large as the box allows.
+  const float aspect = static_cast<float>(image.width) / static_cast<float>(image.height);
+  widget->size = _box.x > aspect * _box.y ? engine::Vector2{aspect * _box.y, _box.y}
+                                          : engine::Vector2{_box.x, _box.x / aspect};
   // The sprite spans the whole picture, centred; the previous one is released with _shown.
   _shown = engine::Assets::CreateReleasableSprite("promotion " + id, image.width, image.height,
                                                   std::move(image.pixels), 100.0f);
   widget->sprite = _shown.get();
+  // The picture's place stays empty (the scene may keep it off) until a picture is in it.
+  widget->gameObject()->SetActive(true);
   if (engine::GameObject* b = button.Get()) {
     if (ButtonOnWithImage()) b->SetActive(true);
   }

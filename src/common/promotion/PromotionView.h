@@ -48,9 +48,14 @@ class PromotionView : public engine::Behaviour {
   virtual const char* CacheFolder() const = 0;
   virtual const std::string& ImageAddress(const AppPromotionData& record) const = 0;
   virtual bool ButtonOnWithImage() const = 0;
+  // What the view does to a picture before it shows it (the icon view rounds its corners).
+  virtual void ShapePicture(engine::Image& /*picture*/) const {}
 
  private:
   void SetImage(engine::Image image, const std::string& id);
 
   std::shared_ptr<const engine::Sprite> _shown;
+  // The box the scene gave the picture: each picture is fitted inside it, keeping its shape.
+  engine::Vector2 _box{};
+  bool _boxKnown = false;
 };

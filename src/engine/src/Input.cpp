@@ -23,6 +23,49 @@ Vector2 gPosition;
 bool gHeld = false;
 Ref<GameObject> gPressed;
 
+// Keys queued by the backend, and the keys of the frame being played. Sixteen presses a frame
+// is more than any hand types; the rest of a burst is dropped, never allocated for.
+constexpr std::size_t kKeyCapacity = 16;
+std::array<Key, kKeyCapacity> gKeyQueue;
+std::size_t gKeyQueued = 0;
+std::array<Key, kKeyCapacity> gKeysDown;
+std::size_t gKeysDownCount = 0;
+
+struct KeyNameEntry {
+  std::string_view name;
+  Key key;
+};
+// The first entry of a key is its own name; later ones are other names for it.
+constexpr KeyNameEntry kKeyNames[] = {
+    {"1", Key::Digit1},
+    {"2", Key::Digit2},
+    {"3", Key::Digit3},
+    {"tab", Key::Tab},
+    {"return", Key::Return},
+    {"space", Key::Space},
+    {"escape", Key::Escape},
+    {"up", Key::Up},
+    {"down", Key::Down},
+    {"left", Key::Left},
+    {"right", Key::Right},
+    {"w", Key::W},
+    {"a", Key::A},
+    {"s", Key::S},
+    {"d", Key::D},
+    {"keypad enter", Key::Return},
+    {"ac back", Key::Escape},
+};
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (x != b[i]) return false;
+  }
+  return true;
+}
+
 void Push(Kind kind, Vector2 screen) {
   if (gCount == kCapacity) {
     // Keep the newest movement rather than drop a press or a release.
@@ -50,6 +93,33 @@ void ForEachLiveOn(GameObject* target, F&& fn) {
 void Input::PushPointerDown(Vector2 screen) { Push(Kind::Down, screen); }
 void Input::PushPointerMove(Vector2 screen) { Push(Kind::Move, screen); }
 void Input::PushPointerUp(Vector2 screen) { Push(Kind::Up, screen); }
+void Input::PushKeyDown(Key key) {
+  if (key == Key::None || gKeyQueued == kKeyCapacity) return;
+  gKeyQueue[gKeyQueued++] = key;
+}
+
+std::span<const Key> Input::keysDown() { return {gKeysDown.data(), gKeysDownCount}; }
+
+bool Input::GetKeyDown(Key key) {
+  for (std::size_t i = 0; i < gKeysDownCount; ++i) {
+    if (gKeysDown[i] == key) return true;
+  }
+  return false;
+}
+
+Key Input::KeyFromName(std::string_view name) {
+  for (const KeyNameEntry& e : kKeyNames) {
+    if (SameLetters(name, e.name)) return e.key;
+  }
+  return Key::None;
+}
+
+std::string_view Input::KeyName(Key key) {
+  for (const KeyNameEntry& e : kKeyNames) {
+    if (e.key == key) return e.name;
+  }
+  return {};
+}
 Vector2 Input::pointerPosition() { return gPosition; }
 bool Input::pointerHeld() { return gHeld; }
 GameObject* Input::pressedObject() { return gPressed.Get(); }
@@ -84,6 +154,11 @@ GameObject* Input::HitTest(Vector2 screen) {
 }
 
 void Input::DeliverEvents() {
+  // The keys of this frame replace those of the last one.
+  gKeysDownCount = gKeyQueued;
+  for (std::size_t i = 0; i < gKeyQueued; ++i) gKeysDown[i] = gKeyQueue[i];
+  gKeyQueued = 0;
+
   bool pressedThisFrame = false;
   for (std::size_t i = 0; i < gCount; ++i) {
     const Event e = gEvents[i];
@@ -125,6 +200,8 @@ void Input::Reset() {
   gPosition = {};
   gHeld = false;
   gPressed = nullptr;
+  gKeyQueued = 0;
+  gKeysDownCount = 0;
 }
 
 }  // namespace engine

@@ -6,10 +6,13 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-// In a page the browser is the handler: a new tab, with no hold on this one. The address is
-// handed over as a value, never read as script.
-EM_JS(void, brixa_open_address, (const char* address),
-      { window.open(UTF8ToString(address), '_blank', 'noopener'); });
+
+// In the page the browser is the system's handler: a new tab that gets no hold on this one.
+// clang-format off
+EM_JS(void, BrixaOpenInBrowser, (const char* address), {
+  window.open(UTF8ToString(address), '_blank', 'noopener');
+});
+// clang-format on
 #else
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,9 +39,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+void ReapChildren() {}
+#else
 // Handlers that have ended are collected so that none lingers as a zombie.
 void ReapChildren() {
-#ifndef __EMSCRIPTEN__
   for (std::size_t i = 0; i < gChildren.size();) {
     int status = 0;
     const pid_t r = waitpid(gChildren[i], &status, WNOHANG);
@@ -49,8 +54,8 @@ void ReapChildren() {
       gChildren.pop_back();
     }
   }
-#endif
 }
+#endif
 }  // namespace
 
 bool OpenAddress::IsAllowed(std::string_view address) {
@@ -76,7 +81,7 @@ bool OpenAddress::Open(std::string_view address) {
     return true;
   }
 #ifdef __EMSCRIPTEN__
-  brixa_open_address(text.c_str());
+  BrixaOpenInBrowser(text.c_str());
   gOpened.push_back(std::move(text));
   return true;
 #else

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -147,6 +148,44 @@ TEST_F(PromotionViewTest, OneRecordStaysAndAViewMadeBeforeTheListWaitsForTwo) {
   EXPECT_TRUE(early->appData.id == "b" || early->appData.id == "c") << early->appData.id;
   ASSERT_EQ(List().size(), 3u);
   EXPECT_EQ(List().back().id, "initial");
+}
+
+// Views that the scene gives no record of their own, made before the list arrived (the game
+// scene's), take apps from the list without taking any out or putting blank ones in.
+TEST_F(PromotionViewTest, ViewsWithoutARecordOfTheirOwnLeaveTheListAsItCame) {
+  auto* icon = MakeView<AppPromotionController>();
+  auto* panel = MakeView<PanelPromotion>();
+  List() = {Record("a", 1), Record("b", 1)};
+  Step();
+  for (const PromotionView* view : std::initializer_list<const PromotionView*>{icon, panel}) {
+    EXPECT_TRUE(view->appData.id == "a" || view->appData.id == "b") << view->appData.id;
+  }
+  ASSERT_EQ(List().size(), 2u);
+  EXPECT_NE(List()[0].id, List()[1].id);
+  // Later switches turn the list as before; it never holds a blank app.
+  for (int i = 0; i < 10; ++i) {
+    Step(181);
+    ASSERT_EQ(List().size(), 2u);
+    for (const AppPromotionData& app : List()) EXPECT_FALSE(app.id.empty());
+    EXPECT_FALSE(icon->appData.id.empty());
+    EXPECT_FALSE(panel->appData.id.empty());
+  }
+}
+
+// Two views turn the one list: each takes out its own record wherever the other left it, so
+// the list keeps every app once.
+TEST_F(PromotionViewTest, TwoViewsTurningOneListKeepEveryAppOnce) {
+  List() = {Record("a", 1), Record("b", 1), Record("c", 1)};
+  MakeView<AppPromotionController>();
+  Step(45);  // the second view switches a quarter of the way between the first one's switches
+  MakeView<PanelPromotion>();
+  for (int i = 0; i < 40; ++i) {
+    Step(45);
+    std::vector<std::string> ids;
+    for (const AppPromotionData& app : List()) ids.push_back(app.id);
+    std::sort(ids.begin(), ids.end());
+    ASSERT_EQ(ids, (std::vector<std::string>{"a", "b", "c"})) << "after " << (i + 1) * 45;
+  }
 }
 
 TEST_F(PromotionViewTest, PositionsPastAShortenedListAreSkipped) {

@@ -188,6 +188,8 @@ std::int64_t SdlBackend::firstPresentMicros() const { return _impl->firstPresent
 const SdlFrameFigures& SdlBackend::dragFigures() const { return _impl->drag; }
 bool SdlBackend::quitRequested() const { return _impl->quit; }
 int SdlBackend::ScreenWidth() const { return _impl->drawableWidth; }
+void SdlBackend::ReleaseTexture(const Texture& texture) { _impl->ReleaseTexture(texture); }
+int SdlBackend::textureCount() const { return static_cast<int>(_impl->textures.size()); }
 int SdlBackend::ScreenHeight() const { return _impl->drawableHeight; }
 
 void SdlBackend::RequestQuit() {
@@ -294,6 +296,18 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e, SdlBackend& owner) {
                               e.tfinger.y * static_cast<float>(drawableHeight)});
       }
       break;
+    case SDL_KEYDOWN: {
+      // Named as SDL names the key; only the keys of keyboard play reach the game. A held
+      // key repeats for the moves only, and with Ctrl, Alt or the system key it is left to
+      // the desktop.
+      if ((e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) break;
+      const Key key = Input::KeyFromName(SDL_GetKeyName(e.key.keysym.sym));
+      const bool move = key == Key::Up || key == Key::Down || key == Key::Left ||
+                        key == Key::Right || key == Key::W || key == Key::A || key == Key::S ||
+                        key == Key::D;
+      if (e.key.repeat == 0 || move) Input::PushKeyDown(key);
+      break;
+    }
     default:
       break;
   }
@@ -311,12 +325,15 @@ void SdlBackend::Impl::Present() {
   FinishAudio(false);
 }
 
-bool SdlBackend::Impl::Frame(SdlBackend& owner, std::int64_t realDeltaMicros) {
+bool SdlBackend::Impl::Frame(SdlBackend& owner, std::int64_t realDeltaMicros, std::int64_t slept) {
   SDL_Event e;
   while (!quit && SDL_PollEvent(&e) != 0) HandleEvent(e, owner);
   if (quit) return false;
   RefreshDrawableSize();
-  Engine::RunFrame(std::clamp<std::int64_t>(realDeltaMicros, 0, kMaxFrameMicros));
+  // An idle window sleeps longer than the stall limit: behaviours that count time in their
+  // updates (a panel due after 10 s) must not fall behind the clock while nothing is drawn.
+  Engine::RunFrame(std::clamp<std::int64_t>(realDeltaMicros, 0,
+                                            std::max(kMaxFrameMicros, slept + kFrameMicros)));
   return true;
 }
 
@@ -381,7 +398,7 @@ int SdlBackend::Run() {
     const std::int64_t drawnBefore = s.framesDrawn;
 
     // The frame's present waits until a due screenshot has read it.
-    if (!s.Frame(*this, elapsed)) break;
+    if (!s.Frame(*this, elapsed, wait >= 1000 ? wait : 0)) break;
     if (!screenshotDone) {
       const double seconds = static_cast<double>(frameStart - start) / ticksPerMicro / 1e6;
       if (seconds >= static_cast<double>(s.options.screenshotAfter)) {

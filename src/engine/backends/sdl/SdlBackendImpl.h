@@ -59,7 +59,9 @@ struct SdlBackend::Impl {
   void Present();
   // Handles pending events and runs one engine frame (drawn, not presented); false when
   // quitting.
-  bool Frame(SdlBackend& owner, std::int64_t realDeltaMicros);
+  // `slept`: how long the loop chose to sleep before this frame; that time is not a stall and
+  // counts in full.
+  bool Frame(SdlBackend& owner, std::int64_t realDeltaMicros, std::int64_t slept = 0);
 
   // ---- drawing
   enum class Kind : std::uint8_t { Sprite, Image, Particles, Text };
@@ -134,7 +136,8 @@ struct SdlBackend::Impl {
   void DrawImage(const DrawItem& item);
   void DrawParticles(const DrawItem& item);
   void DrawText(const DrawItem& item);
-  void FreeTextures();  // the white square too
+  void FreeTextures();                         // the white square too
+  void ReleaseTexture(const Texture& source);  // its copy and its sized copies
   void MakeWhite();
 
   // ---- text

@@ -155,6 +155,16 @@ void SdlBackend::Impl::FreeTextures() {
   white = nullptr;
 }
 
+void SdlBackend::Impl::ReleaseTexture(const Texture& source) {
+  const auto it = textures.find(&source);
+  if (it == textures.end()) return;
+  if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+  for (SizedCopy& c : it->second.sized) {
+    if (c.texture != nullptr) SDL_DestroyTexture(c.texture);
+  }
+  textures.erase(it);
+}
+
 void SdlBackend::Impl::MakeWhite() {
   if (white != nullptr) SDL_DestroyTexture(white);
   white = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kWhiteSide,

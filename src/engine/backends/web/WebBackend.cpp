@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 
 #include "WebBackendImpl.h"
 #include "engine/AudioSource.h"
@@ -78,6 +80,13 @@ void WebBackend::Impl::PollEvents() {
       case kWebPointerUp:
         Input::PushPointerUp(at);
         break;
+      case kWebKeyDown: {
+        const auto index = static_cast<std::size_t>(e.x);
+        if (e.x >= 0.0f && index < std::size(kWebKeyNames)) {
+          Input::PushKeyDown(Input::KeyFromName(kWebKeyNames[index]));
+        }
+        break;
+      }
       default:
         break;
     }

@@ -87,6 +87,20 @@ mergeInto(LibraryManager.library, {
       c.addEventListener('pointercancel', up);
       c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
 
+      // The keys of keyboard play, as their place in WebBackend.cpp's kWebKeyNames. Held keys
+      // repeat for the moves only; with Ctrl, Alt or Meta the key stays the browser's.
+      var keyNames = ['1', '2', '3', 'Tab', 'Enter', ' ', 'Escape', 'ArrowUp', 'ArrowDown',
+                      'ArrowLeft', 'ArrowRight', 'w', 'a', 's', 'd'];
+      document.addEventListener('keydown', function(e) {
+        if (e.ctrlKey || e.altKey || e.metaKey) return;
+        var key = e.key.length === 1 ? e.key.toLowerCase() : e.key;
+        var index = keyNames.indexOf(key);
+        if (index < 0) return;
+        if (e.repeat && index < 7) return;
+        BrixaWeb.events.push([4, index, 0]);
+        e.preventDefault();
+      });
+
       // Hidden, frozen or going away: the game pauses and saves before the event returns,
       // since no animation frame may follow.
       var lifecycle = Module['_brixa_web_lifecycle'];

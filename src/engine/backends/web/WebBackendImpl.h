@@ -22,7 +22,17 @@ struct BrixaWebEvent {
   float y;
 };
 
-enum WebEventKind : int { kWebPointerDown = 1, kWebPointerMove = 2, kWebPointerUp = 3 };
+enum WebEventKind : int {
+  kWebPointerDown = 1,
+  kWebPointerMove = 2,
+  kWebPointerUp = 3,
+  kWebKeyDown = 4,  // x: the key's place in kWebKeyNames
+};
+
+// The keys the page passes on, in the order of the page's own list (WebBackend.js, keyNames).
+inline constexpr const char* kWebKeyNames[] = {"1",     "2",      "3",  "tab",  "return",
+                                               "space", "escape", "up", "down", "left",
+                                               "right", "w",      "a",  "s",    "d"};
 
 // A 2D transform as the canvas takes it: x' = a x + c y + e, y' = b x + d y + f.
 struct BrixaWebTransform {

@@ -82,6 +82,10 @@ class SdlBackend final : public Backend {
   void Render() override;
   void PlaySound(const AudioClip& clip, float volume) override;
   void PlayMusic(const AudioClip* clip, float volume) override;
+  // A texture made at run time has gone: its copies on the renderer go with it.
+  void ReleaseTexture(const Texture& texture) override;
+  // Textures the renderer holds copies of now.
+  int textureCount() const;
 
   // True when sound could be opened (false with audio off, before the first frame was
   // presented and the device answered, or after a logged failure).
