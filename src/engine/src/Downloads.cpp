@@ -8,6 +8,7 @@
 #include <cctype>
 #include <utility>
 
+#include "AddressSchemes.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
@@ -35,18 +36,8 @@ CURLM* gMulti = nullptr;
 bool gPerformNext = false;  // a transfer was just added: give it its first step
 std::vector<std::shared_ptr<State>> gActive;
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-bool IsFileAddress(std::string_view a) { return StartsWithNoCase(a, "file:///"); }
-bool IsWebAddress(std::string_view a) {
-  return StartsWithNoCase(a, "http://") || StartsWithNoCase(a, "https://");
-}
+using schemes::IsFileAddress;
+using schemes::IsWebAddress;
 
 CURLM* Multi() {
   if (gMulti == nullptr) {
@@ -256,30 +247,5 @@ void Downloads::CancelAll() {
 }
 
 int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
-
-std::string Downloads::FileAddress(const std::filesystem::path& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(path, ec);
-  const std::string text = (ec ? path : full).generic_string();
-  std::string out = "file://";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
-}
-
-bool Downloads::IsAddress(std::string_view text) {
-  return IsWebAddress(text) || IsFileAddress(text);
-}
-
-bool Downloads::IsWebAddress(std::string_view text) { return engine::IsWebAddress(text); }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "AddressSchemes.h"
 #include "engine/Log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -31,13 +32,7 @@ std::vector<pid_t> gChildren;
 #endif
 constexpr std::size_t kMaxAddress = 4096;
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
+using schemes::StartsWithNoCase;
 
 #ifdef __EMSCRIPTEN__
 void ReapChildren() {}

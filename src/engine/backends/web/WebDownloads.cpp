@@ -5,6 +5,7 @@
 #include <cctype>
 #include <utility>
 
+#include "../../src/AddressSchemes.h"
 #include "engine/Downloads.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -44,18 +45,8 @@ using State = detail::DownloadState;
 std::vector<std::shared_ptr<State>> gActive;
 int gNextFetch = 1;
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-bool IsFileAddress(std::string_view a) { return StartsWithNoCase(a, "file:///"); }
-bool IsWebAddress(std::string_view a) {
-  return StartsWithNoCase(a, "http://") || StartsWithNoCase(a, "https://");
-}
+using schemes::IsFileAddress;
+using schemes::IsWebAddress;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -260,30 +251,5 @@ void Downloads::CancelAll() {
 }
 
 int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
-
-std::string Downloads::FileAddress(const std::filesystem::path& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::error_code ec;
-  const std::filesystem::path full = std::filesystem::absolute(path, ec);
-  const std::string text = (ec ? path : full).generic_string();
-  std::string out = "file://";
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
-}
-
-bool Downloads::IsAddress(std::string_view text) {
-  return IsWebAddress(text) || IsFileAddress(text);
-}
-
-bool Downloads::IsWebAddress(std::string_view text) { return engine::IsWebAddress(text); }
 
 }  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+// The address schemes the engine tells apart, in any letter case. Private to the engine: the
+// downloads of both builds and the opening of addresses read schemes the same way.
+
+#include <cctype>
+#include <string_view>
+
+namespace engine::schemes {
+
+inline bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+inline bool IsFileAddress(std::string_view a) { return StartsWithNoCase(a, "file:///"); }
+inline bool IsWebAddress(std::string_view a) {
+  return StartsWithNoCase(a, "http://") || StartsWithNoCase(a, "https://");
+}
+
+}  // namespace engine::schemes
