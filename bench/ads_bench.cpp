@@ -7,6 +7,7 @@
 
 #include "BenchSession.h"
 #include "CountingAllocator.h"
+#include "brixa/BP_SceneController.h"
 #include "common/ads/AdPlatform.h"
 #include "common/ads/Admobs.h"
 #include "common/ads/AdsManager.h"
@@ -25,6 +26,8 @@ void BM_FrameWithTestAdShown(benchmark::State& state) {
   AdPlatform::Install(AdsMode::Simulated, settings);
   RegisterScenes();
   engine::SceneManager::LoadScene(GAME_SCENE);
+  backend.Step();
+  engine::FindObjectOfType<BP_SceneController>()->Play();  // the main menu's Play
   backend.RunSeconds(1.0f);  // ads start and load, the first hand arrives
   AdsManager::Instance()->ShowBanner();
   backend.RunSeconds(0.5f);

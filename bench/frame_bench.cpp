@@ -8,6 +8,7 @@
 
 #include "BenchSession.h"
 #include "CountingAllocator.h"
+#include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "engine/HeadlessBackend.h"
@@ -22,6 +23,8 @@ void BM_DragFrameFullScene(benchmark::State& state) {
   engine::HeadlessBackend& backend = session.backend;
   RegisterScenes();
   engine::SceneManager::LoadScene(GAME_SCENE);
+  backend.Step();
+  engine::FindObjectOfType<BP_SceneController>()->Play();  // the main menu's Play
   backend.RunSeconds(1.0f);  // the first hand slides in and is checked
 
   auto* board = engine::FindObjectOfType<BP_GameController>();

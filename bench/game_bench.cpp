@@ -93,9 +93,10 @@ BENCHMARK(BM_WholeHeadlessGame)->Unit(benchmark::kMillisecond);
 
 // The real game: the game scene with its real catalogue, started as the program starts it,
 // played by the script runner's own player (autoplay, through the pointer path) to game over
-// and started again with Play again. Every drop saves the game: into a data folder on disk
-// (each save is written and fsynced, then renamed into place), or in memory (/dev/shm), which
-// shows what the disk costs. Leaves out drawing (the headless backend draws nothing).
+// and started again with Restart from the pause panel. Every drop saves the game: into a data
+// folder on disk (each save is written and fsynced, then renamed into place), or in memory
+// (/dev/shm), which shows what the disk costs. Leaves out drawing (the headless backend draws
+// nothing).
 void RealGame(benchmark::State& state, const std::filesystem::path& root) {
   BenchSession session{1, root};
   AppOptions options;
@@ -123,11 +124,14 @@ void RealGame(benchmark::State& state, const std::filesystem::path& root) {
   const auto playOne = [&] {
     run("autoplay 5000");
     const bool ended = over();
-    run("click ButtonPlayAgain");
+    // A new game at once from the pause panel: the end panel would come 1.5 s later.
+    run("click ButtonPause");
+    run("click ButtonRestart");
     run("wait 0.5");
     return ended;
   };
-  run("wait 1");
+  run("wait 2");  // the loading scene hands over to the main menu
+  run("click ButtonPlay");
   playOne();  // warms the pools
   const long long before = CountingAllocator::Count();
   for (auto _ : state) {

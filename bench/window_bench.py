@@ -135,20 +135,36 @@ def start_and_idle(s, command, sound, idle_seconds):
             "idle_wakeups_per_s": (w1 - w0) / (t1 - t0), "peak_mib": peak / 1024.0}
 
 
+def next_state(proc, timeout):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        line = proc.stdout.readline()
+        if line.startswith("{"):
+            return json.loads(line)
+    stop(proc)
+    raise RuntimeError("no state line")
+
+
+def press(window, env, at):
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(round(at[0])),
+                    str(round(at[1])), "mousedown", "1"], env=env, check=True)
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "mouseup", "1"], env=env, check=True)
+
+
 def drag(s, command, sound):
     proc, _, path = s.start(command, sound, ["--print-state"])
     env = dict(os.environ, DISPLAY=f":{s.display}")
-    state = None
-    deadline = time.time() + 30
-    while time.time() < deadline and state is None:
-        line = proc.stdout.readline()
-        if line.startswith("{"):
-            state = json.loads(line)
-    if state is None:
-        stop(proc)
-        raise RuntimeError("no state line")
+    # The first state comes from the main menu: a test ad over it is closed, then Play.
+    state = next_state(proc, 30)
     window = subprocess.run(["xdotool", "search", "--sync", "--name", "brixa"], env=env,
                             check=True, capture_output=True, text=True).stdout.split()[0]
+    test_ad = state.get("ads", {}).get("testAd", {})
+    if test_ad.get("showing"):
+        press(window, env, test_ad["close"])
+        state = next_state(proc, 10)
+    press(window, env, state["layout"]["buttons"]["ButtonPlay"])
+    state = next_state(proc, 10)
     layout = state["layout"]
     sx, sy = layout["pieces"][0]["at"]
     x0, y0 = layout["cell00"]

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
+#include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/ShapeText.h"
 #include "common/DataManager.h"
@@ -52,6 +53,7 @@ BP_GameController* Board(engine::HeadlessBackend& backend) {
     RegisterScenes();
     engine::SceneManager::LoadScene(GAME_SCENE);
     backend.Step(1);
+    engine::FindObjectOfType<BP_SceneController>()->Play();  // the board shows with Play
   }
   return engine::FindObjectOfType<BP_GameController>();
 }

@@ -3,15 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AdCommands.h"
+#include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/BasePopup.h"
 #include "common/ConfirmPopup.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
+#include "common/LoadingSceneManager.h"
 #include "common/promotion/GetAppPromotion.h"
 #include "common/promotion/PromotionView.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/HitArea.h"
 #include "engine/Input.h"
 #include "engine/OpenAddress.h"
 #include "engine/Preferences.h"
@@ -32,9 +36,10 @@ nlohmann::ordered_json PopupJson() {
   return popup;
 }
 // Where things are on the screen, in pixels, for a driver that moves a real pointer: the
-// centre of every board cell, each hand piece's centre, the pointer position that lays the
-// piece's top-left cell on a board cell (as `drag` does), and the palette.
-nlohmann::ordered_json LayoutJson(const BP_GameController& board) {
+// centre of every button that can be pressed now, and with a board on the screen the centre
+// of every board cell, each hand piece's centre, the pointer position that lays the piece's
+// top-left cell on a board cell (as `drag` does), and the palette.
+nlohmann::ordered_json LayoutJson(const BP_GameController* shown) {
   const engine::Camera* camera = engine::Camera::main();
   if (camera == nullptr) return nullptr;
   auto px = [camera](engine::Vector3 world) {
@@ -43,6 +48,16 @@ nlohmann::ordered_json LayoutJson(const BP_GameController& board) {
   };
   nlohmann::ordered_json layout;
   layout["screen"] = {engine::Screen::width(), engine::Screen::height()};
+  nlohmann::ordered_json buttons = nlohmann::ordered_json::object();
+  for (const engine::Button* button : engine::FindObjectsOfType<engine::Button>()) {
+    const engine::GameObject* o = button->gameObject();
+    const auto* area = o->GetComponent<engine::HitArea>();
+    if (area == nullptr || !area->isActiveAndEnabled() || !button->interactable) continue;
+    buttons[o->name()] = px(o->position());
+  }
+  layout["buttons"] = buttons;
+  if (shown == nullptr) return layout;
+  const BP_GameController& board = *shown;
   layout["cellSize"] = board._cellSize;
   layout["cellPixels"] = camera->WorldToScreenPoint({board._cellSize, 0.0f, 0.0f}).x -
                          camera->WorldToScreenPoint({0.0f, 0.0f, 0.0f}).x;
@@ -67,6 +82,31 @@ nlohmann::ordered_json LayoutJson(const BP_GameController& board) {
   for (const engine::Color& c : board.cellColors) palette.push_back({c.r, c.g, c.b});
   layout["palette"] = palette;
   return layout;
+}
+// The scene controller's panels: the overlay panel shown now (null when none) and every panel
+// that shows; the loading bar's fill in the loading scene; the stored switches; the addresses
+// opened so far.
+void PanelsJson(nlohmann::ordered_json& state) {
+  const BP_SceneController* scene = engine::FindObjectOfType<BP_SceneController>();
+  const engine::GameObject* current = scene != nullptr ? scene->currentPanel.Get() : nullptr;
+  state["panel"] = current != nullptr && current->activeInHierarchy()
+                       ? nlohmann::ordered_json(current->name())
+                       : nlohmann::ordered_json(nullptr);
+  auto panels = nlohmann::ordered_json::array();
+  if (scene != nullptr) {
+    for (const engine::Ref<engine::GameObject>* panel :
+         {&scene->panelMainMenu, &scene->panelBoard, &scene->panelIngame, &scene->panelPause,
+          &scene->panelContinue, &scene->panelEndGame, &scene->panelPromotion}) {
+      if (const engine::GameObject* o = panel->Get(); scene->IsShown(o))
+        panels.push_back(o->name());
+    }
+  }
+  state["panels"] = panels;
+  const LoadingSceneManager* loading = engine::FindObjectOfType<LoadingSceneManager>();
+  state["loading"] = loading != nullptr ? nlohmann::ordered_json(loading->Fill())
+                                        : nlohmann::ordered_json(nullptr);
+  state["sound"] = DataManager::IsSoundOn();
+  state["light"] = DataManager::IsLightOn();
 }
 
 // The cross-promotion: the listed apps' names in list order, and each view that is switched on
@@ -123,13 +163,13 @@ std::string GameStateJson(bool withLayout) {
   state["numberBlockDrop"] = board != nullptr ? board->numberBlockDrop : 0;
   state["canContinue"] = Context::canContinue;
   state["gameOver"] = board != nullptr && Shown(board->textGameOver);
-  state["panel"] = nullptr;  // the scene controller's panels arrive with the scene flow
+  PanelsJson(state);
   state["popup"] = PopupJson();
   state["items"] = {DataManager::ItemCount(1), DataManager::ItemCount(2)};
   state["ads"] = AdsStateJson();
   state["promotion"] = PromotionJson();
   state["opened"] = engine::OpenAddress::Opened();
-  if (withLayout && board != nullptr) state["layout"] = LayoutJson(*board);
+  if (withLayout) state["layout"] = LayoutJson(board);
   return state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

@@ -21,18 +21,24 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Scene.h"
 #include "engine/SdlBackend.h"
 #include "engine/Time.h"
+#include "scenes/Scenes.h"
 
 namespace {
-// Prints a state line once the first hand has settled, then after every release of the
-// pointer and every Enter or Space: what an outside driver (the window's end-to-end test)
-// reads to know the game.
+// Prints a state line once the game scene's main menu has settled, then after every release
+// of the pointer and every Enter or Space: what an outside driver (the window's end-to-end
+// test) reads to know the game.
 class StatePrinter : public engine::Behaviour {
  public:
   void Update() override {
     const bool held = engine::Input::pointerHeld();
-    if (!_printedStart && engine::Time::unscaledTime() >= 0.8f) {
+    if (_gameSceneAt < 0.0f && engine::SceneManager::ActiveSceneName() == GAME_SCENE) {
+      _gameSceneAt = engine::Time::unscaledTime();
+    }
+    if (!_printedStart && _gameSceneAt >= 0.0f &&
+        engine::Time::unscaledTime() - _gameSceneAt >= 0.3f) {
       _printedStart = true;
       Print();
     }
@@ -54,6 +60,7 @@ class StatePrinter : public engine::Behaviour {
     std::fputc('\n', stdout);
     std::fflush(stdout);
   }
+  float _gameSceneAt = -1.0f;
   bool _printedStart = false;
   bool _wasHeld = false;
   float _releasedAt = -1.0f;

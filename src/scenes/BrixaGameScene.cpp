@@ -1,9 +1,12 @@
 #include "scenes/BrixaGameScene.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 
+#include "brixa/BP_PanelItem.h"
+#include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_BoardCellController.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/board/BP_PanelCombo.h"
@@ -17,6 +20,7 @@
 #include "common/AutoDestroy.h"
 #include "common/AutoVisible.h"
 #include "common/ConfirmPopup.h"
+#include "common/Context.h"
 #include "common/DataManager.h"
 #include "common/FocusRing.h"
 #include "common/MusicManager.h"
@@ -28,7 +32,6 @@
 #include "engine/Camera.h"
 #include "engine/HitArea.h"
 #include "engine/Input.h"
-#include "engine/Log.h"
 #include "engine/ParticleBurst.h"
 #include "engine/Scene.h"
 #include "engine/SpriteDisplay.h"
@@ -36,32 +39,28 @@
 #include "scenes/EmbeddedCatalogue.h"
 #include "scenes/FadeOut.h"
 #include "scenes/GeneratedArt.h"
+#include "scenes/GeneratedIcons.h"
 #include "scenes/GeneratedSounds.h"
 #include "scenes/PromotionViews.h"
+#include "scenes/SceneParts.h"
 #include "scenes/Theme.h"
+#include "scenes/ThemedColor.h"
 
 using engine::Color;
 using engine::GameObject;
 using engine::Vector3;
+using parts::Role;
 
 namespace {
 constexpr float kHalfHeight = 5.0f;
 constexpr float kPieceCellSize = 0.32f;  // a piece's cell in its slot, where the screen allows
-constexpr float kHandY = -2.3f;
+constexpr float kHandY = -2.2f;
 constexpr float kHandSpacing = 1.85f;  // between slot centres, where the screen allows
 constexpr float kScreenMargin = 0.1f;  // world units kept free at the screen's sides
-constexpr int kUiLayer = 10;
-
-// Draw orders, back to front.
-constexpr int kOrderBoard = 0;
-constexpr int kOrderMark = 1;
-constexpr int kOrderPiece = 5;
-constexpr int kOrderStreak = 8;
-constexpr int kOrderBurst = 10;
-constexpr int kOrderPanel = 15;
-constexpr int kOrderText = 20;
-constexpr int kOrderPopup = 30;
-constexpr int kOrderFocus = 40;
+constexpr float kTopRowY = 4.48f;      // score, best and pause
+constexpr float kBarY = -3.62f;        // the item bar, above the banner's place
+constexpr float kBarHeight = 0.9f;
+constexpr float kRoundButton = 0.74f;
 
 // Ink for text on the gold panels: dark in both themes, where white would read poorly.
 constexpr Color kInkOnGold{0.16f, 0.11f, 0.02f, 1.0f};
@@ -77,50 +76,26 @@ std::shared_ptr<BP_BlockPatternGroup> Catalogue() {
   return group;
 }
 
-GameObject* Child(GameObject* parent, const char* name, Vector3 local) {
-  GameObject* o = GameObject::Create(name);
-  o->SetParent(parent, false);
-  o->SetLocalPosition(local);
-  return o;
-}
-
-engine::TextLabel* Label(GameObject* parent, const char* name, Vector3 local, float size,
-                         Color color, std::string text, bool bold = false) {
-  GameObject* o = Child(parent, name, local);
-  auto* label = o->AddComponent<engine::TextLabel>();
-  label->fontSize = size;
-  label->color = color;
-  label->bold = bold;
-  label->sortingOrder = kOrderText;
-  label->SetText(std::move(text));
-  return label;
-}
-
 engine::SpriteDisplay* Backdrop(GameObject* parent, const engine::Sprite* sprite, Vector3 scale,
-                                Color color, int order) {
-  GameObject* o = Child(parent, "Backdrop", {0.0f, 0.0f, 0.1f});
-  o->SetLocalScale(scale);
-  auto* s = o->AddComponent<engine::SpriteDisplay>();
-  s->sprite = sprite;
-  s->color = color;
-  s->sortingOrder = order;
-  return s;
+                                Role role, int order) {
+  return parts::Sprite(parent, "Backdrop", sprite, {0.0f, 0.0f, 0.1f}, scale, role, order);
 }
 
 // A panel that shows itself for a while and hides again.
 GameObject* TimedPanel(GameObject* parent, const char* name, Vector3 local, float seconds) {
-  GameObject* o = Child(parent, name, local);
+  GameObject* o = parts::Child(parent, name, local);
   o->AddComponent<AutoVisible>()->timeOut = seconds;
   o->SetActive(false);
   return o;
 }
 
 BP_PanelCombo* StreakPanel(GameObject* parent, const char* name, const char* text,
-                           const Theme& theme, const GameSprites& art) {
+                           const GameSprites& art) {
   GameObject* o = TimedPanel(parent, name, {0.0f, 0.55f, -3.0f}, 0.9f);
   auto* panel = o->AddComponent<BP_PanelCombo>();
-  Backdrop(o, art.pill, {0.9f, 0.5f, 1.0f}, theme.accent, kOrderPanel);
-  panel->textCombo = Label(o, "Text", {0.0f, 0.0f, 0.0f}, 0.26f, theme.accentText, text, true);
+  Backdrop(o, art.pill, {0.9f, 0.5f, 1.0f}, Role::Accent, parts::kOrderPanel);
+  panel->textCombo =
+      parts::Label(o, "Text", {0.0f, 0.0f, 0.0f}, 0.26f, Role::AccentText, text, true);
   return panel;
 }
 
@@ -145,13 +120,17 @@ engine::SpriteDisplay* SpriteTemplate(const char* name, const engine::Sprite* sp
 }
 
 GameObject* MakeCellTemplate(const GameSprites& art) {
-  engine::SpriteDisplay* display = SpriteTemplate("Cell", art.cellA, Color::White(), kOrderBoard);
+  engine::SpriteDisplay* display =
+      SpriteTemplate("Cell", art.cellA, Color::White(), parts::kOrderBoard);
   display->gameObject()->AddComponent<BP_BoardCellController>()->spriteRender = display;
   return display->gameObject();
 }
 
-GameObject* MakeMarkTemplate(const GameSprites& art, const Theme& theme) {
-  return SpriteTemplate("BoxMark", art.boxMark, theme.boxMark, kOrderMark)->gameObject();
+GameObject* MakeMarkTemplate(const GameSprites& art) {
+  engine::SpriteDisplay* display =
+      SpriteTemplate("BoxMark", art.boxMark, Color::White(), parts::kOrderMark);
+  Themed(display, Role::BoxMark);
+  return display->gameObject();
 }
 
 GameObject* MakeBurstTemplate(const GameSprites& art) {
@@ -164,13 +143,16 @@ GameObject* MakeBurstTemplate(const GameSprites& art) {
   burst->speed = 2.6f;
   burst->size = 0.13f;
   burst->gravity = -7.0f;
-  burst->sortingOrder = kOrderBurst;
+  burst->sortingOrder = parts::kOrderBurst;
   t->AddComponent<AutoDestroy>()->DelTime = 0.6f;
   return t;
 }
 
-GameObject* MakeStreakTemplate(const GameSprites& art, const Theme& theme) {
-  GameObject* t = SpriteTemplate("Streak", art.streak, theme.gold, kOrderStreak)->gameObject();
+GameObject* MakeStreakTemplate(const GameSprites& art) {
+  engine::SpriteDisplay* display =
+      SpriteTemplate("Streak", art.streak, Color::White(), parts::kOrderStreak);
+  Themed(display, Role::Gold);
+  GameObject* t = display->gameObject();
   t->AddComponent<FadeOut>()->duration = 0.4f;  // sized to the screen by each scene build
   t->AddComponent<AutoDestroy>()->DelTime = 0.45f;
   return t;
@@ -178,7 +160,7 @@ GameObject* MakeStreakTemplate(const GameSprites& art, const Theme& theme) {
 
 GameObject* MakePieceCellTemplate(const GameSprites& art) {
   GameObject* t =
-      SpriteTemplate("PieceCell", art.cellDrop, Color::White(), kOrderPiece)->gameObject();
+      SpriteTemplate("PieceCell", art.cellDrop, Color::White(), parts::kOrderPiece)->gameObject();
   t->AddComponent<BP_BlockCellController>();
   return t;
 }
@@ -210,99 +192,46 @@ ScreenFit FitScreen(float halfHeight) {
           std::min(kHandSpacing, third)};
 }
 
-}  // namespace
-
-GameObject* ConfirmPopupTemplate() {
-  Templates& made = Made();
-  if (made.popup) return made.popup.Get();
-  const Theme& theme = ThemeFor(DataManager::IsLightOn());
-  const GameSprites& art = MakeGameSprites();
-  GameObject* t = GameObject::CreateTemplate("ConfirmPopup");
-  t->SetPosition({0.0f, 0.0f, -8.0f});
-  made.popup = t;
-  auto* popup = t->AddComponent<ConfirmPopup>();
-
-  // A see-through layer over the whole screen that also keeps presses off the game below.
-  GameObject* shade = GameObject::CreateTemplate("Shade");
-  shade->SetParent(t, false);
-  shade->SetLocalScale({40.0f, 40.0f, 1.0f});
-  auto* shadeSprite = shade->AddComponent<engine::SpriteDisplay>();
-  shadeSprite->sprite = art.solid;
-  shadeSprite->color = theme.overlay;
-  shadeSprite->sortingOrder = kOrderPopup - 1;
-  auto* shadeHit = shade->AddComponent<engine::HitArea>();
-  shadeHit->size = {1.0f, 1.0f};
-  shadeHit->layer = kUiLayer;
-
-  GameObject* panel = GameObject::CreateTemplate("Panel");
-  panel->SetParent(t, false);
-  popup->mainPanel = panel;
-  auto* panelSprite = panel->AddComponent<engine::SpriteDisplay>();
-  panelSprite->sprite = art.panelWide;
-  panelSprite->color = theme.panel;
-  panelSprite->sortingOrder = kOrderPopup;
-  panel->SetLocalScale({1.2f, 1.55f, 1.0f});
-
-  // The parts of a template are templates too: made apart, then attached.
-  auto label = [&](const char* name, Vector3 at, float size, Color color, bool bold) {
-    GameObject* o = GameObject::CreateTemplate(name);
-    o->SetParent(t, false);
-    o->SetLocalPosition(at);
-    auto* l = o->AddComponent<engine::TextLabel>();
-    l->fontSize = size;
-    l->color = color;
-    l->bold = bold;
-    l->sortingOrder = kOrderPopup + 2;
-    return l;
+// What the steps of one build hand on to the later ones. The objects stay alive (held inert)
+// from the step that makes them until the scene comes to life.
+struct Build {
+  ScreenFit fit{};
+  BP_GameController* board = nullptr;
+  engine::TextLabel* textGameOver = nullptr;
+  engine::TextLabel* textScoreGameOver = nullptr;
+  GameObject* panelBoard = nullptr;
+  GameObject* panelIngame = nullptr;
+  GameObject* panelMainMenu = nullptr;
+  GameObject* panelPause = nullptr;
+  GameObject* panelContinue = nullptr;
+  GameObject* panelEndGame = nullptr;
+  GameObject* panelPromotion = nullptr;
+  engine::TextLabel* scoreMainMenu = nullptr;
+  engine::TextLabel* bestEndGame = nullptr;
+  std::array<BP_PanelItem*, 2> items{};
+  // Buttons by their stable names, for the wiring step.
+  struct Named {
+    const char* name;
+    engine::Button* button;
   };
-  popup->textTitle = label("Title", {0.0f, 1.05f, 0.0f}, 0.36f, theme.text, true);
-  popup->textMessage = label("Message", {0.0f, 0.25f, 0.0f}, 0.24f, theme.textDim, false);
-
-  auto button = [&](const char* name, Vector3 at, Color face, Color ink,
-                    engine::Ref<engine::TextLabel>* text) {
-    GameObject* o = GameObject::CreateTemplate(name);
-    o->SetParent(t, false);
-    o->SetLocalPosition(at);
-    auto* hit = o->AddComponent<engine::HitArea>();
-    hit->size = {2.1f, 0.7f};
-    hit->layer = kUiLayer + 1;
-    auto* b = o->AddComponent<engine::Button>();
-    o->AddComponent<PlaySoundOnClick>()->soundClip = MakeGameSounds().click;
-    GameObject* face0 = GameObject::CreateTemplate("Face");
-    face0->SetParent(o, false);
-    face0->SetLocalScale({0.7f, 0.7f, 1.0f});
-    auto* s = face0->AddComponent<engine::SpriteDisplay>();
-    s->sprite = art.pill;
-    s->color = face;
-    s->sortingOrder = kOrderPopup + 1;
-    GameObject* ink0 = GameObject::CreateTemplate("Text");
-    ink0->SetParent(o, false);
-    auto* l = ink0->AddComponent<engine::TextLabel>();
-    l->fontSize = 0.26f;
-    l->color = ink;
-    l->bold = true;
-    l->sortingOrder = kOrderPopup + 2;
-    if (text != nullptr) *text = l;
-    return b;
-  };
-  popup->buttonYes =
-      button("ButtonYes", {1.15f, -0.9f, 0.0f}, theme.accent, theme.accentText, &popup->textYes);
-  popup->buttonNo =
-      button("ButtonNo", {-1.15f, -0.9f, 0.0f}, theme.button, theme.text, &popup->textNo);
-  engine::Button* close =
-      button("ButtonClose", {2.05f, 1.3f, 0.0f}, theme.button, theme.text, nullptr);
-  close->gameObject()->SetLocalScale({0.3f, 0.8f, 1.0f});
-  if (auto* x = close->gameObject()->FindChild("Text")) {
-    x->GetComponent<engine::TextLabel>()->SetText("x");
-    x->SetLocalScale({3.3f, 1.25f, 1.0f});
+  std::vector<Named> buttons;
+  engine::Button* Find(const char* name) const {
+    for (const Named& n : buttons) {
+      if (std::string(n.name) == name) return n.button;
+    }
+    return nullptr;
   }
-  popup->buttonClose = close;
-  engine::Resources::Register(ConfirmPopup::path, t);
-  return t;
-}
+  engine::Button* Keep(const char* name, engine::Button* button) {
+    buttons.push_back({name, button});
+    return button;
+  }
+};
 
-void BuildBrixaGameScene() {
-  const Theme& theme = ThemeFor(DataManager::IsLightOn());
+// ---- Step 1: camera, audio, dealer, templates --------------------------------------------
+
+void BuildBasics(Build& b) {
+  ThemedColor::SetActive(DataManager::IsLightOn());
+  const Theme& theme = ThemedColor::Active();
   const GameSprites& art = MakeGameSprites();
   const GameSounds& sounds = MakeGameSounds();
   Templates& made = Made();
@@ -331,96 +260,87 @@ void BuildBrixaGameScene() {
     dealer->AddComponent<BP_BlockSpawnController>()->blockGroup = Catalogue();
   }
 
-  // Network B's adapter lives for the process and must exist before the ads start, which the
-  // board's first enable does.
+  // Network B's adapter comes with the loading scene. A game scene opened without it (a
+  // menu's direct load) makes it here, before the board's first enable starts the ads.
   if (ZelvoAdvertisement::Instance() == nullptr) {
     GameObject::Create("ZelvoAdvertisement")->AddComponent<ZelvoAdvertisement>();
   }
 
   if (!made.cell) made.cell = MakeCellTemplate(art);
-  if (!made.mark) made.mark = MakeMarkTemplate(art, theme);
+  if (!made.mark) made.mark = MakeMarkTemplate(art);
   if (!made.burst) made.burst = MakeBurstTemplate(art);
-  if (!made.streak) made.streak = MakeStreakTemplate(art, theme);
+  if (!made.streak) made.streak = MakeStreakTemplate(art);
   if (!made.pieceCell) made.pieceCell = MakePieceCellTemplate(art);
   if (!made.piece) made.piece = MakePieceTemplate(made.pieceCell.Get());
   ConfirmPopupTemplate();
+  // Templates made in an earlier theme take the one of this build.
+  for (GameObject* t : {made.mark.Get(), made.streak.Get()}) {
+    if (auto* mark = t->GetComponent<ThemedColor>()) mark->Paint();
+  }
 
   // The templates live for the process; what depends on the screen is set at every build.
-  const ScreenFit fit = FitScreen(kHalfHeight);
+  b.fit = FitScreen(kHalfHeight);
   auto* fade = made.streak->GetComponent<FadeOut>();
-  fade->startScale = {fit.boardCell * 0.9f, fit.boardCell * 0.5f, 1.0f};
-  fade->endScale = {fit.boardCell * 1.1f, fit.boardCell * 1.3f, 1.0f};
-  made.piece->GetComponent<BP_BlockController>()->cellSize = fit.pieceCell;
-  const float left = -fit.halfWidth + kScreenMargin;
+  fade->startScale = {b.fit.boardCell * 0.9f, b.fit.boardCell * 0.5f, 1.0f};
+  fade->endScale = {b.fit.boardCell * 1.1f, b.fit.boardCell * 1.3f, 1.0f};
+  made.piece->GetComponent<BP_BlockController>()->cellSize = b.fit.pieceCell;
+}
 
-  GameObject* game = GameObject::Create("Game");
-  GameObject* hud = GameObject::Create("Hud");
+// ---- Step 2: the board, its effects and texts --------------------------------------------
 
-  // Score at the top centre, best score at the top left.
-  auto* textScore = Label(hud, "TextScore", {0.0f, 4.45f, -1.0f}, 0.62f, theme.text, "0", true);
-  // Left-aligned at the screen's edge, whatever its width.
-  engine::TextLabel* bestCaption =
-      Label(hud, "BestCaption", {left + 0.15f, 4.7f, -1.0f}, 0.2f, theme.textDim, "BEST", true);
-  auto* textHScore =
-      Label(hud, "TextHScore", {left + 0.15f, 4.35f, -1.0f}, 0.3f, theme.gold, "0", true);
-  bestCaption->align = engine::TextLabel::Align::Left;
-  textHScore->align = engine::TextLabel::Align::Left;
+void BuildBoard(Build& b) {
+  const Theme& theme = ThemedColor::Active();
+  const GameSprites& art = MakeGameSprites();
+  const GameSounds& sounds = MakeGameSounds();
+  Templates& made = Made();
+
+  // Hidden until Play: the board lays itself out and restores or deals when it is shown.
+  b.panelBoard = GameObject::Create("PanelBoard");
+  b.panelBoard->SetActive(false);
+  GameObject* game = parts::Child(b.panelBoard, "Game", {0.0f, 0.0f, 0.0f});
+  GameObject* effects = parts::Child(b.panelBoard, "Effects", {0.0f, 0.0f, 0.0f});
 
   // Points of the last clearing drop, over the board's centre.
-  GameObject* points = TimedPanel(hud, "TextPoint", {0.0f, 1.9f, -3.0f}, 0.8f);
+  GameObject* points = TimedPanel(effects, "TextPoint", {0.0f, 1.9f, -3.0f}, 0.8f);
   auto* textPoint = points->AddComponent<engine::TextLabel>();
   textPoint->fontSize = 0.55f;
-  textPoint->color = theme.gold;
   textPoint->bold = true;
-  textPoint->sortingOrder = kOrderText + 2;
+  textPoint->sortingOrder = parts::kOrderText + 2;
+  Themed(textPoint, Role::Gold);
 
   // Combo: "COMBO" and the number.
-  GameObject* comboObject = TimedPanel(hud, "PanelCombo", {0.0f, 2.75f, -3.0f}, 0.9f);
+  GameObject* comboObject = TimedPanel(effects, "PanelCombo", {0.0f, 2.75f, -3.0f}, 0.9f);
   auto* panelCombo = comboObject->AddComponent<BP_PanelCombo>();
-  Backdrop(comboObject, art.pill, {0.85f, 0.55f, 1.0f}, theme.gold, kOrderPanel);
-  Label(comboObject, "Caption", {-0.32f, 0.0f, 0.0f}, 0.22f, kInkOnGold, "COMBO", true);
-  panelCombo->textCombo =
-      Label(comboObject, "TextCombo", {0.62f, 0.0f, 0.0f}, 0.3f, kInkOnGold, "2", true);
+  Backdrop(comboObject, art.pill, {0.85f, 0.55f, 1.0f}, Role::Gold, parts::kOrderPanel);
+  parts::InkLabel(comboObject, "Caption", {-0.32f, 0.0f, 0.0f}, 0.22f, kInkOnGold, "COMBO",
+                  parts::kOrderText);
+  panelCombo->textCombo = parts::InkLabel(comboObject, "TextCombo", {0.62f, 0.0f, 0.0f}, 0.3f,
+                                          kInkOnGold, "2", parts::kOrderText);
 
   std::array<BP_PanelCombo*, 3> streaks{
-      StreakPanel(hud, "PanelTurnCount0", "Nice streak!", theme, art),
-      StreakPanel(hud, "PanelTurnCount1", "Great streak!", theme, art),
-      StreakPanel(hud, "PanelTurnCount2", "On fire!", theme, art)};
+      StreakPanel(effects, "PanelTurnCount0", "Nice streak!", art),
+      StreakPanel(effects, "PanelTurnCount1", "Great streak!", art),
+      StreakPanel(effects, "PanelTurnCount2", "On fire!", art)};
 
-  GameObject* highScore = TimedPanel(hud, "PanelHighScore", {0.0f, 3.45f, -3.0f}, 1.6f);
-  Backdrop(highScore, art.pill, {0.95f, 0.6f, 1.0f}, theme.gold, kOrderPanel);
-  Label(highScore, "Text", {0.0f, 0.0f, 0.0f}, 0.28f, kInkOnGold, "New best!", true);
+  GameObject* highScore = TimedPanel(effects, "PanelHighScore", {0.0f, 3.45f, -3.0f}, 1.6f);
+  Backdrop(highScore, art.pill, {0.95f, 0.6f, 1.0f}, Role::Gold, parts::kOrderPanel);
+  parts::InkLabel(highScore, "Text", {0.0f, 0.0f, 0.0f}, 0.28f, kInkOnGold, "New best!",
+                  parts::kOrderText);
 
-  // Shown when no piece fits, with a button that starts a new game; it stays until then.
-  GameObject* overObject = Child(hud, "TextGameOver", {0.0f, 1.9f, -3.0f});
-  engine::SpriteDisplay* overBackdrop =
-      Backdrop(overObject, art.panelWide, {1.2f, 0.9f, 1.0f}, theme.panel, kOrderPanel);
-  overBackdrop->gameObject()->SetLocalPosition({0.0f, -0.45f, 0.1f});
-  auto* textGameOver = overObject->AddComponent<engine::TextLabel>();
-  textGameOver->fontSize = 0.3f;
-  textGameOver->color = theme.text;
-  textGameOver->bold = true;
-  textGameOver->sortingOrder = kOrderText + 2;
-  textGameOver->SetText("No more space!");
-  GameObject* again = Child(overObject, "ButtonPlayAgain", {0.0f, -0.95f, 0.0f});
-  auto* againHit = again->AddComponent<engine::HitArea>();
-  againHit->size = {2.4f, 0.75f};
-  againHit->layer = kUiLayer;
-  auto* againButton = again->AddComponent<engine::Button>();
-  Backdrop(again, art.pill, {0.8f, 0.75f, 1.0f}, theme.accent, kOrderPanel + 1);
-  Label(again, "Text", {0.0f, 0.0f, 0.0f}, 0.26f, theme.accentText, "Play again", true)
-      ->sortingOrder = kOrderText + 3;
-  again->AddComponent<PlaySoundOnClick>()->soundClip = sounds.click;
+  // Shown when no piece fits, until the continue offer or the end panel covers it.
+  GameObject* overObject = parts::Child(effects, "TextGameOver", {0.0f, 1.5f, -3.0f});
+  Backdrop(overObject, art.pill, {1.05f, 0.62f, 1.0f}, Role::Panel, parts::kOrderPanel);
+  b.textGameOver = overObject->AddComponent<engine::TextLabel>();
+  b.textGameOver->fontSize = 0.3f;
+  b.textGameOver->bold = true;
+  b.textGameOver->sortingOrder = parts::kOrderText + 2;
+  b.textGameOver->SetText("No more space!");
+  Themed(b.textGameOver, Role::Text);
   overObject->SetActive(false);
 
-  // The end-of-game score, on the end panel that the scene flow shows.
-  GameObject* endPanel = Child(hud, "PanelGameOver", {0.0f, 0.0f, -4.0f});
-  auto* textScoreGameOver =
-      Label(endPanel, "TextScoreGameOver", {0.0f, 0.0f, 0.0f}, 0.6f, theme.text, "0", true);
-  endPanel->SetActive(false);
-
-  GameObject* boardObject = Child(game, "Board", {0.0f, 0.0f, 0.0f});
+  GameObject* boardObject = parts::Child(game, "Board", {0.0f, 0.0f, 0.0f});
   auto* board = boardObject->AddComponent<BP_GameController>();
+  b.board = board;
   board->boardSize = 9;
   board->cellBoardTemplate = made.cell->GetComponent<BP_BoardCellController>();
   board->cellBorderTemplate = made.mark;
@@ -434,47 +354,470 @@ void BuildBrixaGameScene() {
   board->spriteBoard2 = art.cellB;
   board->spriteDrop = art.cellDrop;
   board->blockController = made.piece->GetComponent<BP_BlockController>();
-  board->blockPos = {Vector3{-fit.handSpacing, kHandY, 0.0f}, Vector3{0.0f, kHandY, 0.0f},
-                     Vector3{fit.handSpacing, kHandY, 0.0f}};
+  board->blockPos = {Vector3{-b.fit.handSpacing, kHandY, 0.0f}, Vector3{0.0f, kHandY, 0.0f},
+                     Vector3{b.fit.handSpacing, kHandY, 0.0f}};
   board->soundDrop = sounds.drop;
   board->soundScore = sounds.clear;
   board->soundSpawn = sounds.deal;
   board->soundGameOver = sounds.gameOver;
   board->textPoint = textPoint;
-  board->textGameOver = textGameOver;
-  board->textScore = textScore;
-  board->textScoreGameOver = textScoreGameOver;
-  board->textHScore = textHScore;
+  board->textGameOver = b.textGameOver;
   board->panelHighScore = highScore;
   board->panelCombo = panelCombo;
   for (std::size_t i = 0; i < streaks.size(); ++i) board->panelTurnCount[i] = streaks[i];
+}
 
-  // No continue offer and no end panel in this scene: when the game ends, the game-over text
-  // with its Play again button stays up until a new game starts.
-  const engine::Ref<GameObject> overRef(overObject);
-  board->events.onGameOver = [overRef] {
-    if (GameObject* o = overRef.Get()) o->SetActive(true);
+// ---- Step 3: the in-game bar -------------------------------------------------------------
+
+// An item button: its icon above its label, a video badge (a use costs a rewarded video) and
+// the overlay shown once the use is spent. Both items share one label size.
+BP_PanelItem* ItemButton(Build& b, GameObject* parent, const char* name, int id, float x,
+                         float width, float font, const char* text, const engine::Sprite* icon) {
+  const GameSprites& art = MakeGameSprites();
+  const GameIcons& icons = MakeGameIcons();
+  engine::Button* button = b.Keep(
+      name, parts::Pressable(parent, name, {x, kBarY, 0.0f}, {width, kBarHeight}, parts::kLayerUi));
+  GameObject* o = button->gameObject();
+  parts::Sprite(o, "Face", art.button, {0.0f, 0.0f, 0.0f}, {width / 3.0f, kBarHeight, 1.0f},
+                Role::Button, parts::kOrderPanel);
+  parts::Sprite(o, "Icon", icon, {0.0f, kBarHeight * 0.17f, 0.0f},
+                {kBarHeight * 0.44f, kBarHeight * 0.44f, 1.0f}, Role::Text, parts::kOrderPanel + 1);
+  parts::Label(o, "Text", {0.0f, -kBarHeight * 0.25f, 0.0f}, font, Role::Text, text, true,
+               parts::kOrderPanel + 1);
+  GameObject* badge =
+      parts::Child(o, "VideoBadge", {width * 0.5f - 0.2f, kBarHeight * 0.5f - 0.16f, 0.0f});
+  parts::Sprite(badge, "Face", art.circle, {0.0f, 0.0f, 0.0f}, {0.3f, 0.3f, 1.0f}, Role::Accent,
+                parts::kOrderPanel + 2);
+  parts::Sprite(badge, "Icon", icons.video, {0.0f, 0.0f, 0.0f}, {0.18f, 0.18f, 1.0f},
+                Role::AccentText, parts::kOrderPanel + 3);
+  GameObject* overlay = parts::Child(o, "Disabled", {0.0f, 0.0f, -0.05f});
+  parts::Sprite(overlay, "Dim", art.button, {0.0f, 0.0f, 0.0f}, {width / 3.0f, kBarHeight, 1.0f},
+                Role::Overlay, parts::kOrderPanel + 4);
+  parts::InkLabel(overlay, "Text", {0.0f, 0.0f, 0.0f}, 0.2f, Color::White(), "USED",
+                  parts::kOrderPanel + 5);
+  overlay->SetActive(false);
+
+  auto* item = o->AddComponent<BP_PanelItem>();
+  item->id = id;
+  item->objectDisable = overlay;
+  item->buttonItem = button;
+  return item;
+}
+
+void BuildIngame(Build& b) {
+  const GameIcons& icons = MakeGameIcons();
+  const float hw = b.fit.halfWidth;
+  const float left = -hw + kScreenMargin;
+  const float right = hw - kScreenMargin;
+
+  b.panelIngame = GameObject::Create("PanelIngame");
+  b.panelIngame->SetActive(false);
+  GameObject* top = parts::Child(b.panelIngame, "TopBar", {0.0f, 0.0f, -1.0f});
+
+  // Score at the top centre, best score at the top left, pause at the top right.
+  auto* textScore =
+      parts::Label(top, "TextScore", {0.0f, kTopRowY - 0.05f, 0.0f}, 0.62f, Role::Text, "0");
+  engine::TextLabel* bestCaption =
+      parts::Label(top, "BestCaption", {left + 0.12f, 4.7f, 0.0f}, 0.2f, Role::TextDim, "BEST");
+  auto* textHScore =
+      parts::Label(top, "TextHScore", {left + 0.12f, 4.35f, 0.0f}, 0.3f, Role::Gold, "0");
+  bestCaption->align = engine::TextLabel::Align::Left;
+  textHScore->align = engine::TextLabel::Align::Left;
+  b.Keep("ButtonPause",
+         parts::RoundButton(top, "ButtonPause", {right - kRoundButton * 0.5f, kTopRowY, 0.0f},
+                            icons.pause, kRoundButton, parts::kLayerUi, parts::kOrderPanel));
+  b.board->textScore = textScore;
+  b.board->textHScore = textHScore;
+
+  // The bottom bar: the sound switch, the two items, the light switch.
+  GameObject* bar = parts::Child(b.panelIngame, "ItemBar", {0.0f, 0.0f, -1.0f});
+  constexpr float kGap = 0.14f;
+  const float soundX = left + kRoundButton * 0.5f;
+  const float lightX = right - kRoundButton * 0.5f;
+  const float itemWidth = std::min(1.9f, (right - left - 2.0f * kRoundButton - 3.0f * kGap) * 0.5f);
+  const float itemX = kGap * 0.5f + itemWidth * 0.5f;
+  for (const auto& [name, icon, x] : {std::tuple{"ButtonSoundOnInGame", icons.soundOn, soundX},
+                                      std::tuple{"ButtonSoundOffInGame", icons.soundOff, soundX},
+                                      std::tuple{"ButtonLightOnInGame", icons.lightOn, lightX},
+                                      std::tuple{"ButtonLightOffInGame", icons.lightOff, lightX}}) {
+    b.Keep(name, parts::RoundButton(bar, name, {x, kBarY, 0.0f}, icon, kRoundButton,
+                                    parts::kLayerUi, parts::kOrderPanel));
+  }
+  // "New pieces" is the longer label: about 7.4 font sizes wide in bold.
+  const float font = std::min(0.17f, (itemWidth - 0.3f) / 7.4f);
+  b.items[0] =
+      ItemButton(b, bar, "ButtonItem1", 1, -itemX, itemWidth, font, "New pieces", icons.newPieces);
+  b.items[1] = ItemButton(b, bar, "ButtonItem2", 2, itemX, itemWidth, font, "Bomb", icons.bomb);
+}
+
+// ---- Step 4: the main menu ---------------------------------------------------------------
+
+void BuildMainMenu(Build& b) {
+  const GameIcons& icons = MakeGameIcons();
+  b.panelMainMenu = GameObject::Create("PanelMainMenu");
+  GameObject* menu = b.panelMainMenu;
+  parts::Logo(menu, {0.0f, 2.75f, 0.0f}, 0.5f, parts::kOrderPanel);
+  parts::Label(menu, "Title", {0.0f, 1.35f, 0.0f}, 0.9f, Role::Text, "brixa");
+  parts::Label(menu, "Tagline", {0.0f, 0.72f, 0.0f}, 0.2f, Role::TextDim,
+               "fill the rows, clear the board", false);
+
+  // The best score sits beside the menu, switched on its own.
+  GameObject* best = parts::Child(nullptr, "ScoreMainMenu", {0.0f, -0.3f, 0.0f});
+  parts::Label(best, "Caption", {0.0f, 0.5f, 0.0f}, 0.2f, Role::TextDim, "BEST SCORE");
+  b.scoreMainMenu = best->AddComponent<engine::TextLabel>();
+  b.scoreMainMenu->fontSize = 0.5f;
+  b.scoreMainMenu->bold = true;
+  b.scoreMainMenu->SetText("0");
+  Themed(b.scoreMainMenu, Role::Gold);
+
+  b.Keep("ButtonPlay",
+         parts::PillButton(menu, "ButtonPlay", {0.0f, -1.55f, 0.0f}, 3.0f, 0.95f, "PLAY",
+                           icons.play, true, parts::kLayerUi, parts::kOrderPanel));
+
+  // The round switches and rating, in one row under Play.
+  constexpr float kStep = 1.05f;
+  constexpr float kRowY = -2.85f;
+  for (const auto& [name, icon, x] : {std::tuple{"ButtonSoundOn", icons.soundOn, -kStep},
+                                      std::tuple{"ButtonSoundOff", icons.soundOff, -kStep},
+                                      std::tuple{"ButtonLightOn", icons.lightOn, 0.0f},
+                                      std::tuple{"ButtonLightOff", icons.lightOff, 0.0f},
+                                      std::tuple{"ButtonRate", icons.star, kStep}}) {
+    b.Keep(name, parts::RoundButton(menu, name, {x, kRowY, 0.0f}, icon, 0.86f, parts::kLayerUi,
+                                    parts::kOrderPanel));
+  }
+  // The promoted app's icon at the top right (it shows once its picture has arrived).
+  BuildPromotionIcon(menu, {b.fit.halfWidth - 0.55f, kTopRowY, 0.0f}, ThemedColor::Active(),
+                     MakeGameSprites());
+}
+
+// ---- Step 5: the overlay panels ----------------------------------------------------------
+
+// A full-screen panel: a see-through shade that also keeps presses off what is below, and a
+// card in the middle with a title.
+GameObject* OverlayPanel(const char* name, const char* title, float cardHeight) {
+  const GameSprites& art = MakeGameSprites();
+  GameObject* panel = GameObject::Create(name);
+  panel->SetPosition({0.0f, 0.0f, -6.0f});
+  GameObject* shade = parts::Child(panel, "Shade", {0.0f, 0.0f, 0.0f});
+  shade->SetLocalScale({40.0f, 40.0f, 1.0f});
+  auto* shadeSprite = shade->AddComponent<engine::SpriteDisplay>();
+  shadeSprite->sprite = art.solid;
+  shadeSprite->sortingOrder = parts::kOrderOverlay;
+  Themed(shadeSprite, Role::Overlay);
+  auto* shadeHit = shade->AddComponent<engine::HitArea>();
+  shadeHit->size = {1.0f, 1.0f};
+  shadeHit->layer = parts::kLayerOverlay;
+  // The panel sprite is 2 by 2 units.
+  parts::Sprite(panel, "Card", art.panel, {0.0f, 0.0f, 0.0f}, {2.1f, cardHeight * 0.5f, 1.0f},
+                Role::Panel, parts::kOrderOverlay + 1);
+  // The card is 4.2 units wide; a long title gets a smaller font.
+  const float titleSize =
+      std::min(0.36f, 3.5f / (0.98f * static_cast<float>(std::string(title).size())));
+  parts::Label(panel, "Title", {0.0f, cardHeight * 0.5f - 0.55f, 0.0f}, titleSize, Role::Text,
+               title, true, parts::kOrderOverlay + 2);
+  panel->SetActive(false);
+  return panel;
+}
+
+engine::Button* PanelButton(Build& b, GameObject* panel, const char* name, float y,
+                            const char* text, const engine::Sprite* icon, bool main) {
+  return b.Keep(name, parts::PillButton(panel, name, {0.0f, y, 0.0f}, 3.0f, 0.82f, text, icon, main,
+                                        parts::kLayerOverlay + 1, parts::kOrderOverlay + 2));
+}
+
+void BuildOverlays(Build& b) {
+  const GameIcons& icons = MakeGameIcons();
+
+  b.panelPause = OverlayPanel("PanelPause", "PAUSED", 4.6f);
+  PanelButton(b, b.panelPause, "ButtonResume", 0.75f, "RESUME", icons.play, true);
+  PanelButton(b, b.panelPause, "ButtonRestart", -0.25f, "RESTART", icons.replay, false);
+  PanelButton(b, b.panelPause, "ButtonHome", -1.25f, "HOME", icons.home, false);
+
+  b.panelContinue = OverlayPanel("PanelContinue", "CONTINUE?", 4.6f);
+  parts::Label(b.panelContinue, "Message", {0.0f, 0.95f, 0.0f}, 0.19f, Role::TextDim,
+               "Watch a video to clear\nthe top three rows and go on", false,
+               parts::kOrderOverlay + 2);
+  PanelButton(b, b.panelContinue, "ButtonContinue", -0.25f, "CONTINUE", icons.video, true);
+  PanelButton(b, b.panelContinue, "ButtonNoThanks", -1.25f, "NO THANKS", nullptr, false);
+
+  b.panelEndGame = OverlayPanel("PanelEndGame", "GAME OVER", 5.2f);
+  parts::Label(b.panelEndGame, "ScoreCaption", {0.0f, 1.25f, 0.0f}, 0.2f, Role::TextDim, "SCORE",
+               true, parts::kOrderOverlay + 2);
+  b.textScoreGameOver = parts::Label(b.panelEndGame, "TextScoreGameOver", {0.0f, 0.72f, 0.0f}, 0.7f,
+                                     Role::Text, "0", true, parts::kOrderOverlay + 2);
+  b.bestEndGame = parts::Label(b.panelEndGame, "TextBest", {0.0f, 0.05f, 0.0f}, 0.24f, Role::Gold,
+                               "BEST 0", true, parts::kOrderOverlay + 2);
+  PanelButton(b, b.panelEndGame, "ButtonPlayAgain", -0.85f, "PLAY AGAIN", icons.replay, true);
+  PanelButton(b, b.panelEndGame, "ButtonEndHome", -1.85f, "HOME", icons.home, false);
+  b.board->textScoreGameOver = b.textScoreGameOver;
+
+  // The cross-promotion's panel, a root of its own, shown after 10 s of play time once its
+  // picture has arrived.
+  b.panelPromotion = BuildPromotionPanel(nullptr, ThemedColor::Active(), MakeGameSprites(), 10.0f);
+}
+
+// ---- Step 6: the scene controller and its wiring -----------------------------------------
+
+void Listen(const Build& b, const char* name, std::function<void()> listener) {
+  if (engine::Button* button = b.Find(name)) button->AddListener(std::move(listener));
+}
+
+void BuildController(Build& b) {
+  GameObject* object = GameObject::Create("BP_SceneController");
+  auto* sc = object->AddComponent<BP_SceneController>();
+  sc->panelPromotion = b.panelPromotion;
+  sc->panelBoard = b.panelBoard;
+  sc->panelMainMenu = b.panelMainMenu;
+  sc->panelIngame = b.panelIngame;
+  sc->panelPause = b.panelPause;
+  sc->panelContinue = b.panelContinue;
+  sc->panelEndGame = b.panelEndGame;
+  sc->scoreMainMenu = b.scoreMainMenu;
+  sc->colorLightOn = LightTheme().background;
+  sc->colorLightOff = DarkTheme().background;
+  auto face = [&b](const char* name) -> GameObject* {
+    engine::Button* button = b.Find(name);
+    return button != nullptr ? button->gameObject() : nullptr;
   };
-  board->events.onEndGame = board->events.onGameOver;
+  sc->buttonSoundOn = face("ButtonSoundOn");
+  sc->buttonSoundOff = face("ButtonSoundOff");
+  sc->buttonSoundOnInGame = face("ButtonSoundOnInGame");
+  sc->buttonSOundOffInGame = face("ButtonSoundOffInGame");
+  sc->buttonLightOn = face("ButtonLightOn");
+  sc->buttonLightOff = face("ButtonLightOff");
+  sc->buttonLightOnIngame = face("ButtonLightOnInGame");
+  sc->buttonLightOffIngame = face("ButtonLightOffInGame");
+  sc->buttonPause = face("ButtonPause");
 
-  // The board's restart, as the game-over button starts it: a new game, the text hidden.
-  againButton->AddListener([boardRef = engine::Ref<BP_GameController>(board),
-                            over = engine::Ref<GameObject>(overObject)] {
-    if (BP_GameController* b = boardRef.Get()) b->Restart();
-    if (GameObject* o = over.Get()) o->SetActive(false);
-  });
+  const engine::Ref<BP_SceneController> scene(sc);
+  const engine::Ref<BP_GameController> boardRef(b.board);
+  const engine::Ref<engine::TextLabel> overText(b.textGameOver);
+  const engine::Ref<engine::TextLabel> best(b.bestEndGame);
+  std::array<engine::Ref<BP_PanelItem>, 2> items{b.items[0], b.items[1]};
 
-  // Keyboard play: the ring over the popups' buttons, the game-over text as the one panel.
+  // Keyboard play: the focus ring on the buttons of the overlay panel shown (the promotion
+  // panel over all), Escape as each panel's way back.
   GameObject* keys = GameObject::Create("Keyboard");
   auto* keyboard = keys->AddComponent<BP_KeyboardController>();
-  keyboard->focusRing = FocusRing::Create(theme.gold, kOrderFocus);
-  keyboard->hooks.openPanel = [overRef]() -> GameObject* {
-    GameObject* o = overRef.Get();
-    return o != nullptr && o->activeInHierarchy() ? o : nullptr;
+  FocusRing* ring = FocusRing::Create(ThemedColor::Active().gold, parts::kOrderFocus);
+  keyboard->focusRing = ring;
+  const engine::Ref<GameObject> promotion(b.panelPromotion);
+  keyboard->hooks.openPanel = [scene, promotion]() -> GameObject* {
+    BP_SceneController* s = scene.Get();
+    if (s == nullptr) return nullptr;
+    if (GameObject* p = promotion.Get(); s->IsShown(p)) return p;
+    if (GameObject* current = s->currentPanel.Get();
+        current != nullptr && current->activeInHierarchy()) {
+      return current;
+    }
+    GameObject* menu = s->panelMainMenu.Get();
+    return menu != nullptr && menu->activeInHierarchy() ? menu : nullptr;
+  };
+  keyboard->hooks.onPause = [scene] {
+    if (BP_SceneController* s = scene.Get()) s->Pause();
+  };
+  keyboard->hooks.onPanelBack = [scene, promotion](GameObject* panel) {
+    BP_SceneController* s = scene.Get();
+    if (s == nullptr || panel == nullptr) return;
+    if (panel == promotion.Get()) {
+      if (GameObject* card = panel->FindChild("ButtonPromotion")) {
+        if (GameObject* close = card->FindChild("ButtonPromotionClose")) {
+          if (auto* button = close->GetComponent<engine::Button>()) button->Press();
+        }
+      }
+    } else if (panel == s->panelPause.Get()) {
+      s->Resume();
+    } else if (panel == s->panelContinue.Get()) {
+      s->EndGame();  // as No thanks
+    } else if (panel == s->panelEndGame.Get()) {
+      s->ReturnToMainMenu();
+    }
   };
 
-  // The cross-promotion: the icon at the top right, the panel over the board after 10 s (a
-  // root of its own, so keys that reach what covers the board reach its buttons alone).
-  BuildPromotionIcon(hud, {fit.halfWidth - 0.55f, 4.48f, -1.0f}, theme, art);
-  BuildPromotionPanel(nullptr, theme, art, 10.0f);
+  // The theme reaches what the camera does not: every themed object, the focus ring and the
+  // board's highlight of the cells a drop would clear.
+  const engine::Ref<FocusRing> ringRef(ring);
+  sc->onRefreshLight = [boardRef, ringRef] {
+    ThemedColor::SetActive(DataManager::IsLightOn());
+    ThemedColor::RepaintAll();
+    if (BP_GameController* board = boardRef.Get()) board->colorEat = ThemedColor::Active().colorEat;
+    if (FocusRing* r = ringRef.Get()) r->color = ThemedColor::Active().gold;
+  };
+
+  auto hideGameOverText = [overText] {
+    if (engine::TextLabel* t = overText.Get()) t->gameObject()->SetActive(false);
+  };
+  // A new game from the board: its panels go, and its score starts again.
+  auto newGame = [scene, boardRef] {
+    if (BP_GameController* board = boardRef.Get()) board->Restart();
+    if (BP_SceneController* s = scene.Get()) s->Restart();
+  };
+  auto showBest = [best, boardRef] {
+    const BP_GameController* board = boardRef.Get();
+    const int value = std::max(DataManager::HScore(), board != nullptr ? board->_hScore : 0);
+    if (engine::TextLabel* t = best.Get()) t->SetText("BEST " + std::to_string(value));
+  };
+
+  BoardEvents& events = b.board->events;
+  events.onGameOver = [scene, showBest] {
+    showBest();
+    if (BP_SceneController* s = scene.Get()) s->GameOver();
+  };
+  events.onEndGame = [scene, showBest] {
+    showBest();
+    if (BP_SceneController* s = scene.Get()) s->EndGame();
+  };
+  events.onContinueGranted = [scene, hideGameOverText] {
+    hideGameOverText();
+    if (BP_SceneController* s = scene.Get()) s->ActivePanel(nullptr);
+  };
+  // The item buttons are reached directly: at a board start the in-game bar may still be
+  // hidden, where a search of the live scene would not find them.
+  events.onItemsReset = [items, hideGameOverText] {
+    hideGameOverText();
+    for (const auto& item : items) {
+      if (BP_PanelItem* i = item.Get()) i->Reset();
+    }
+  };
+  events.onShowContinueVideo = [](std::function<void()> onWatched, std::function<void()> onFailed) {
+    Context::ShowVideoAds("continue", std::move(onWatched), std::move(onFailed));
+  };
+
+  auto call = [scene](void (BP_SceneController::*method)()) {
+    return [scene, method] {
+      if (BP_SceneController* s = scene.Get()) (s->*method)();
+    };
+  };
+  Listen(b, "ButtonPlay", [scene, newGame] {
+    BP_SceneController* s = scene.Get();
+    if (s == nullptr) return;
+    // Showing the board restores its saved game; after an ended game nothing is saved, and
+    // the player gets a new game rather than the old board.
+    const bool ended = s->IsGameEnded();
+    s->Play();
+    if (ended) newGame();
+  });
+  Listen(b, "ButtonRate", call(&BP_SceneController::Rate));
+  for (const char* name :
+       {"ButtonSoundOn", "ButtonSoundOff", "ButtonSoundOnInGame", "ButtonSoundOffInGame"}) {
+    Listen(b, name, call(&BP_SceneController::ChangeSound));
+  }
+  for (const char* name :
+       {"ButtonLightOn", "ButtonLightOff", "ButtonLightOnInGame", "ButtonLightOffInGame"}) {
+    Listen(b, name, call(&BP_SceneController::ChangeLight));
+  }
+  Listen(b, "ButtonPause", call(&BP_SceneController::Pause));
+  Listen(b, "ButtonResume", call(&BP_SceneController::Resume));
+  Listen(b, "ButtonRestart", newGame);
+  Listen(b, "ButtonHome", call(&BP_SceneController::ReturnToMainMenu));
+  Listen(b, "ButtonContinue", [boardRef] {
+    if (BP_GameController* board = boardRef.Get()) board->ContinueWithAds();
+  });
+  Listen(b, "ButtonNoThanks", call(&BP_SceneController::EndGame));
+  Listen(b, "ButtonPlayAgain", newGame);
+  Listen(b, "ButtonEndHome", call(&BP_SceneController::ReturnToMainMenu));
+}
+
+}  // namespace
+
+GameObject* ConfirmPopupTemplate() {
+  Templates& made = Made();
+  if (made.popup) return made.popup.Get();
+  const GameSprites& art = MakeGameSprites();
+  GameObject* t = GameObject::CreateTemplate("ConfirmPopup");
+  t->SetPosition({0.0f, 0.0f, -8.0f});
+  made.popup = t;
+  auto* popup = t->AddComponent<ConfirmPopup>();
+
+  // The parts of a template are templates too: made apart, then attached. Each takes the
+  // theme's colours when a copy comes to life.
+  auto part = [](GameObject* parent, const char* name, Vector3 at) {
+    GameObject* o = GameObject::CreateTemplate(name);
+    o->SetParent(parent, false);
+    o->SetLocalPosition(at);
+    return o;
+  };
+  auto sprite = [](GameObject* o, const engine::Sprite* s, Role role, int order) {
+    auto* display = o->AddComponent<engine::SpriteDisplay>();
+    display->sprite = s;
+    display->sortingOrder = order;
+    Themed(display, role);
+    return display;
+  };
+  auto label = [&](GameObject* parent, const char* name, Vector3 at, float size, Role role,
+                   bool bold) {
+    auto* l = part(parent, name, at)->AddComponent<engine::TextLabel>();
+    l->fontSize = size;
+    l->bold = bold;
+    l->sortingOrder = parts::kOrderPopup + 2;
+    Themed(l, role);
+    return l;
+  };
+
+  // A see-through layer over the whole screen that also keeps presses off the game below.
+  GameObject* shade = part(t, "Shade", {0.0f, 0.0f, 0.0f});
+  shade->SetLocalScale({40.0f, 40.0f, 1.0f});
+  sprite(shade, art.solid, Role::Overlay, parts::kOrderPopup - 1);
+  auto* shadeHit = shade->AddComponent<engine::HitArea>();
+  shadeHit->size = {1.0f, 1.0f};
+  shadeHit->layer = parts::kLayerPopup;
+
+  GameObject* panel = part(t, "Panel", {0.0f, 0.0f, 0.0f});
+  popup->mainPanel = panel;
+  sprite(panel, art.panelWide, Role::Panel, parts::kOrderPopup);
+  panel->SetLocalScale({1.2f, 1.55f, 1.0f});
+
+  popup->textTitle = label(t, "Title", {0.0f, 1.05f, 0.0f}, 0.36f, Role::Text, true);
+  popup->textMessage = label(t, "Message", {0.0f, 0.25f, 0.0f}, 0.24f, Role::TextDim, false);
+
+  auto button = [&](const char* name, Vector3 at, Role face, Role ink,
+                    engine::Ref<engine::TextLabel>* text) {
+    GameObject* o = part(t, name, at);
+    auto* hit = o->AddComponent<engine::HitArea>();
+    hit->size = {2.1f, 0.7f};
+    hit->layer = parts::kLayerPopup + 1;
+    auto* b = o->AddComponent<engine::Button>();
+    o->AddComponent<PlaySoundOnClick>()->soundClip = MakeGameSounds().click;
+    GameObject* face0 = part(o, "Face", {0.0f, 0.0f, 0.0f});
+    face0->SetLocalScale({0.7f, 0.7f, 1.0f});
+    sprite(face0, art.pill, face, parts::kOrderPopup + 1);
+    engine::TextLabel* l = label(o, "Text", {0.0f, 0.0f, 0.0f}, 0.26f, ink, true);
+    if (text != nullptr) *text = l;
+    return b;
+  };
+  popup->buttonYes =
+      button("ButtonYes", {1.15f, -0.9f, 0.0f}, Role::Accent, Role::AccentText, &popup->textYes);
+  popup->buttonNo =
+      button("ButtonNo", {-1.15f, -0.9f, 0.0f}, Role::Button, Role::Text, &popup->textNo);
+  engine::Button* close =
+      button("ButtonClose", {2.05f, 1.3f, 0.0f}, Role::Button, Role::Text, nullptr);
+  close->gameObject()->SetLocalScale({0.3f, 0.8f, 1.0f});
+  if (auto* x = close->gameObject()->FindChild("Text")) {
+    x->GetComponent<engine::TextLabel>()->SetText("x");
+    x->SetLocalScale({3.3f, 1.25f, 1.0f});
+  }
+  popup->buttonClose = close;
+  engine::Resources::Register(ConfirmPopup::path, t);
+  return t;
+}
+
+std::vector<std::function<void()>> BrixaGameSceneSteps() {
+  // One build at a time: a load starts the first step again, and a build that was dropped
+  // half way leaves nothing behind that a later one reads.
+  auto build = std::make_shared<Build>();
+  return {
+      [build] {
+        *build = Build{};
+        BuildBasics(*build);
+      },
+      [build] { BuildBoard(*build); },
+      [build] { BuildIngame(*build); },
+      [build] { BuildMainMenu(*build); },
+      [build] { BuildOverlays(*build); },
+      [build] { BuildController(*build); },
+  };
+}
+
+void BuildBrixaGameScene() {
+  for (const auto& step : BrixaGameSceneSteps()) step();
 }

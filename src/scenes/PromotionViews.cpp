@@ -17,10 +17,12 @@
 #include "scenes/GeneratedArt.h"
 #include "scenes/GeneratedSounds.h"
 #include "scenes/Theme.h"
+#include "scenes/ThemedColor.h"
 
 using engine::Color;
 using engine::GameObject;
 using engine::Vector3;
+using Role = ThemedColor::Role;
 
 namespace {
 // Above the game's texts and panels, below the question popup (which draws from 29 and takes
@@ -103,13 +105,15 @@ GameObject* BuildPromotionIcon(GameObject* parent, Vector3 at, const Theme& them
   // A plate a little larger than the icon, in the panel colour: a clean rim on either theme.
   // The panel sprite is a 2 by 2 unit rounded square.
   const float plate = (kSide + 0.08f) * 0.5f;
-  Shape(iconObject, "Plate", {0.0f, -0.01f, 0.05f}, art.panel, {plate, plate, 1.0f}, theme.panel,
-        kOrderIcon);
+  Themed(Shape(iconObject, "Plate", {0.0f, -0.01f, 0.05f}, art.panel, {plate, plate, 1.0f},
+               theme.panel, kOrderIcon),
+         Role::Panel);
 
   // Flush with the icon's right edge, as the best score is with the left edge of the screen: a
   // long name runs inwards, never off the screen.
   auto* name =
       Label(root, "Name", {kSide * 0.5f, -0.32f, 0.0f}, 0.12f, theme.textDim, "", kOrderIcon + 1);
+  Themed(name, Role::TextDim);
   name->align = engine::TextLabel::Align::Right;
 
   GameObject* buttonObject = Child(root, "ButtonPromotionIcon", {0.0f, -0.02f, -0.1f});
@@ -147,14 +151,17 @@ GameObject* BuildPromotionPanel(GameObject* parent, const Theme& theme, const Ga
   // The shade over the whole screen takes presses too, so nothing under the panel is touched.
   engine::SpriteDisplay* shade = Shape(card, "Shade", {0.0f, 0.0f, 0.1f}, art.solid,
                                        {40.0f, 40.0f, 1.0f}, theme.overlay, kOrderShade);
+  Themed(shade, Role::Overlay);
   auto* shadeHit = shade->gameObject()->AddComponent<engine::HitArea>();
   shadeHit->layer = kUiLayer;
   // The 2 by 2 unit rounded square, stretched to the card.
-  Shape(card, "Card", {0.0f, 0.0f, 0.05f}, art.panel, {cardWidth * 0.5f, cardHeight * 0.5f, 1.0f},
-        theme.panel, kOrderCard);
+  Themed(Shape(card, "Card", {0.0f, 0.0f, 0.05f}, art.panel,
+               {cardWidth * 0.5f, cardHeight * 0.5f, 1.0f}, theme.panel, kOrderCard),
+         Role::Panel);
 
-  Label(card, "Caption", {0.0f, top - 0.38f, 0.0f}, 0.16f, theme.textDim, "YOU MAY ALSO LIKE",
-        kOrderInk);
+  Themed(Label(card, "Caption", {0.0f, top - 0.38f, 0.0f}, 0.16f, theme.textDim,
+               "YOU MAY ALSO LIKE", kOrderInk),
+         Role::TextDim);
   const float pictureY = top - 0.62f - pictureHeight * 0.5f;
   GameObject* pictureObject = Child(card, "Picture", {0.0f, pictureY, 0.0f});
   auto* picture = pictureObject->AddComponent<engine::ImageWidget>();
@@ -163,19 +170,25 @@ GameObject* BuildPromotionPanel(GameObject* parent, const Theme& theme, const Ga
   pictureObject->SetActive(false);
   auto* name = Label(card, "Name", {0.0f, pictureY - pictureHeight * 0.5f - 0.38f, 0.0f}, 0.28f,
                      theme.text, "", kOrderInk);
+  Themed(name, Role::Text);
 
   // The face says what a press on the card does; the pill sprite is 3 by 1 units.
   const float faceY = -top + 0.55f;
-  Shape(card, "Face", {0.0f, faceY, 0.0f}, art.pill, {0.8f, 0.68f, 1.0f}, theme.accent, kOrderFace);
-  Label(card, "FaceText", {0.0f, faceY, 0.0f}, 0.24f, theme.accentText, "Play now", kOrderInk);
+  Themed(Shape(card, "Face", {0.0f, faceY, 0.0f}, art.pill, {0.8f, 0.68f, 1.0f}, theme.accent,
+               kOrderFace),
+         Role::Accent);
+  Themed(
+      Label(card, "FaceText", {0.0f, faceY, 0.0f}, 0.24f, theme.accentText, "Play now", kOrderInk),
+      Role::AccentText);
 
   // A round x on the card's top right corner, inside the screen on every phone.
   GameObject* close =
       Child(card, "ButtonPromotionClose", {cardWidth * 0.5f - 0.32f, top - 0.32f, -0.1f});
   Pressable(close, {0.62f, 0.62f}, Call<PanelPromotion, &PanelPromotion::Close>(view));
-  Shape(close, "Face", {0.0f, 0.0f, 0.0f}, art.circle, {0.44f, 0.44f, 1.0f}, theme.button,
-        kOrderFace);
-  Label(close, "Text", {0.0f, 0.01f, 0.0f}, 0.2f, theme.text, "x", kOrderInk);
+  Themed(Shape(close, "Face", {0.0f, 0.0f, 0.0f}, art.circle, {0.44f, 0.44f, 1.0f}, theme.button,
+               kOrderFace),
+         Role::Button);
+  Themed(Label(close, "Text", {0.0f, 0.01f, 0.0f}, 0.2f, theme.text, "x", kOrderInk), Role::Text);
   card->SetActive(false);
 
   view->icon = picture;

@@ -54,7 +54,8 @@ constexpr const char* kLoadAll =
 }  // namespace
 
 TEST_F(AdScriptTest, StateShowsTheNetworksAsTheScriptDrivesThem) {
-  ASSERT_EQ(Run(std::string("state\n") + kLoadAll + "state\n"), 0) << err.str();
+  // In the game scene: on the loading screen the first app-open ad would show at once.
+  ASSERT_EQ(Run(std::string("wait 2\nstate\n") + kLoadAll + "state\n"), 0) << err.str();
   const auto ads = Ads();
   ASSERT_EQ(ads.size(), 2u);
   EXPECT_EQ(ads[0]["mode"], "scripted");
@@ -77,9 +78,11 @@ TEST_F(AdScriptTest, StateShowsTheNetworksAsTheScriptDrivesThem) {
 }
 
 TEST_F(AdScriptTest, TheAppOpenAdComesWithTheReturnToTheForegroundAndGoesWithItsClose) {
-  ASSERT_EQ(Run(std::string(kLoadAll) + "background\nforeground\nstate\n"
-                                        "ad a appopen opened\nframes 1\nstate\n"
-                                        "ad a appopen closed\nframes 2\nstate\n"),
+  // In the game scene: the loading screen shows no app-open ad on a return.
+  ASSERT_EQ(Run(std::string("wait 2\n") + kLoadAll +
+                "background\nforeground\nstate\n"
+                "ad a appopen opened\nframes 1\nstate\n"
+                "ad a appopen closed\nframes 2\nstate\n"),
             0)
       << err.str();
   const auto ads = Ads();

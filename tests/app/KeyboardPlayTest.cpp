@@ -74,12 +74,15 @@ class KeyboardPlayTest : public EngineFixture {
 
 }  // namespace
 
-// A seeded game played to its end from keys alone; then Enter on the game-over panel's
-// button starts a new game.
+// A seeded game played to its end from keys alone, from Enter on the main menu's Play; then
+// Enter on the end panel's first button (Play again) starts a new game.
 TEST_F(KeyboardPlayTest, SeededGamePlayedToGameOverFromKeys) {
   Start(11);
+  Line("wait 2");
+  Line("key return");
   Line("wait 1");
   nlohmann::json state = State();
+  ASSERT_EQ(state["panels"], nlohmann::json({"PanelBoard", "PanelIngame"})) << "Enter is Play";
   int drops = 0;
   while (!state["gameOver"].get<bool>() && drops < 400) {
     const int before = state["score"].get<int>();

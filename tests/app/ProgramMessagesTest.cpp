@@ -50,7 +50,7 @@ TEST(ProgramMessages, InfoLinesOnlyWithVerboseAndStandardOutputIsTheStateAlone) 
   EXPECT_EQ(quiet.out.rfind("{\"scene\":", 0), 0u) << quiet.out;
   EXPECT_EQ(quiet.out.find('\n'), quiet.out.size() - 1) << "one JSON line and nothing else";
 
-  const Ran verbose = RunProgram("--headless --seed 3 --verbose --script -", "state\n");
+  const Ran verbose = RunProgram("--headless --seed 3 --verbose --script -", "wait 2\nstate\n");
   EXPECT_EQ(verbose.code, 0);
   EXPECT_NE(verbose.err.find("[info] Load Config Data"), std::string::npos) << verbose.err;
 

@@ -13,7 +13,11 @@
 namespace {
 // The last state of the built-in player's game with seed 42 on a fresh install.
 constexpr const char* kAutoplayGolden =
-    R"({"scene":"BrixaGame","score":137,"highScore":137,"board":"0:0:0:0:0:1:0:0:0;0:2:2:7:7:7:3:3:0;0:2:4:0:0:0:3:0:0;4:4:4:1:0:7:3:0:6;0:0:0:1:7:7:3:1:6;0:0:0:0:0:2:3:2:0;4:6:2:0:0:0:2:2:0;6:0:2:2:0:0:0:0:0;0:0:0:0:0:0:0:0:0","hand":["","","1\n1\n1\n1\n1"],"enabled":[false,false,false],"numberBlockDrop":2,"canContinue":true,"gameOver":true,"panel":null,"popup":null,"items":[1,1]})";
+    R"({"scene":"BrixaGame","score":137,"highScore":137,"board":"0:0:0:0:0:1:0:0:0;0:2:2:7:7:7:3:3:0;0:2:4:0:0:0:3:0:0;4:4:4:1:0:7:3:0:6;0:0:0:1:7:7:3:1:6;0:0:0:0:0:2:3:2:0;4:6:2:0:0:0:2:2:0;6:0:2:2:0:0:0:0:0;0:0:0:0:0:0:0:0:0","hand":["","","1\n1\n1\n1\n1"],"enabled":[false,false,false],"numberBlockDrop":2,"canContinue":true,"gameOver":true,"panel":null,"panels":["PanelBoard","PanelIngame"],"loading":null,"sound":true,"light":true,"popup":null,"items":[1,1]})";
+
+// From the start of a session to a game on the board: the loading scene hands over to the
+// game scene's main menu within two seconds, and Play shows the board.
+constexpr const char* kToTheBoard = "wait 2\nclick ButtonPlay\nwait 0.5\n";
 
 class ScriptRunnerTest : public EngineFixture {
  protected:
@@ -68,7 +72,7 @@ TEST_F(ScriptRunnerTest, BadLinesFailWithTheirLineNumber) {
 }
 
 TEST_F(ScriptRunnerTest, DragPlacesThePieceThroughThePointer) {
-  ASSERT_EQ(Run("state\ndrag 0 4 4\nwait 0.5\nstate\n"), 0) << err.str();
+  ASSERT_EQ(Run(std::string(kToTheBoard) + "state\ndrag 0 4 4\nwait 0.5\nstate\n"), 0) << err.str();
   const auto states = States();
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0]["score"], 0);
@@ -93,7 +97,7 @@ TEST_F(ScriptRunnerTest, SetprefStoresTypedValuesAndPrefsListsThem) {
 }
 
 TEST_F(ScriptRunnerTest, AutoplayedSeededGameEndsOnItsStoredState) {
-  ASSERT_EQ(Run("autoplay 2000\nstate\n", 42), 0) << err.str();
+  ASSERT_EQ(Run(std::string(kToTheBoard) + "autoplay 2000\nstate\n", 42), 0) << err.str();
   const auto states = States();
   ASSERT_EQ(states.size(), 1u);
   nlohmann::ordered_json last = states[0];
@@ -107,7 +111,11 @@ TEST_F(ScriptRunnerTest, AutoplayedSeededGameEndsOnItsStoredState) {
 }
 
 TEST_F(ScriptRunnerTest, PlayAgainAfterTheGameOverStartsANewGame) {
-  ASSERT_EQ(Run("autoplay 2000\nclick ButtonPlayAgain\nwait 1\nstate\n", 42), 0) << err.str();
+  ASSERT_EQ(Run(std::string(kToTheBoard) +
+                    "autoplay 2000\nwait 2\nclick ButtonPlayAgain\nwait 1\nstate\n",
+                42),
+            0)
+      << err.str();
   const auto states = States();
   ASSERT_EQ(states.size(), 1u);
   EXPECT_FALSE(states[0]["gameOver"].get<bool>());

@@ -1,10 +1,10 @@
 """End-to-end test of the simulated ads in the game window under Xvfb.
 
 Starts the real program with the simulated networks and --show-ad interstitial, reads the state
-line it prints (--print-state) to find the test ad and its close button, checks that a drag
-with a real X pointer (xdotool) does not reach the board under the ad, closes the ad with the
-pointer on its X, then checks on a screenshot (ImageMagick's import) that the banner strip came
-back at the bottom and that the board takes a piece again.
+line it prints on the main menu (--print-state) to find the test ad and its close button,
+checks that a press with a real X pointer (xdotool) on Play does not reach the menu under the
+ad, closes the ad with the pointer on its X, checks on a screenshot (ImageMagick's import) that
+the banner strip came back at the bottom, then presses Play and drags a piece onto the board.
 """
 
 import argparse
@@ -120,11 +120,11 @@ def main():
         if max(cover) > 60:
             fail(f"the test ad does not cover the screen: {cover}")
 
-        # Under the ad, the board takes nothing.
-        drag_to_target(window, env, state["layout"])
+        # Under the ad, the main menu takes nothing: a press on Play does not start a game.
+        w.press(window, env, state["layout"]["buttons"]["ButtonPlay"])
         blocked = states.next(10)
-        if blocked["board"] != state["board"] or blocked["hand"] != state["hand"]:
-            fail("a drag under the test ad reached the board")
+        if blocked["panels"] != state["panels"]:
+            fail(f"a press under the test ad reached the menu: {blocked['panels']}")
         if blocked["ads"]["testAd"]["showing"] != "a interstitial":
             fail("the test ad went away without its close button")
 
@@ -147,7 +147,11 @@ def main():
         if max(abs(a - b) for a, b in zip(strip, STRIP)) > 40:
             fail(f"no banner strip at the bottom after the ad: {strip}")
 
-        drag_to_target(window, env, closed["layout"])
+        w.press(window, env, closed["layout"]["buttons"]["ButtonPlay"])
+        playing = states.next(10)
+        if "PanelBoard" not in playing["panels"]:
+            fail(f"Play did not show the board after the ad: {playing['panels']}")
+        drag_to_target(window, env, playing["layout"])
         dropped = states.next(10)
         rows = dropped["board"].split(";")
         if int(rows[TARGET[0]].split(":")[TARGET[1]]) == 0:

@@ -1,8 +1,10 @@
 """End-to-end test of the game window under Xvfb.
 
-Starts the real program on a virtual display with a fixed seed and a fresh data folder, reads
-the first state line it prints (--print-state), drags the first hand piece onto board cell
-(4, 4) with a real X pointer (xdotool), takes screenshots before and after (ImageMagick's
+Starts the real program on a virtual display with a fixed seed and a fresh data folder. The
+program opens on its loading scene; the first state line it prints (--print-state) comes from
+the game scene's main menu, with the buttons' places. The test presses Play with a real X
+pointer (xdotool), reads the state line of the game on the board, drags the first hand piece
+onto board cell (4, 4) with the pointer, takes screenshots before and after (ImageMagick's
 import), checks that the cell shows the piece's colour and that the score label changed, plays
 the next piece with real key presses (xdotool key) and checks its cell the same way, then
 closes the window (SIGTERM, which the window turns into its quit event) and checks, with a
@@ -47,6 +49,14 @@ def read_state(proc, timeout):
         if line.startswith("{"):
             return json.loads(line)
     fail("no state line from the game")
+
+
+def press(window, env, at):
+    """A press held for a few frames, as a finger does (and as the state printer sees)."""
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(round(at[0])),
+                    str(round(at[1])), "mousedown", "1"], env=env, check=True)
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "mouseup", "1"], env=env, check=True)
 
 
 def screenshot(path, env):
@@ -148,14 +158,27 @@ def main():
                                  "--renderer", args.renderer],
                                 env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                 text=True)
-        state = read_state(game, 30)
-        layout = state["layout"]
-        if layout["screen"] != [WIDTH, HEIGHT]:
-            fail(f"unexpected screen size {layout['screen']}")
-        if not state["enabled"][0]:
-            fail(f"the first piece cannot be picked up: {state}")
+        menu = read_state(game, 30)
+        if menu["scene"] != "BrixaGame" or menu["panels"] != ["PanelMainMenu"]:
+            fail(f"the loading scene did not hand over to the main menu: {menu}")
+        if menu["layout"]["screen"] != [WIDTH, HEIGHT]:
+            fail(f"unexpected screen size {menu['layout']['screen']}")
         window = subprocess.run(["xdotool", "search", "--sync", "--name", "brixa"], env=env,
                                 check=True, capture_output=True, text=True).stdout.split()[0]
+        # The first app-open ad shows over the loading screen as soon as it has loaded (the
+        # simulated network's test ad); its close button brings back the menu.
+        if menu["ads"]["testAd"]["showing"]:
+            press(window, env, menu["ads"]["testAd"]["close"])
+            menu = read_state(game, 10)
+            if menu["ads"]["testAd"]["showing"]:
+                fail(f"the test ad over the menu did not close: {menu['ads']}")
+        press(window, env, menu["layout"]["buttons"]["ButtonPlay"])
+        state = read_state(game, 10)
+        if "PanelBoard" not in state["panels"]:
+            fail(f"Play did not show the board: {state['panels']} {state['ads']}")
+        layout = state["layout"]
+        if not state["enabled"][0]:
+            fail(f"the first piece cannot be picked up: {state}")
 
         cell = layout["cellPixels"]
         x0, y0 = layout["cell00"]

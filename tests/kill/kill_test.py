@@ -36,7 +36,8 @@ KILL_AFTER = (0.05, 1.4)
 
 
 def script_text():
-    lines = ["state"]
+    # The loading scene hands over to the main menu; Play shows the board, restored or new.
+    lines = ["wait 2", "click ButtonPlay", "state"]
     for _ in range(GAMES_PER_RUN):
         lines += ["autoplay 1000", "state", "wait 2", "click ButtonPlayAgain", "state"]
     return "\n".join(lines) + "\n"

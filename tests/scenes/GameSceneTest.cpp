@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "engine/Scene.h"
@@ -17,6 +18,8 @@ class GameSceneTest : public EngineFixture {
     backend->SetScreenSize(width, height);
     RegisterScenes();
     engine::SceneManager::LoadScene(GAME_SCENE);
+    RunSeconds(0.1f);
+    engine::FindObjectOfType<BP_SceneController>()->Play();
     RunSeconds(1.0f);
     return engine::FindObjectOfType<BP_GameController>();
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "brixa/pieces/BP_KeyboardController.h"
@@ -21,7 +22,7 @@ namespace {
 
 using engine::Key;
 
-// The real game scene with the question popup shown over it.
+// The real game scene, a game on the board, with the question popup shown over it.
 class KeyboardFocusTest : public EngineFixture {
  protected:
   void SetUp() override {
@@ -29,6 +30,8 @@ class KeyboardFocusTest : public EngineFixture {
     engine::Engine::Reset();
     RegisterScenes();
     engine::SceneManager::LoadScene(GAME_SCENE);
+    Step();
+    engine::FindObjectOfType<BP_SceneController>()->Play();  // the main menu's Play
     RunSeconds(1.0f);
     keys = engine::FindObjectOfType<BP_KeyboardController>();
     ASSERT_NE(keys, nullptr);

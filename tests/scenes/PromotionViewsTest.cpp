@@ -237,14 +237,11 @@ TEST_F(PromotionViewsTest, TheViewsFitTheScreensOfPhones) {
     const engine::Vector2 side = view->icon->size;
     EXPECT_LE(at.x + side.x * 0.5f, halfWidth);
     EXPECT_LE(view->icon->gameObject()->position().y + side.y * 0.5f, 5.0f);
-    // The icon sits right of the score's column, its name (with room for descenders) above
-    // the board.
-    const BP_GameController* board = engine::FindObjectOfType<BP_GameController>();
-    ASSERT_NE(board, nullptr);
+    // The icon sits at the main menu's top right, its name (with room for descenders) above
+    // the menu's mark.
     EXPECT_GT(at.x - side.x * 0.5f, 1.0f);
     const engine::TextLabel& name = *view->textName;
-    EXPECT_GT(name.gameObject()->position().y - name.fontSize,
-              board->paddingTop + board->_cellSize * 0.5f);
+    EXPECT_GT(name.gameObject()->position().y - name.fontSize, 3.5f);
 
     engine::GameObject* loader = nullptr;
     for (auto* l : engine::FindObjectsOfType<LoadAppController>()) loader = l->gameObject();

@@ -1,9 +1,9 @@
 // The game in a real browser: Debian's Chromium, headless, driven through the DevTools
-// protocol. Serves the web build on 127.0.0.1, waits for the board, checks that the page at
-// rest draws nothing and drew every picture at screen size, drags a piece with real pointer
-// events (mouse, then touch) and plays one from the keyboard, checks the cell's pixels on a
-// screenshot, hides the page behind another tab and shows it again, reloads the page and checks
-// that the saved game came back.
+// protocol. Serves the web build on 127.0.0.1, waits for the loading scene to hand over to the
+// main menu and presses Play on it, checks that the page at rest draws nothing and drew every
+// picture at screen size, drags a piece with real pointer events (mouse, then touch) and plays
+// one from the keyboard, checks the cell's pixels on a screenshot, hides the page behind
+// another tab and shows it again, reloads the page and checks that the saved game came back.
 //
 //   node browser_test.cjs --page DIR [--tests DIR] [--chromium PATH] [--screenshot PNG]
 //
@@ -189,9 +189,50 @@ async function state(page) {
   return page.evaluate(() => (window.brixa ? window.brixa.state() : null));
 }
 
-// Waits until the page shows the board with a hand that can be picked up, the pieces at
-// rest (a second of frames after the state first answers).
+// Canvas pixels to page pixels.
+async function pageMapping(page) {
+  const rect = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return {left: r.left, top: r.top, scale: r.width / document.getElementById('canvas').width};
+  });
+  return (p) => [rect.left + p[0] * rect.scale, rect.top + p[1] * rect.scale];
+}
+
+// A press held for a few frames, as a finger does.
+async function press(page, at) {
+  await page.mouse.move(at[0], at[1]);
+  await page.mouse.down();
+  await new Promise((r) => setTimeout(r, 100));
+  await page.mouse.up();
+}
+
+// The game opens on its loading scene, which hands over to the main menu; the first app-open
+// test ad may come up over it and is closed. Then Play, and the board with a hand that can be
+// picked up, the pieces at rest (a second of frames after the state first answers).
 async function waitForBoard(page, what) {
+  const testAd = (s) => (s.ads && s.ads.testAd) || {};
+  // Play once the menu has shown for a second with no test ad over it.
+  const end = Date.now() + 30000;
+  let ready = null;
+  let quietSince = null;
+  while (!ready) {
+    const s = await state(page);
+    if (s && s.scene === 'BrixaGame' && s.layout) {
+      if (testAd(s).showing) {
+        await press(page, (await pageMapping(page))(testAd(s).close));
+        quietSince = null;
+      } else if (s.layout.buttons.ButtonPlay) {
+        if (quietSince === null) quietSince = Date.now();
+        if (Date.now() - quietSince >= 1000) ready = s;
+      }
+    }
+    if (!ready && Date.now() > end) {
+      fail(`${what}: the main menu never came (state ${JSON.stringify(s)})`);
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  await press(page, (await pageMapping(page))(ready.layout.buttons.ButtonPlay));
+  await page.evaluate(() => { window.brixaBoardSince = undefined; });
   try {
     await page.waitForFunction(() => {
       const s = window.brixa && window.brixa.state();
@@ -341,6 +382,12 @@ async function main() {
     });
     await page.setViewport(VIEW);
     await page.goto(address, {waitUntil: 'load'});
+    // The game opens on its loading scene (its bar filling), then the main menu.
+    const opening = await (await page.waitForFunction(() => {
+      const s = window.brixa && window.brixa.state();
+      return s && {scene: s.scene, loading: s.loading};
+    }, {polling: 'raf', timeout: 30000})).jsonValue();
+    if (opening.scene !== 'Loading') fail(`the game opened on ${JSON.stringify(opening)}`);
     const start = await waitForBoard(page, 'first visit');
     await checkIdle(page, 'the board at rest');
     // Another size and density (a turned phone, another screen): the page draws the new size
@@ -354,12 +401,7 @@ async function main() {
     if (layout.screen[0] !== VIEW.width * VIEW.deviceScaleFactor) {
       fail(`the canvas is not drawn at the screen's density: ${layout.screen}`);
     }
-    // Canvas pixels to page pixels.
-    const rect = await page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
-      return {left: r.left, top: r.top, scale: r.width / document.getElementById('canvas').width};
-    });
-    const toPage = (p) => [rect.left + p[0] * rect.scale, rect.top + p[1] * rect.scale];
+    const toPage = await pageMapping(page);
     const cell = layout.cellPixels;
     const centre = [layout.cell00[0] + TARGET[1] * cell, layout.cell00[1] + TARGET[0] * cell];
     // Screenshot pixels are page pixels times the density.

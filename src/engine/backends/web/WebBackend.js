@@ -14,7 +14,7 @@ mergeInto(LibraryManager.library, {
     texts: null,          // label id -> { revision, lines, used }
     frame: 0,             // frames drawn
     calls: 0,             // canvas calls made, clearing and drawing
-    scaled: 0,            // pictures drawn scaled, turned or off whole pixels, this frame
+    scaled: 0,            // pictures made by code drawn scaled, turned or off whole pixels
     uploads: 0,           // pictures handed over, at their own size or another
     audio: null,
     clips: null,          // clip id -> { samples, count, buffer }
@@ -517,9 +517,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // A texture's pixels at its own size (copy 0 by 0), or one copy of it drawn at the size it
-  // covers on screen.
+  // covers on screen; `byCode` when the game draws it and could draw it at any size.
   brixa_js_texture__deps: ['$BrixaWeb'],
-  brixa_js_texture: function(id, cw, ch, w, h, pixels) {
+  brixa_js_texture: function(id, cw, ch, w, h, pixels, byCode) {
     var texture = BrixaWeb.textures.get(id);
     if (!texture) {
       texture = {own: null, copies: new Map()};
@@ -532,6 +532,7 @@ mergeInto(LibraryManager.library, {
       if (key === 0) texture.own = entry; else texture.copies.set(key, entry);
     }
     BrixaWeb.uploads++;
+    entry.byCode = byCode !== 0;
     entry.canvas.width = w;
     entry.canvas.height = h;
     entry.tints.clear();
@@ -566,11 +567,13 @@ mergeInto(LibraryManager.library, {
       x.fillRect(left, top, w, h);
       return;
     }
-    // Counted for the tests: a copy at its size on whole pixels is sharp, any other is scaled.
+    // Counted for the tests: a picture made by code copied at its size on whole pixels is
+    // sharp, any other is scaled.
     var i = t >> 2;
-    if (Math.abs(w - sw) > 0.01 || Math.abs(h - sh) > 0.01 || HEAPF32[i] !== 1 ||
-        HEAPF32[i + 1] !== 0 || HEAPF32[i + 2] !== 0 || HEAPF32[i + 3] !== 1 ||
-        (left + HEAPF32[i + 4]) % 1 !== 0 || (top + HEAPF32[i + 5]) % 1 !== 0) {
+    if (entry.byCode &&
+        (Math.abs(w - sw) > 0.01 || Math.abs(h - sh) > 0.01 || HEAPF32[i] !== 1 ||
+         HEAPF32[i + 1] !== 0 || HEAPF32[i + 2] !== 0 || HEAPF32[i + 3] !== 1 ||
+         (left + HEAPF32[i + 4]) % 1 !== 0 || (top + HEAPF32[i + 5]) % 1 !== 0)) {
       BrixaWeb.scaled++;
     }
     x.drawImage(BrixaWeb.tinted(entry, cr, cg, cb), sx, sy, sw, sh, left, top, w, h);

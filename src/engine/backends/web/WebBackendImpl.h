@@ -48,9 +48,10 @@ int brixa_js_poll(BrixaWebEvent* event);
 void brixa_js_screen(int* width, int* height);
 void brixa_js_begin_frame(float r, float g, float b);
 void brixa_js_end_frame();
-// A texture's pixels: its own size (copy 0 by 0) or a copy drawn at the size it covers.
+// A texture's pixels: its own size (copy 0 by 0) or a copy drawn at the size it covers;
+// `byCode` when it is drawn by code (and so could be drawn at any size).
 void brixa_js_texture(std::uintptr_t id, int copyWidth, int copyHeight, int width, int height,
-                      const std::uint32_t* pixels);
+                      const std::uint32_t* pixels, int byCode);
 // Forgets one copy of a texture, or (copy 0 by 0) the texture and all its copies.
 void brixa_js_forget(std::uintptr_t id, int copyWidth, int copyHeight);
 void brixa_js_draw(std::uintptr_t texture, int copyWidth, int copyHeight, int sx, int sy, int sw,

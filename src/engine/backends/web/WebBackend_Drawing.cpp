@@ -57,7 +57,7 @@ bool WebBackend::Impl::Upload(const Texture& texture) {
     texture.drawAtSize(drawnPixels.data(), texture.width, texture.height);
     pixels = drawnPixels.data();
   }
-  brixa_js_texture(IdOf(texture), 0, 0, texture.width, texture.height, pixels);
+  brixa_js_texture(IdOf(texture), 0, 0, texture.width, texture.height, pixels, drawn ? 1 : 0);
   page.revision = texture.revision;
   return true;
 }
@@ -100,7 +100,7 @@ WebBackend::Impl::Source WebBackend::Impl::Fitted(const Sprite& sprite, float w,
     drawnPixels.resize(static_cast<std::size_t>(copyWidth) * static_cast<std::size_t>(copyHeight));
     texture.drawAtSize(drawnPixels.data(), copyWidth, copyHeight);
     brixa_js_texture(IdOf(texture), copyWidth, copyHeight, copyWidth, copyHeight,
-                     drawnPixels.data());
+                     drawnPixels.data(), 1);
     entry->revision = texture.revision;
   }
   return {IdOf(texture), copyWidth, copyHeight, 0, 0, copyWidth, copyHeight};

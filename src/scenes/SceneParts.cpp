@@ -1,0 +1,134 @@
+#include "scenes/SceneParts.h"
+
+#include <algorithm>
+
+#include "common/PlaySoundOnClick.h"
+#include "engine/HitArea.h"
+#include "scenes/GeneratedArt.h"
+#include "scenes/GeneratedSounds.h"
+
+namespace parts {
+
+using engine::GameObject;
+using engine::Vector3;
+
+GameObject* Child(GameObject* parent, const char* name, Vector3 local) {
+  GameObject* o = GameObject::Create(name);
+  if (parent != nullptr) o->SetParent(parent, false);
+  o->SetLocalPosition(local);
+  return o;
+}
+
+engine::TextLabel* Label(GameObject* parent, const char* name, Vector3 local, float size, Role role,
+                         std::string text, bool bold, int order) {
+  GameObject* o = Child(parent, name, local);
+  auto* label = o->AddComponent<engine::TextLabel>();
+  label->fontSize = size;
+  label->bold = bold;
+  label->sortingOrder = order;
+  label->SetText(std::move(text));
+  Themed(label, role);
+  return label;
+}
+
+engine::TextLabel* InkLabel(GameObject* parent, const char* name, Vector3 local, float size,
+                            engine::Color color, std::string text, int order) {
+  GameObject* o = Child(parent, name, local);
+  auto* label = o->AddComponent<engine::TextLabel>();
+  label->fontSize = size;
+  label->bold = true;
+  label->color = color;
+  label->sortingOrder = order;
+  label->SetText(std::move(text));
+  return label;
+}
+
+engine::SpriteDisplay* Sprite(GameObject* parent, const char* name, const engine::Sprite* sprite,
+                              Vector3 local, Vector3 scale, Role role, int order) {
+  GameObject* o = Child(parent, name, local);
+  o->SetLocalScale(scale);
+  auto* s = o->AddComponent<engine::SpriteDisplay>();
+  s->sprite = sprite;
+  s->sortingOrder = order;
+  Themed(s, role);
+  return s;
+}
+
+engine::Button* Pressable(GameObject* parent, const char* name, Vector3 local, engine::Vector2 size,
+                          int layer) {
+  GameObject* o = Child(parent, name, local);
+  auto* hit = o->AddComponent<engine::HitArea>();
+  hit->size = size;
+  hit->layer = layer;
+  auto* button = o->AddComponent<engine::Button>();
+  o->AddComponent<PlaySoundOnClick>()->soundClip = MakeGameSounds().click;
+  return button;
+}
+
+engine::Button* RoundButton(GameObject* parent, const char* name, Vector3 local,
+                            const engine::Sprite* icon, float diameter, int layer, int order) {
+  engine::Button* b = Pressable(parent, name, local, {diameter, diameter}, layer);
+  GameObject* o = b->gameObject();
+  Sprite(o, "Face", MakeGameSprites().circle, {0.0f, 0.0f, 0.0f}, {diameter, diameter, 1.0f},
+         Role::Button, order);
+  Sprite(o, "Icon", icon, {0.0f, diameter * 0.03f, 0.0f},
+         {diameter * 0.56f, diameter * 0.56f, 1.0f}, Role::Text, order + 1);
+  return b;
+}
+
+engine::Button* PillButton(GameObject* parent, const char* name, Vector3 local, float width,
+                           float height, const std::string& text, const engine::Sprite* icon,
+                           bool main, int layer, int order) {
+  engine::Button* b = Pressable(parent, name, local, {width, height}, layer);
+  GameObject* o = b->gameObject();
+  // The pill sprite is 3 by 1 units with round ends; scaled, its ends stay half its height.
+  Sprite(o, "Face", MakeGameSprites().pill, {0.0f, 0.0f, 0.0f}, {width / 3.0f, height, 1.0f},
+         main ? Role::Accent : Role::Button, order);
+  const Role ink = main ? Role::AccentText : Role::Text;
+  // The label's width is estimated from its letters (bold capitals and digits are about as
+  // wide as the font size, small letters less), and the font shrinks until icon and label fit
+  // inside the pill's straight part.
+  float em = 0.0f;
+  for (const char ch : text) {
+    em += ch == ' ' ? 0.4f : (ch >= 'a' && ch <= 'z') ? 0.74f : 0.98f;
+  }
+  const float iconSize = icon != nullptr ? height * 0.5f : 0.0f;
+  const float gap = icon != nullptr ? height * 0.16f : 0.0f;
+  const float room = width - height * 0.55f - iconSize - gap;
+  const float font = std::min({height * 0.34f, 0.3f, em > 0.0f ? room / em : 0.3f});
+  if (icon == nullptr) {
+    Label(o, "Text", {0.0f, 0.0f, 0.0f}, font, ink, text, true, order + 1);
+    return b;
+  }
+  // Icon and label centred together.
+  const float total = iconSize + gap + font * em;
+  const float left = -total * 0.5f;
+  Sprite(o, "Icon", icon, {left + iconSize * 0.5f, 0.0f, 0.0f}, {iconSize, iconSize, 1.0f}, ink,
+         order + 1);
+  engine::TextLabel* label =
+      Label(o, "Text", {left + iconSize + gap, 0.0f, 0.0f}, font, ink, text, true, order + 1);
+  label->align = engine::TextLabel::Align::Left;
+  return b;
+}
+
+void Logo(GameObject* parent, Vector3 local, float cell, int order) {
+  static constexpr int kShape[3][3] = {{1, 1, 0}, {0, 1, 1}, {1, 1, 1}};
+  static constexpr int kColour[3][3] = {{0, 1, 0}, {0, 4, 3}, {5, 6, 2}};
+  GameObject* logo = Child(parent, "Logo", local);
+  const GameSprites& art = MakeGameSprites();
+  const auto& palette = PiecePalette();
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      if (kShape[r][c] == 0) continue;
+      GameObject* o = Child(
+          logo, "Cell", {cell * static_cast<float>(c - 1), cell * static_cast<float>(1 - r), 0.0f});
+      o->SetLocalScale({cell, cell, 1.0f});
+      auto* s = o->AddComponent<engine::SpriteDisplay>();
+      s->sprite = art.cellDrop;
+      s->color = palette[static_cast<std::size_t>(kColour[r][c]) % palette.size()];
+      s->sortingOrder = order;
+    }
+  }
+}
+
+}  // namespace parts

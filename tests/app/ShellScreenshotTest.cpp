@@ -1,0 +1,244 @@
+// The game scene drawn by the window backend into memory (SDL's dummy video driver renders in
+// software, as a window would): a theme switched on the main menu, and mid-game after the
+// same seeded moves, gives the very pixels of a start in that theme. With BRIXA_DOCS_DIR set,
+// the test also writes the README's screenshots there.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "brixa/BP_SceneController.h"
+#include "brixa/board/BP_GameController.h"
+#include "brixa/pieces/BP_BlockController.h"
+#include "common/DataManager.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/HitArea.h"
+#include "engine/Preferences.h"
+#include "engine/Scene.h"
+#include "engine/SdlBackend.h"
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+struct Shot {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgba;
+  // Pixels whose colour differs between two shots of one size.
+  int Differences(const Shot& other) const {
+    if (width != other.width || height != other.height) return -1;
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+      if (rgba[i] != other.rgba[i] || rgba[i + 1] != other.rgba[i + 1] ||
+          rgba[i + 2] != other.rgba[i + 2]) {
+        ++n;
+      }
+    }
+    return n;
+  }
+};
+
+class ShellScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    root = std::filesystem::temp_directory_path() /
+           ("brixa-shell-shots-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override {
+    engine::Engine::Reset();
+    backend.reset();
+    engine::Preferences::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  // A fresh install with the stored theme, opened through the loading scene to the main menu.
+  void Open(bool light, const std::string& ads = "scripted") {
+    engine::Engine::Reset();
+    backend.reset();
+    const std::filesystem::path data = root / std::to_string(++_sessions);
+    std::filesystem::create_directories(data);
+    engine::Files::SetPersistentDataPath(data);
+    engine::Preferences::Reset();
+    DataManager::SetIsLightOn(light);
+    engine::Preferences::Flush();
+    backend = std::make_unique<engine::SdlBackend>(
+        engine::SdlOptions{.width = kWidth, .height = kHeight, .audio = false});
+    ASSERT_TRUE(backend->ok());
+    AppOptions options;
+    options.headless = true;  // addresses are only recorded
+    options.dataDir = data.string();
+    options.seed = 21;
+    options.ads = ads;
+    StartSession(options);
+    Run(2.2f);
+    ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "BrixaGame");
+  }
+
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) backend->Step(16667);
+  }
+
+  static void Press(const char* name) {
+    for (engine::HitArea* area : engine::FindObjectsOfType<engine::HitArea>()) {
+      auto* button = area->gameObject()->GetComponent<engine::Button>();
+      if (button != nullptr && area->gameObject()->name() == name) {
+        button->Press();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no live button " << name;
+  }
+
+  void Mouse(Uint32 type, engine::Vector3 world) {
+    const engine::Vector2 p = engine::Camera::main()->WorldToScreenPoint(world);
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = static_cast<int>(p.x);
+      e.motion.y = static_cast<int>(p.y);
+      e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = static_cast<int>(p.x);
+      e.button.y = static_cast<int>(p.y);
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    backend->Step(16667);
+  }
+
+  // Drags the hand piece of `slot` with the mouse until its top-left cell is over (row, col).
+  void Drag(int slot, int row, int col) {
+    BP_GameController* board = BP_GameController::Instance();
+    BP_BlockController* piece = board->spawnedBlocks[static_cast<std::size_t>(slot)].Get();
+    if (piece == nullptr || !piece->gameObject()->activeInHierarchy()) return;
+    const float cs = board->_cellSize;
+    const engine::Vector3 cell{board->paddingLeft + cs * static_cast<float>(col),
+                               board->paddingTop - cs * static_cast<float>(row), 0.0f};
+    const engine::Vector3 target = piece->PointerForTopLeftCell(cell, cs);
+    const engine::Vector3 start = piece->gameObject()->position();
+    Mouse(SDL_MOUSEBUTTONDOWN, start);
+    for (int i = 1; i <= 8; ++i) {
+      Mouse(SDL_MOUSEMOTION, start + (target - start) * (static_cast<float>(i) / 8.0f));
+    }
+    Mouse(SDL_MOUSEBUTTONUP, target);
+  }
+
+  // The same moves in every run: three drops, the clearing and the new pieces settled.
+  void PlaySeededMoves() {
+    Press("ButtonPlay");
+    Run(0.6f);
+    Drag(0, 0, 0);
+    Run(0.6f);
+    Drag(1, 4, 3);
+    Run(0.6f);
+    Drag(2, 6, 6);
+    Run(2.0f);
+  }
+
+  Shot Screenshot(const std::string& name) {
+    backend->Step(16667);
+    const std::filesystem::path path = root / (name + ".png");
+    Shot s;
+    EXPECT_TRUE(backend->SaveScreenshot(path.string()));
+    int channels = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &s.width, &s.height, &channels, 4);
+    if (data == nullptr) {
+      ADD_FAILURE() << "screenshot not readable";
+      return s;
+    }
+    s.rgba.assign(data, data + static_cast<std::size_t>(s.width) * s.height * 4);
+    stbi_image_free(data);
+    const char* docs = std::getenv("BRIXA_DOCS_DIR");
+    if (docs != nullptr && *docs != '\0' && name.rfind("shell-", 0) == 0) {
+      std::filesystem::copy_file(path, std::filesystem::path(docs) / (name + ".png"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    return s;
+  }
+
+  std::filesystem::path root;
+  std::unique_ptr<engine::SdlBackend> backend;
+
+ private:
+  int _sessions = 0;
+};
+
+}  // namespace
+
+TEST_F(ShellScreenshotTest, ASwitchOnTheMainMenuLooksLikeAStartInThatTheme) {
+  for (const bool startLight : {true, false}) {
+    SCOPED_TRACE(startLight ? "light to dark" : "dark to light");
+    Open(startLight);
+    const Shot before = Screenshot(startLight ? "shell-menu" : "shell-menu-dark");
+    Press(startLight ? "ButtonLightOn" : "ButtonLightOff");
+    Run(0.2f);
+    const Shot switched = Screenshot("switched");
+    Open(!startLight);
+    const Shot started = Screenshot("started");
+    EXPECT_GT(before.Differences(started), kWidth * kHeight / 2) << "the themes differ";
+    EXPECT_EQ(switched.Differences(started), 0);
+  }
+}
+
+TEST_F(ShellScreenshotTest, ASwitchMidGameLooksLikeTheSameGameStartedInThatTheme) {
+  Open(true);
+  PlaySeededMoves();
+  const Shot light = Screenshot("light-game");
+  Press("ButtonLightOnInGame");
+  Run(0.2f);
+  const Shot switched = Screenshot("switched");
+  Open(false);
+  PlaySeededMoves();
+  const Shot dark = Screenshot("dark-game");
+  EXPECT_GT(light.Differences(dark), kWidth * kHeight / 2) << "the themes differ";
+  EXPECT_EQ(switched.Differences(dark), 0);
+  EXPECT_NE(BP_GameController::Instance()->_score, 0) << "the moves were played";
+}
+
+// The README's pictures: a game with its in-game bar and the test banner, the pause panel, the
+// continue offer and the end panel, on the simulated ad network as the window shows it.
+TEST_F(ShellScreenshotTest, ThePanelsOfAGame) {
+  Open(true, "simulated");
+  // The first app-open test ad comes up over the loading screen; its close button ends it.
+  for (engine::HitArea* area : engine::FindObjectsOfType<engine::HitArea>()) {
+    if (area->gameObject()->name() == "AdClose") {
+      Press("AdClose");
+      break;
+    }
+  }
+  PlaySeededMoves();
+  Run(1.0f);  // the banner, asked for 3 s after the scene opened, has loaded
+  Screenshot("shell-game");
+  Press("ButtonPause");
+  Run(0.2f);
+  Screenshot("shell-pause");
+  Press("ButtonResume");
+  BP_GameController* board = BP_GameController::Instance();
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c) board->_boardCells(r, c) = c == r % 3 * 3 ? 0 : 1;
+  }
+  BP_SceneController* scene = engine::FindObjectOfType<BP_SceneController>();
+  scene->ActivePanel(scene->panelContinue.Get());
+  Run(0.2f);
+  Screenshot("shell-continue");
+  board->events.onEndGame();  // as the board reports a declined continue
+  Run(0.3f);
+  const Shot end = Screenshot("shell-end");
+  EXPECT_EQ(end.width, kWidth);
+}
