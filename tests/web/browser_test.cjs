@@ -1,13 +1,14 @@
 // The game in a real browser: Debian's Chromium, headless, driven through the DevTools
-// protocol. Serves the web build on 127.0.0.1, presses Play on the main menu, drags a piece
-// with real pointer events (mouse, then touch) and plays one from the keyboard, checks the
-// cell's pixels on a screenshot, hides the page behind another tab and shows it again, reloads
-// the page and checks that the saved game came back.
+// protocol. Serves the web build on 127.0.0.1, waits for the loading scene to hand over to the
+// main menu and presses Play on it, checks that the page at rest draws nothing and drew every
+// picture at screen size, drags a piece with real pointer events (mouse, then touch) and plays
+// one from the keyboard, checks the cell's pixels on a screenshot, hides the page behind
+// another tab and shows it again, reloads the page and checks that the saved game came back.
 //
 //   node browser_test.cjs --page DIR [--tests DIR] [--chromium PATH] [--screenshot PNG]
 //
 // With --tests (the web build's web-tests folder) it also runs the engine's downloads through
-// the browser's fetch against the same server.
+// the browser's fetch against the same server, and opens addresses through the engine.
 //
 // Prints one line of figures (file sizes, time to the first frame) when it passes; exits
 // non-zero with the reason when it fails.
@@ -255,6 +256,31 @@ async function waitFor(page, predicate, timeout, what) {
   }
 }
 
+// A page at rest draws nothing: its frames go on, the canvas is not touched. The last frame it
+// drew, where the last animation stopped, drew every picture at screen size on whole pixels.
+async function checkIdle(page, what) {
+  const counts = () => page.evaluate(() => [window.brixa.frames, window.brixa.framesDrawn,
+                                            window.brixa.canvasCalls]);
+  // The last animation ends: no frame drawn for half a second.
+  let before = await counts();
+  for (const end = Date.now() + 10000; ;) {
+    await new Promise((r) => setTimeout(r, 500));
+    const now = await counts();
+    if (now[1] === before[1]) break;
+    if (Date.now() > end) fail(`${what}: the page never stops drawing`);
+    before = now;
+  }
+  await new Promise((r) => setTimeout(r, 1000));
+  const after = await counts();
+  if (after[0] - before[0] < 10) fail(`${what}: the game ran only ${after[0] - before[0]} frames`);
+  if (after[1] !== before[1] || after[2] !== before[2]) {
+    fail(`${what}: an idle page drew ${after[1] - before[1]} frames, ` +
+         `${after[2] - before[2]} canvas calls`);
+  }
+  const scaled = await page.evaluate(() => window.brixa.scaledLastFrame);
+  if (scaled !== 0) fail(`${what}: ${scaled} pictures drawn scaled or off whole pixels`);
+}
+
 function cellAt(board, r, c) {
   return Number(board.split(';')[r].split(':')[c]);
 }
@@ -272,25 +298,32 @@ function firstFit(board, shape) {
   return null;
 }
 
-// The engine's downloads in the page: success, HTTP errors, the size limit with and without a
-// declared length, the connection timeout, pictures, file:/// in the page's files, refusals.
-async function checkDownloads(browser, server) {
+// Opens one of the test pages and returns the JSON of the console line it prints after
+// `prefix`.
+async function testPageReport(browser, server, name, prefix) {
   const page = await browser.newPage();
   const line = new Promise((resolve) => {
     page.on('console', (m) => {
-      if (m.text().startsWith('downloads: ')) resolve(m.text().substring(11));
+      if (m.text().startsWith(prefix)) resolve(m.text().substring(prefix.length));
     });
   });
   await page.bringToFront();  // a tab in the background gets no animation frames
-  await page.goto(`http://127.0.0.1:${server.address().port}/tests/downloads.html`);
+  await page.goto(`http://127.0.0.1:${server.address().port}/tests/${name}`);
   const timer = new Promise((_, reject) => setTimeout(() => reject(new Error('timeout')), 20000));
-  let r;
   try {
-    r = JSON.parse(await Promise.race([line, timer]));
+    return JSON.parse(await Promise.race([line, timer]));
   } catch (e) {
-    fail(`the downloads page did not report: ${e.message}`);
+    fail(`the page ${name} did not report: ${e.message}`);
+  } finally {
+    await page.close();
   }
-  await page.close();
+  return null;
+}
+
+// The engine's downloads in the page: success, HTTP errors, the size limit with and without a
+// declared length, the connection timeout, pictures, file:/// in the page's files, refusals.
+async function checkDownloads(browser, server) {
+  const r = await testPageReport(browser, server, 'downloads.html', 'downloads: ');
   const want = [
     ['ok', (c) => c.error === '' && c.bytes === 'hello'],
     ['missing', (c) => c.error.includes('HTTP status 404') && c.size === 0],
@@ -306,6 +339,21 @@ async function checkDownloads(browser, server) {
     if (!r[name] || !ok(r[name])) fail(`download case ${name}: ${JSON.stringify(r[name])}`);
   }
   return `, ${want.length} download cases`;
+}
+
+// The engine's OpenAddress in the page: https, http and market addresses go to a new tab with
+// no hold on the game's (window.open with "noopener"), exactly as given; others are refused.
+async function checkOpenAddress(browser, server) {
+  const r = await testPageReport(browser, server, 'open.html', 'open: ');
+  const allowed = ['https://example.com/app?id=1&x=\'"', 'HTTP://example.com/',
+                   'market://details?id=a.b'];
+  const opened = JSON.stringify(allowed.map((a) => [a, '_blank', 'noopener']));
+  const answers = Object.entries(r.answers);
+  if (JSON.stringify(r.opened) !== opened || answers.length !== 8 ||
+      answers.some(([a, ok]) => ok !== allowed.includes(a))) {
+    fail(`opening addresses: ${JSON.stringify(r)}`);
+  }
+  return `, ${answers.length} addresses opened or refused`;
 }
 
 async function main() {
@@ -334,7 +382,20 @@ async function main() {
     });
     await page.setViewport(VIEW);
     await page.goto(address, {waitUntil: 'load'});
+    // The game opens on its loading scene (its bar filling), then the main menu.
+    const opening = await (await page.waitForFunction(() => {
+      const s = window.brixa && window.brixa.state();
+      return s && {scene: s.scene, loading: s.loading};
+    }, {polling: 'raf', timeout: 30000})).jsonValue();
+    if (opening.scene !== 'Loading') fail(`the game opened on ${JSON.stringify(opening)}`);
     const start = await waitForBoard(page, 'first visit');
+    await checkIdle(page, 'the board at rest');
+    // Another size and density (a turned phone, another screen): the page draws the new size
+    // once, and sharp once at rest, with no change of the game to prompt it.
+    await page.setViewport({...VIEW, width: 500, height: 760, deviceScaleFactor: 1.5});
+    await checkIdle(page, 'after a resize');
+    await page.setViewport(VIEW);
+    await checkIdle(page, 'back at the first size');
     const firstFrameMs = await page.evaluate(() => window.brixa.firstFrameMs);
     const layout = start.layout;
     if (layout.screen[0] !== VIEW.width * VIEW.deviceScaleFactor) {
@@ -414,6 +475,7 @@ async function main() {
     const keyed = await waitFor(page, (s) => s.score >= touched.score + cells, 10000,
                                 `the piece in slot ${keySlot} did not drop at ${place} by keys`);
     await new Promise((r) => setTimeout(r, 600));
+    await checkIdle(page, 'after the drop by keys');
     // Hidden behind another tab the game pauses (no frames), and it goes on when shown again.
     const frames = () => page.evaluate(() => window.brixa.frames);
     const other = await browser.newPage();
@@ -446,7 +508,10 @@ async function main() {
     if (problems.length > 0) fail(problems.slice(0, 5).join('; '));
 
     let fetched = '';
-    if (tests) fetched = await checkDownloads(browser, server);
+    if (tests) {
+      fetched = await checkDownloads(browser, server);
+      fetched += await checkOpenAddress(browser, server);
+    }
 
     const size = (f) => fs.statSync(path.join(folder, f)).size;
     console.log(`browser test: passed (piece ${number} at ${TARGET}, pixel ${shown}, score ` +

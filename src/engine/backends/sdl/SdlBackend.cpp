@@ -225,7 +225,7 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e, SdlBackend& owner) {
       owner.RequestQuit();
       break;
     case SDL_WINDOWEVENT:
-      redraw = true;  // exposed, resized, shown: the window needs its picture again
+      redrawCheck.Invalidate();  // exposed, resized, shown: the window needs its picture again
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           owner.RequestQuit();

@@ -13,7 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/DrawList.h"
 #include "engine/Math.h"
+#include "engine/RedrawCheck.h"
 #include "engine/SdlBackend.h"
 #include "engine/Sprite.h"
 #include "engine/TextLabel.h"
@@ -40,13 +42,9 @@ struct SdlBackend::Impl {
   bool paused = false;  // told the game it is in the background
   bool hidden = false;  // minimised or hidden: nothing to draw
   bool drawn = false;   // a frame is in the back buffer, not presented yet
-  // The draw revision and size of the last drawn frame. A frame that would show the same is
-  // neither drawn nor presented, so an idle game costs almost nothing; window events force a
-  // redraw.
-  std::uint64_t lastRevision = 0;
-  int lastWidth = 0;
-  int lastHeight = 0;
-  bool redraw = true;
+  // A frame that would show the same as the last one drawn is neither drawn nor presented, so
+  // an idle game costs almost nothing; window events force a redraw.
+  RedrawCheck redrawCheck;
   std::int64_t framesDrawn = 0;
   bool fingerDown = false;
   SDL_FingerID finger = 0;
@@ -64,15 +62,7 @@ struct SdlBackend::Impl {
   bool Frame(SdlBackend& owner, std::int64_t realDeltaMicros, std::int64_t slept = 0);
 
   // ---- drawing
-  enum class Kind : std::uint8_t { Sprite, Image, Particles, Text };
-  struct DrawItem {
-    int order;
-    float z;
-    int sequence;  // creation order breaks ties, so the order is stable frame to frame
-    Kind kind;
-    Behaviour* what;
-    Vector3 position;
-  };
+  using DrawItem = DrawList::Item;
   // A texture drawn by code again at the size it covers on screen, so that it is copied
   // without scaling; in the software renderer its tint is multiplied in as well, so that the
   // copy takes the fast blitters of plain alpha blending (exactly the pixels that tinting while
@@ -100,20 +90,15 @@ struct SdlBackend::Impl {
     std::array<SizedCopy, kSizedCopies> sized{};
     std::array<SizeWanted, kSizedCopies> wanted{};
   };
-  std::vector<DrawItem> drawList;  // reused every frame
+  DrawList drawList;
   std::unordered_map<const Texture*, UploadedTexture> textures;
   std::vector<std::uint32_t> drawnPixels;  // where textures drawn by code are drawn first
   static constexpr int kWhiteSide = 4;
   SDL_Texture* white = nullptr;  // stands in for a missing sprite
 
-  // The main camera's projection for this frame.
-  Vector3 cameraPosition;
-  float pixelsPerUnit = 1.0f;
-  float halfWidth = 0.0f;
-  float halfHeight = 0.0f;
+  float pixelsPerUnit = 1.0f;  // the main camera's, this frame
 
   void DrawScene(bool force = false);
-  void Collect(Behaviour* b);
   SDL_Texture* Upload(const Texture& source);
   // The texture of a whole-texture sprite shown as w by h pixels: a copy drawn at that size
   // when the texture can be drawn by code and the size holds, else the texture itself.
@@ -122,10 +107,7 @@ struct SdlBackend::Impl {
   SDL_Texture* Fitted(const Sprite& sprite, float w, float h, Color& tint, SDL_Rect& region);
   SDL_Texture* MakeTexture(const Texture& source, int width, int height,
                            std::uint32_t tint = 0xFFFFFFFFu);
-  Vector2 ToScreen(Vector3 world) const {
-    return {halfWidth + (world.x - cameraPosition.x) * pixelsPerUnit,
-            halfHeight - (world.y - cameraPosition.y) * pixelsPerUnit};
-  }
+  Vector2 ToScreen(Vector3 world) const { return drawList.ToScreen(world); }
   // Draws a texture region as a box of w by h pixels whose top-left corner is at (left, top)
   // from the anchor, turned by `degrees` counter-clockwise (as the world sees it) about the
   // anchor.

@@ -6,13 +6,10 @@
 #include <iterator>
 
 #include "SdlBackendImpl.h"
-#include "engine/Camera.h"
-#include "engine/DrawRevision.h"
 #include "engine/GameObject.h"
 #include "engine/ImageWidget.h"
 #include "engine/Log.h"
 #include "engine/ParticleBurst.h"
-#include "engine/Scene.h"
 #include "engine/SpriteDisplay.h"
 #include "engine/TextLabel.h"
 
@@ -176,82 +173,18 @@ void SdlBackend::Impl::MakeWhite() {
   SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
 }
 
-void SdlBackend::Impl::Collect(Behaviour* b) {
-  DrawItem item{0, 0.0f, static_cast<int>(drawList.size()), Kind::Sprite, b, {}};
-  if (auto* sd = dynamic_cast<SpriteDisplay*>(b)) {
-    if (sd->sprite == nullptr || sd->sprite->texture == nullptr) return;
-    item.order = sd->sortingOrder;
-  } else if (auto* iw = dynamic_cast<ImageWidget*>(b)) {
-    if (iw->fillAmount <= 0.0f) return;
-    item.kind = Kind::Image;
-    item.order = iw->sortingOrder;
-  } else if (auto* pb = dynamic_cast<ParticleBurst*>(b)) {
-    if (!pb->isPlaying()) return;
-    item.kind = Kind::Particles;
-    item.order = pb->sortingOrder;
-  } else if (auto* tl = dynamic_cast<TextLabel*>(b)) {
-    if (tl->text().empty()) return;
-    item.kind = Kind::Text;
-    item.order = tl->sortingOrder;
-  } else {
-    return;
-  }
-  item.position = b->gameObject()->position();
-  item.z = item.position.z;
-  drawList.push_back(item);
-}
-
 void SdlBackend::Impl::DrawScene(bool force) {
-  // Every change that can alter the picture bumps the draw revision: when it has not moved
-  // since the last presented frame (and the window kept its size), the screen already shows
-  // this frame, and nothing is looked at.
-  const std::uint64_t revision = DrawRevision::current();
-  if (!force && !redraw && revision == lastRevision && drawableWidth == lastWidth &&
-      drawableHeight == lastHeight) {
-    return;
-  }
-  lastRevision = revision;
-  lastWidth = drawableWidth;
-  lastHeight = drawableHeight;
-  redraw = false;
+  if (!redrawCheck.Begin(drawableWidth, drawableHeight, force)) return;
   ++framesDrawn;
   ++frameNumber;
-  Camera* camera = Camera::main();
-  const Color bg = camera != nullptr ? camera->backgroundColor : Color{0.0f, 0.0f, 0.0f, 1.0f};
-  drawList.clear();  // keeps its capacity: no allocation once the scene has been seen
-  if (camera != nullptr) {
-    cameraPosition = camera->gameObject()->position();
-    halfWidth = static_cast<float>(drawableWidth) * 0.5f;
-    halfHeight = static_cast<float>(drawableHeight) * 0.5f;
-    pixelsPerUnit =
-        camera->orthographicSize > 0.0f ? halfHeight / camera->orthographicSize : halfHeight;
-    ForEachLiveBehaviour([this](Behaviour* b) { Collect(b); });
-    std::sort(drawList.begin(), drawList.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.order != b.order) return a.order < b.order;
-      if (a.z != b.z) return a.z > b.z;  // further away first
-      return a.sequence < b.sequence;
-    });
-  }
+  const bool seen = drawList.Collect(drawableWidth, drawableHeight);
+  pixelsPerUnit = drawList.pixelsPerUnit();
+  const Color bg = drawList.background();
   SDL_SetRenderDrawColor(renderer, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
   SDL_RenderClear(renderer);
   drawn = true;
-  if (camera == nullptr) return;
-  for (const DrawItem& item : drawList) {
-    switch (item.kind) {
-      case Kind::Sprite:
-        DrawSprite(item);
-        break;
-      case Kind::Image:
-        DrawImage(item);
-        break;
-      case Kind::Particles:
-        DrawParticles(item);
-        break;
-      case Kind::Text:
-        DrawText(item);
-        break;
-    }
-  }
+  if (!seen) return;
+  drawList.Paint(*this);
   // A label that has not been drawn for a while has most likely gone: let its text go.
   if (frameNumber % 300 == 0) {
     for (auto it = texts.begin(); it != texts.end();) {

@@ -109,10 +109,11 @@ void WebBackend::Step(std::int64_t realDeltaMicros) {
     s.lastFrameMillis = now;
   }
   const double begin = brixa_js_now();
+  s.drewThisFrame = false;
   s.PollEvents();
   brixa_js_screen(&s.width, &s.height);
   Engine::RunFrame(std::clamp<std::int64_t>(realDeltaMicros, 0, kMaxFrameMicros));
-  brixa_js_frame_cost(brixa_js_now() - begin);
+  brixa_js_frame_cost(brixa_js_now() - begin, s.drewThisFrame ? 1 : 0);
 }
 
 void WebBackend::SetPageHidden(bool hidden) {
@@ -120,6 +121,7 @@ void WebBackend::SetPageHidden(bool hidden) {
   brixa_js_page_hidden(hidden ? 1 : 0);  // sound stops with the page
   if (hidden == s.paused) return;
   s.paused = hidden;
+  if (!hidden) s.redrawCheck.Invalidate();  // whatever the browser kept, draw it afresh
   // Going to the background writes the pending preferences, and the page's storage keeps
   // every file as it is written: a page closed now loses nothing.
   Engine::SendApplicationPause(hidden);
@@ -132,6 +134,8 @@ void WebBackend::Render() {
   if (!s.canvasUp || s.paused) return;
   s.DrawScene();
 }
+
+void WebBackend::ReleaseTexture(const Texture& texture) { _impl->Release(texture); }
 
 void WebBackend::PlaySound(const AudioClip& clip, float volume) {
   if (!_impl->options.audio || clip.samples().empty()) return;

@@ -10,9 +10,12 @@ mergeInto(LibraryManager.library, {
     seen: null,           // [width, height, density] of the page the canvas was laid out for
     events: [],           // [kind, x, y] waiting for the next frame
     pointer: null,        // id of the one pointer the game follows
-    textures: null,       // texture id -> { canvas, tints: Map }
+    textures: null,       // texture id -> { own, copies: size -> copy }, each { canvas, tints }
     texts: null,          // label id -> { revision, lines, used }
-    frame: 0,
+    frame: 0,             // frames drawn
+    calls: 0,             // canvas calls made, clearing and drawing
+    scaled: 0,            // pictures made by code drawn scaled, turned or off whole pixels
+    uploads: 0,           // pictures handed over, at their own size or another
     audio: null,
     clips: null,          // clip id -> { samples, count, buffer }
     playing: 0,
@@ -451,16 +454,20 @@ mergeInto(LibraryManager.library, {
     return stringToUTF8(value, out, size);
   },
 
-  // How long each of the last frames took in the game (updates and drawing), for measurements.
+  // Counts the game's frames and keeps how long each of the last ones took in the game
+  // (updates, and drawing when it drew), for measurements.
   brixa_js_frame_cost__deps: ['$BrixaWeb'],
-  brixa_js_frame_cost: function(ms) {
+  brixa_js_frame_cost: function(ms, drawn) {
     var page = window.brixa;
     if (!page) return;
+    page.frames++;
     if (!page.frameCosts) {
       page.frameCosts = new Float64Array(600);
+      page.frameDrawn = new Uint8Array(600);
       page.frameCostCount = 0;
     }
     page.frameCosts[page.frameCostCount % 600] = ms;
+    page.frameDrawn[page.frameCostCount % 600] = drawn;
     page.frameCostCount++;
   },
 
@@ -475,6 +482,7 @@ mergeInto(LibraryManager.library, {
   brixa_js_begin_frame__deps: ['$BrixaWeb'],
   brixa_js_begin_frame: function(r, g, b) {
     var x = BrixaWeb.ctx;
+    BrixaWeb.calls++;
     x.setTransform(1, 0, 0, 1, 0, 0);
     x.globalAlpha = 1;
     x.fillStyle = 'rgb(' + BrixaWeb.channel(r) + ',' + BrixaWeb.channel(g) + ',' +
@@ -483,6 +491,7 @@ mergeInto(LibraryManager.library, {
     x.imageSmoothingEnabled = true;
     x.imageSmoothingQuality = 'high';
     BrixaWeb.frame++;
+    BrixaWeb.scaled = 0;
   },
 
   brixa_js_end_frame__deps: ['$BrixaWeb'],
@@ -493,7 +502,12 @@ mergeInto(LibraryManager.library, {
       var loading = document.getElementById('loading');
       if (loading) loading.style.display = 'none';
     }
-    if (page) page.frames = BrixaWeb.frame;
+    if (page) {
+      page.framesDrawn = BrixaWeb.frame;
+      page.canvasCalls = BrixaWeb.calls;
+      page.scaledLastFrame = BrixaWeb.scaled;
+      page.textureUploads = BrixaWeb.uploads;
+    }
     // A label not drawn for a while has most likely gone: let its text go.
     if (BrixaWeb.frame % 300 === 0) {
       BrixaWeb.texts.forEach(function(t, id) {
@@ -502,13 +516,23 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // A texture's pixels at its own size (copy 0 by 0), or one copy of it drawn at the size it
+  // covers on screen; `byCode` when the game draws it and could draw it at any size.
   brixa_js_texture__deps: ['$BrixaWeb'],
-  brixa_js_texture: function(id, w, h, pixels) {
-    var entry = BrixaWeb.textures.get(id);
+  brixa_js_texture: function(id, cw, ch, w, h, pixels, byCode) {
+    var texture = BrixaWeb.textures.get(id);
+    if (!texture) {
+      texture = {own: null, copies: new Map()};
+      BrixaWeb.textures.set(id, texture);
+    }
+    var key = cw * 8192 + ch;
+    var entry = key === 0 ? texture.own : texture.copies.get(key);
     if (!entry) {
       entry = {canvas: document.createElement('canvas'), tints: new Map()};  // made at run time
-      BrixaWeb.textures.set(id, entry);
+      if (key === 0) texture.own = entry; else texture.copies.set(key, entry);
     }
+    BrixaWeb.uploads++;
+    entry.byCode = byCode !== 0;
     entry.canvas.width = w;
     entry.canvas.height = h;
     entry.tints.clear();
@@ -517,18 +541,40 @@ mergeInto(LibraryManager.library, {
     entry.canvas.getContext('2d').putImageData(image, 0, 0);
   },
 
+  brixa_js_forget__deps: ['$BrixaWeb'],
+  brixa_js_forget: function(id, cw, ch) {
+    if (cw === 0 && ch === 0) {
+      BrixaWeb.textures.delete(id);
+      return;
+    }
+    var texture = BrixaWeb.textures.get(id);
+    if (texture) texture.copies.delete(cw * 8192 + ch);
+  },
+
   brixa_js_draw__deps: ['$BrixaWeb'],
-  brixa_js_draw: function(id, sx, sy, sw, sh, t, left, top, w, h, r, g, b, a) {
+  brixa_js_draw: function(id, cw, ch, sx, sy, sw, sh, t, left, top, w, h, r, g, b, a) {
     if (!(w > 0) || !(h > 0) || !(a > 0)) return;
     var x = BrixaWeb.ctx;
+    BrixaWeb.calls++;
     BrixaWeb.setTransform(t);
     x.globalAlpha = Math.min(1, a);
     var cr = BrixaWeb.channel(r), cg = BrixaWeb.channel(g), cb = BrixaWeb.channel(b);
-    var entry = id ? BrixaWeb.textures.get(id) : null;
+    var texture = id ? BrixaWeb.textures.get(id) : null;
+    var entry = texture ? (cw === 0 && ch === 0 ? texture.own : texture.copies.get(cw * 8192 + ch))
+                        : null;
     if (!entry) {
       x.fillStyle = 'rgb(' + cr + ',' + cg + ',' + cb + ')';
       x.fillRect(left, top, w, h);
       return;
+    }
+    // Counted for the tests: a picture made by code copied at its size on whole pixels is
+    // sharp, any other is scaled.
+    var i = t >> 2;
+    if (entry.byCode &&
+        (Math.abs(w - sw) > 0.01 || Math.abs(h - sh) > 0.01 || HEAPF32[i] !== 1 ||
+         HEAPF32[i + 1] !== 0 || HEAPF32[i + 2] !== 0 || HEAPF32[i + 3] !== 1 ||
+         (left + HEAPF32[i + 4]) % 1 !== 0 || (top + HEAPF32[i + 5]) % 1 !== 0)) {
+      BrixaWeb.scaled++;
     }
     x.drawImage(BrixaWeb.tinted(entry, cr, cg, cb), sx, sy, sw, sh, left, top, w, h);
   },
@@ -541,6 +587,7 @@ mergeInto(LibraryManager.library, {
       BrixaWeb.texts.set(id, entry);
     }
     entry.used = BrixaWeb.frame;
+    BrixaWeb.calls++;
     var x = BrixaWeb.ctx;
     BrixaWeb.setTransform(t);
     x.globalAlpha = Math.min(1, a);

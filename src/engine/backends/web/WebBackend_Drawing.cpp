@@ -4,11 +4,10 @@
 #include <cmath>
 
 #include "WebBackendImpl.h"
-#include "engine/Camera.h"
+#include "engine/DrawRevision.h"
 #include "engine/GameObject.h"
 #include "engine/ImageWidget.h"
 #include "engine/ParticleBurst.h"
-#include "engine/Scene.h"
 #include "engine/SpriteDisplay.h"
 #include "engine/TextLabel.h"
 
@@ -17,6 +16,7 @@ namespace engine {
 namespace {
 constexpr float kCapHeight = 0.729f;  // cap height per em of DejaVu Sans, the game's font
 constexpr float kPi = 3.14159265358979f;
+constexpr int kMaxCopySide = 4096;
 
 int AlignCode(TextLabel::Align align) {
   switch (align) {
@@ -29,6 +29,8 @@ int AlignCode(TextLabel::Align align) {
   }
   return 1;
 }
+
+std::uintptr_t IdOf(const Texture& texture) { return reinterpret_cast<std::uintptr_t>(&texture); }
 }  // namespace
 
 BrixaWebTransform WebTransform(Vector2 anchor, float degrees, float scaleX, float scaleY) {
@@ -46,100 +48,123 @@ bool WebBackend::Impl::Upload(const Texture& texture) {
   if (texture.width <= 0 || texture.height <= 0) return false;
   const bool drawn = texture.pixels.empty() && texture.drawAtSize;
   if (!drawn && texture.pixels.size() < expected) return false;
-  auto found = uploaded.find(&texture);
-  if (found != uploaded.end() && found->second == texture.revision) return true;
+  PageTexture& page = uploaded[&texture];
+  if (page.revision == texture.revision) return true;
   const std::uint32_t* pixels = texture.pixels.data();
   if (drawn) {
-    // A texture drawn by code keeps no pixels: the page draws it once at its own size and lets
-    // the canvas scale the copy, so the scratch pixels are only needed for the upload.
+    // Kept between uses, so drawing again makes no allocation once the largest was drawn.
     drawnPixels.resize(expected);
     texture.drawAtSize(drawnPixels.data(), texture.width, texture.height);
     pixels = drawnPixels.data();
   }
-  brixa_js_texture(reinterpret_cast<std::uintptr_t>(&texture), texture.width, texture.height,
-                   pixels);
-  uploaded[&texture] = texture.revision;
+  brixa_js_texture(IdOf(texture), 0, 0, texture.width, texture.height, pixels, drawn ? 1 : 0);
+  page.revision = texture.revision;
   return true;
 }
 
-void WebBackend::Impl::Collect(Behaviour* b) {
-  DrawItem item{0, 0.0f, static_cast<int>(drawList.size()), Kind::Sprite, b, {}};
-  if (auto* sd = dynamic_cast<SpriteDisplay*>(b)) {
-    if (sd->sprite == nullptr || sd->sprite->texture == nullptr) return;
-    item.order = sd->sortingOrder;
-  } else if (auto* iw = dynamic_cast<ImageWidget*>(b)) {
-    if (iw->fillAmount <= 0.0f) return;
-    item.kind = Kind::Image;
-    item.order = iw->sortingOrder;
-  } else if (auto* pb = dynamic_cast<ParticleBurst*>(b)) {
-    if (!pb->isPlaying()) return;
-    item.kind = Kind::Particles;
-    item.order = pb->sortingOrder;
-  } else if (auto* tl = dynamic_cast<TextLabel*>(b)) {
-    if (tl->text().empty()) return;
-    item.kind = Kind::Text;
-    item.order = tl->sortingOrder;
-  } else {
-    return;
+WebBackend::Impl::Source WebBackend::Impl::Fitted(const Sprite& sprite, float w, float h) {
+  const Texture& texture = *sprite.texture;
+  Source own{IdOf(texture), 0, 0, sprite.x, sprite.y, sprite.w, sprite.h};
+  const int copyWidth = static_cast<int>(std::lround(w));
+  const int copyHeight = static_cast<int>(std::lround(h));
+  const bool whole =
+      sprite.x == 0 && sprite.y == 0 && sprite.w == texture.width && sprite.h == texture.height;
+  if (!texture.drawAtSize || !whole || copyWidth <= 0 || copyHeight <= 0 ||
+      copyWidth > kMaxCopySide || copyHeight > kMaxCopySide ||
+      (copyWidth == texture.width && copyHeight == texture.height)) {
+    if (!Upload(texture)) own.id = 0;
+    return own;
   }
-  item.position = b->gameObject()->position();
-  item.z = item.position.z;
-  drawList.push_back(item);
+  PageTexture& page = uploaded[&texture];
+  SizeEntry* entry = nullptr;
+  for (SizeEntry& e : page.sizes) {
+    if (e.width == copyWidth && e.height == copyHeight) entry = &e;
+  }
+  if (entry == nullptr) {
+    entry = &*std::min_element(
+        page.sizes.begin(), page.sizes.end(),
+        [](const SizeEntry& a, const SizeEntry& b) { return a.lastAsked < b.lastAsked; });
+    if (entry->revision >= 0) brixa_js_forget(IdOf(texture), entry->width, entry->height);
+    *entry = {copyWidth, copyHeight, -1, frameNumber};
+  }
+  const bool heldSize = entry->lastAsked + 1 == frameNumber;
+  entry->lastAsked = frameNumber;
+  if (entry->revision != texture.revision) {
+    if (entry->revision < 0 && !heldSize) {
+      // Drawn scaled this once; the next frame is drawn too, so that a size where an
+      // animation stops is sharp even if nothing moves after it.
+      sharpenNextFrame = true;
+      if (!Upload(texture)) own.id = 0;
+      return own;
+    }
+    drawnPixels.resize(static_cast<std::size_t>(copyWidth) * static_cast<std::size_t>(copyHeight));
+    texture.drawAtSize(drawnPixels.data(), copyWidth, copyHeight);
+    brixa_js_texture(IdOf(texture), copyWidth, copyHeight, copyWidth, copyHeight,
+                     drawnPixels.data(), 1);
+    entry->revision = texture.revision;
+  }
+  return {IdOf(texture), copyWidth, copyHeight, 0, 0, copyWidth, copyHeight};
+}
+
+void WebBackend::Impl::Release(const Texture& texture) {
+  if (uploaded.erase(&texture) != 0) brixa_js_forget(IdOf(texture), 0, 0);
 }
 
 void WebBackend::Impl::DrawScene() {
-  Camera* camera = Camera::main();
-  const Color bg = camera != nullptr ? camera->backgroundColor : Color{0.0f, 0.0f, 0.0f, 1.0f};
-  brixa_js_begin_frame(bg.r, bg.g, bg.b);
+  drewThisFrame = false;
+  if (!redrawCheck.Begin(width, height)) return;
+  drewThisFrame = true;
   ++framesDrawn;
-  drawList.clear();  // keeps its capacity: no allocation once the scene has been seen
-  if (camera != nullptr) {
-    cameraPosition = camera->gameObject()->position();
-    halfWidth = static_cast<float>(width) * 0.5f;
-    halfHeight = static_cast<float>(height) * 0.5f;
-    pixelsPerUnit =
-        camera->orthographicSize > 0.0f ? halfHeight / camera->orthographicSize : halfHeight;
-    ForEachLiveBehaviour([this](Behaviour* b) { Collect(b); });
-    std::sort(drawList.begin(), drawList.end(), [](const DrawItem& a, const DrawItem& b) {
-      if (a.order != b.order) return a.order < b.order;
-      if (a.z != b.z) return a.z > b.z;  // further away first
-      return a.sequence < b.sequence;
-    });
-    for (const DrawItem& item : drawList) {
-      switch (item.kind) {
-        case Kind::Sprite:
-          DrawSprite(item);
-          break;
-        case Kind::Image:
-          DrawImage(item);
-          break;
-        case Kind::Particles:
-          DrawParticles(item);
-          break;
-        case Kind::Text:
-          DrawText(item);
-          break;
-      }
-    }
-  }
+  ++frameNumber;
+  const bool seen = drawList.Collect(width, height);
+  pixelsPerUnit = drawList.pixelsPerUnit();
+  const Color bg = drawList.background();
+  brixa_js_begin_frame(bg.r, bg.g, bg.b);
+  sharpenNextFrame = false;
+  if (seen) drawList.Paint(*this);
   brixa_js_end_frame();
+  // Once per change: more sizes of one texture than it keeps would otherwise never rest.
+  if (sharpenNextFrame && sharpenedRevision != DrawRevision::current()) {
+    sharpenedRevision = DrawRevision::current();
+    redrawCheck.Invalidate();
+  }
+}
+
+void WebBackend::Impl::Draw(const Source& source, Vector2 anchor, float degrees, bool mirrorX,
+                            bool mirrorY, float left, float top, float w, float h, Color color) {
+  if (!(w > 0.0f) || !(h > 0.0f) || !(color.a > 0.0f)) return;
+  BrixaWebTransform t{};
+  if (degrees == 0.0f && !mirrorX && !mirrorY &&
+      (source.id == 0 || (std::lround(w) == source.w && std::lround(h) == source.h))) {
+    // Upright and unscaled (or a plain box): on whole pixels, so edges stay sharp.
+    const float x0 = std::round(anchor.x + left);
+    const float y0 = std::round(anchor.y + top);
+    const float x1 = source.id == 0 ? std::round(anchor.x + left + w) : x0 + std::round(w);
+    const float y1 = source.id == 0 ? std::round(anchor.y + top + h) : y0 + std::round(h);
+    t = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    left = x0;
+    top = y0;
+    w = x1 - x0;
+    h = y1 - y0;
+  } else {
+    t = WebTransform(anchor, degrees, mirrorX ? -1.0f : 1.0f, mirrorY ? -1.0f : 1.0f);
+  }
+  brixa_js_draw(source.id, source.copyWidth, source.copyHeight, source.x, source.y, source.w,
+                source.h, &t, left, top, w, h, color.r, color.g, color.b, color.a);
 }
 
 void WebBackend::Impl::DrawSprite(const DrawItem& item) {
   const auto& sd = static_cast<const SpriteDisplay&>(*item.what);
-  const Sprite& sprite = *sd.sprite;
-  if (sd.color.a <= 0.0f || !Upload(*sprite.texture)) return;
+  if (sd.color.a <= 0.0f) return;
   const GameObject& go = *sd.gameObject();
   const Vector3 scale = go.lossyScale();
-  const float w = sprite.worldWidth() * std::fabs(scale.x) * pixelsPerUnit;
-  const float h = sprite.worldHeight() * std::fabs(scale.y) * pixelsPerUnit;
+  const float w = sd.sprite->worldWidth() * std::fabs(scale.x) * pixelsPerUnit;
+  const float h = sd.sprite->worldHeight() * std::fabs(scale.y) * pixelsPerUnit;
+  const Source source = Fitted(*sd.sprite, w, h);
+  if (source.id == 0) return;
   // A negative scale mirrors the sprite in place.
-  const BrixaWebTransform t =
-      WebTransform(ToScreen(item.position), go.rotation().degrees, scale.x < 0.0f ? -1.0f : 1.0f,
-                   scale.y < 0.0f ? -1.0f : 1.0f);
-  brixa_js_draw(reinterpret_cast<std::uintptr_t>(sprite.texture), sprite.x, sprite.y, sprite.w,
-                sprite.h, &t, -w * 0.5f, -h * 0.5f, w, h, sd.color.r, sd.color.g, sd.color.b,
-                sd.color.a);
+  Draw(source, ToScreen(item.position), go.rotation().degrees, scale.x < 0.0f, scale.y < 0.0f,
+       -w * 0.5f, -h * 0.5f, w, h, sd.color);
 }
 
 void WebBackend::Impl::DrawImage(const DrawItem& item) {
@@ -150,42 +175,31 @@ void WebBackend::Impl::DrawImage(const DrawItem& item) {
   const float fill = std::min<float>(iw.fillAmount, 1.0f);
   const float w = iw.size.x * std::fabs(scale.x) * pixelsPerUnit;
   const float h = iw.size.y * std::fabs(scale.y) * pixelsPerUnit;
-  const BrixaWebTransform t = WebTransform(ToScreen(item.position), go.rotation().degrees, 1, 1);
-  std::uintptr_t texture = 0;  // none: a plain box of the colour
-  int sx = 0, sy = 0, sw = 0, sh = 0;
-  if (iw.sprite != nullptr && iw.sprite->texture != nullptr && Upload(*iw.sprite->texture)) {
-    const Sprite& sp = *iw.sprite;
-    texture = reinterpret_cast<std::uintptr_t>(sp.texture);
-    sx = sp.x;
-    sy = sp.y;
-    sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(sp.w) * fill)));
-    sh = sp.h;
+  Source source;  // none: a plain box of the colour
+  if (iw.sprite != nullptr && iw.sprite->texture != nullptr) {
+    source = Fitted(*iw.sprite, w, h);
+    source.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(source.w) * fill)));
   }
   // Filled from the left edge: the shown part keeps its place inside the full box.
-  brixa_js_draw(texture, sx, sy, sw, sh, &t, -w * 0.5f, -h * 0.5f, w * fill, h, iw.color.r,
-                iw.color.g, iw.color.b, iw.color.a);
+  Draw(source, ToScreen(item.position), go.rotation().degrees, false, false, -w * 0.5f, -h * 0.5f,
+       w * fill, h, iw.color);
 }
 
 void WebBackend::Impl::DrawParticles(const DrawItem& item) {
   const auto& pb = static_cast<const ParticleBurst&>(*item.what);
-  std::uintptr_t texture = 0;
-  int sx = 0, sy = 0, sw = 0, sh = 0;
+  Source source;
   if (pb.sprite != nullptr && pb.sprite->texture != nullptr && Upload(*pb.sprite->texture)) {
-    texture = reinterpret_cast<std::uintptr_t>(pb.sprite->texture);
-    sx = pb.sprite->x;
-    sy = pb.sprite->y;
-    sw = pb.sprite->w;
-    sh = pb.sprite->h;
+    source = {
+        IdOf(*pb.sprite->texture), 0, 0, pb.sprite->x, pb.sprite->y, pb.sprite->w, pb.sprite->h};
   }
   const Vector3 scale = pb.gameObject()->lossyScale();
   const float side = pb.size * std::fabs(scale.x) * pixelsPerUnit;
   for (const ParticleBurst::Particle& p : pb.particles()) {
     if (p.age >= pb.lifetime) continue;
-    const float alpha = pb.Alpha(p);
-    if (alpha <= 0.0f) continue;
-    const BrixaWebTransform t = WebTransform(ToScreen(p.position), p.spin * p.age, 1, 1);
-    brixa_js_draw(texture, sx, sy, sw, sh, &t, -side * 0.5f, -side * 0.5f, side, side,
-                  pb.startColor.r, pb.startColor.g, pb.startColor.b, alpha);
+    Color c = pb.startColor;
+    c.a = pb.Alpha(p);
+    Draw(source, ToScreen(p.position), p.spin * p.age, false, false, -side * 0.5f, -side * 0.5f,
+         side, side, c);
   }
 }
 

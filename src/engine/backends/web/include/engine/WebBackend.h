@@ -20,10 +20,11 @@ struct WebOptions {
 };
 
 // The game in a web page: the engine's rendering model drawn on a 2D canvas at the screen's
-// real pixel density (sprites as images made from their pixels, labels with the canvas's text
-// drawing), pointer events from mouse, pen and the first finger as the engine's pointer, sound
-// through WebAudio, the browser's animation frames as the frame clock, and the page's
-// lifecycle as the application's: a hidden or closed page pauses the game, which saves.
+// real pixel density (sprites as images made from their pixels, those drawn by code at the
+// size they cover on screen, labels with the canvas's text drawing; a frame that would show
+// the same picture is not drawn), pointer events from mouse, pen and the first finger as the
+// engine's pointer, sound through WebAudio, the browser's animation frames as the frame clock, and
+// the page's lifecycle as the application's: a hidden or closed page pauses the game, which saves.
 // It installs itself as the engine's backend for its lifetime. One at a time.
 class WebBackend final : public Backend {
  public:
@@ -49,9 +50,11 @@ class WebBackend final : public Backend {
   int ScreenWidth() const override;
   int ScreenHeight() const override;
   void Render() override;
+  void ReleaseTexture(const Texture& texture) override;
   void PlaySound(const AudioClip& clip, float volume) override;
   void PlayMusic(const AudioClip* clip, float volume) override;
 
+  // Frames drawn on the canvas; a frame that would show the same picture is not drawn.
   std::int64_t framesDrawn() const;
 
   // A parameter of the page's address (`?name=value`), cut at 255 bytes; none when absent.

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class Behaviour;
+
+// What the main camera shows on a screen, in drawing order: the live sprites, images, particle
+// bursts and labels that have something to show, back to front (by sorting order, then further
+// away first, then in creation order, so that the order is stable from frame to frame), with the
+// camera's projection onto the screen. Every backend that draws takes its frame from one of
+// these; it keeps its capacity, so collecting makes no allocation once the scene has been seen.
+class DrawList {
+ public:
+  enum class Kind : std::uint8_t { Sprite, Image, Particles, Text };
+  struct Item {
+    int order;
+    float z;
+    int sequence;  // creation order breaks ties
+    Kind kind;
+    Behaviour* what;  // a SpriteDisplay, ImageWidget, ParticleBurst or TextLabel, as kind says
+    Vector3 position;
+  };
+
+  // Collects for a screen of width by height pixels. Without a main camera nothing is shown:
+  // the list is empty, the background black, and false is returned.
+  bool Collect(int width, int height);
+
+  const std::vector<Item>& items() const { return _items; }
+  Color background() const { return _background; }
+  float pixelsPerUnit() const { return _pixelsPerUnit; }
+  // World to screen pixels from the top-left corner.
+  Vector2 ToScreen(Vector3 world) const {
+    return {_halfWidth + (world.x - _camera.x) * _pixelsPerUnit,
+            _halfHeight - (world.y - _camera.y) * _pixelsPerUnit};
+  }
+
+  // Hands every item to the painter in drawing order: painter.DrawSprite(item),
+  // DrawImage(item), DrawParticles(item) or DrawText(item).
+  template <class Painter>
+  void Paint(Painter& painter) const {
+    for (const Item& item : _items) {
+      switch (item.kind) {
+        case Kind::Sprite:
+          painter.DrawSprite(item);
+          break;
+        case Kind::Image:
+          painter.DrawImage(item);
+          break;
+        case Kind::Particles:
+          painter.DrawParticles(item);
+          break;
+        case Kind::Text:
+          painter.DrawText(item);
+          break;
+      }
+    }
+  }
+
+ private:
+  void Add(Behaviour* b);
+
+  std::vector<Item> _items;  // reused every frame
+  Color _background{0.0f, 0.0f, 0.0f, 1.0f};
+  Vector3 _camera;
+  float _pixelsPerUnit = 1.0f;
+  float _halfWidth = 0.0f;
+  float _halfHeight = 0.0f;
+};
+
+}  // namespace engine
