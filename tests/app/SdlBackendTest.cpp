@@ -406,6 +406,25 @@ TEST_F(SdlBackendTest, TexturesDrawnByCodeFitTheScreenAndKeepNoPixels) {
   }
 }
 
+// A new size of a texture drawn by code is copied scaled in its first frame; the window then
+// draws one more frame by itself, so where an animation stops the picture ends sharp although
+// nothing moves after it; and only once, so a still screen goes back to drawing nothing.
+TEST_F(SdlBackendTest, ANewSizeAtRestIsDrawnSharpInTheNextFrame) {
+  Texture* t = Assets::CreateDrawnTexture("t-rest", 10, 10, [](std::uint32_t* out, int w, int h) {
+    std::fill(out, out + static_cast<std::ptrdiff_t>(w) * h, kRed);
+  });
+  SpriteDisplay* d = Show(Assets::CreateSprite("t-rest", t, 10.0f), {0.0f, 0.0f, 0.0f});
+  for (int i = 0; i < 5; ++i) backend->Step(16667);
+  d->gameObject()->SetLocalScale({1.5f, 1.5f, 1.0f});  // the last step of an animation
+  const std::int64_t before = backend->framesDrawn();
+  backend->Step(16667);
+  EXPECT_EQ(backend->framesDrawn(), before + 1);
+  backend->Step(16667);
+  EXPECT_EQ(backend->framesDrawn(), before + 2) << "the frame after a new size is drawn sharp";
+  for (int i = 0; i < 5; ++i) backend->Step(16667);
+  EXPECT_EQ(backend->framesDrawn(), before + 2) << "and then the still screen costs nothing";
+}
+
 TEST_F(SdlBackendTest, ImageFillsFromTheLeftAndTextDraws) {
   GameObject* bar = GameObject::Create("Bar");
   bar->SetPosition({0.0f, -3.0f, 0.0f});

@@ -142,6 +142,11 @@ struct SdlBackend::Impl {
   std::vector<FontFace> fonts;
   std::unordered_map<int, CachedText> texts;  // by label identity
   std::uint64_t frameNumber = 0;
+  // A copy was drawn scaled in this frame because its size is new: the next frame is drawn too,
+  // so that a size where an animation stops (or a resized window) ends sharp though nothing
+  // moves after it. Once per picture change, so sizes that never rest cannot keep it awake.
+  bool sharpenNextFrame = false;
+  std::uint64_t sharpenedRevision = 0;
   float capHeight[2] = {0.0f, 0.0f};  // cap height per point, regular and bold
   bool fontMissing[2] = {false, false};
   bool fontErrorLogged = false;

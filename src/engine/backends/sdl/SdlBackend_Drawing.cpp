@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "SdlBackendImpl.h"
+#include "engine/DrawRevision.h"
 #include "engine/GameObject.h"
 #include "engine/ImageWidget.h"
 #include "engine/Log.h"
@@ -129,7 +130,10 @@ SDL_Texture* SdlBackend::Impl::Fitted(const Sprite& sprite, float w, float h, Co
     want->frames = 1;
   }
   want->lastFrame = frameNumber;
-  if (want->frames < 2) return Upload(source);
+  if (want->frames < 2) {
+    sharpenNextFrame = true;
+    return Upload(source);
+  }
   SizedCopy& slot = *std::min_element(
       up.sized.begin(), up.sized.end(),
       [](const SizedCopy& a, const SizedCopy& b) { return a.lastUsed < b.lastUsed; });
@@ -184,7 +188,12 @@ void SdlBackend::Impl::DrawScene(bool force) {
   SDL_RenderClear(renderer);
   drawn = true;
   if (!seen) return;
+  sharpenNextFrame = false;
   drawList.Paint(*this);
+  if (sharpenNextFrame && sharpenedRevision != DrawRevision::current()) {
+    sharpenedRevision = DrawRevision::current();
+    redrawCheck.Invalidate();
+  }
   // A label that has not been drawn for a while has most likely gone: let its text go.
   if (frameNumber % 300 == 0) {
     for (auto it = texts.begin(); it != texts.end();) {
