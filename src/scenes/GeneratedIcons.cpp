@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "scenes/GeneratedArt.h"
 
@@ -14,8 +15,12 @@ constexpr float kPi = 3.14159265f;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-// Coverage of a pixel from its signed distance (pixels, negative inside).
-float Cover(float d) { return Clamp01(0.5f - d); }
+// Design pixels per pixel drawn, inverted: the icons are designed on a 128-pixel square and
+// drawn at the size they cover on screen, so an edge stays one drawn pixel soft at any size.
+float gEdgeScale = 1.0f;
+
+// Coverage of a pixel from its signed distance (design pixels, negative inside).
+float Cover(float d) { return Clamp01(0.5f - d * gEdgeScale); }
 
 float Circle(float x, float y, float cx, float cy, float r) {
   return std::hypot(x - cx, y - cy) - r;
@@ -66,16 +71,23 @@ float Head(float x, float y, float x0, float y0, float a, float size) {
                   y0 - fy * size * 0.4f - ly * size);
 }
 
-const engine::Sprite* Draw(const char* name, const std::function<float(float, float)>& alpha) {
-  engine::Texture* texture = engine::Assets::CreateTexture(name, kSize, kSize);
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      const float a = Clamp01(alpha(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
-      const auto channel = static_cast<std::uint32_t>(a * 255.0f + 0.5f);
-      texture->pixels[static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)] =
-          0x00FFFFFFu | (channel << 24);
-    }
-  }
+const engine::Sprite* Draw(const char* name, std::function<float(float, float)> alpha) {
+  engine::Texture* texture = engine::Assets::CreateDrawnTexture(
+      name, kSize, kSize, [alpha = std::move(alpha)](std::uint32_t* out, int w, int h) {
+        const float sx = static_cast<float>(kSize) / static_cast<float>(w);
+        const float sy = static_cast<float>(kSize) / static_cast<float>(h);
+        gEdgeScale = 2.0f / (sx + sy);
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) {
+            const float a = Clamp01(
+                alpha((static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy));
+            const auto channel = static_cast<std::uint32_t>(a * 255.0f + 0.5f);
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                static_cast<std::size_t>(x)] = 0x00FFFFFFu | (channel << 24);
+          }
+        }
+        gEdgeScale = 1.0f;
+      });
   ++texture->revision;
   return engine::Assets::CreateSprite(name, texture, kArtPixelsPerUnit);
 }
