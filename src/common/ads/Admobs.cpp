@@ -15,24 +15,8 @@ using Format = AdNetworkA::Format;
 namespace {
 constexpr const char* kLoadingScene = "Loading";
 
-// SDK texts are outside input: logged as a short prefix with control characters escaped.
-std::string Short(const std::string& text) {
-  constexpr std::size_t kMax = 160;
-  std::string out;
-  for (const char ch : text) {
-    if (out.size() >= kMax) {
-      out += "...";
-      break;
-    }
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7f) {
-      out += '?';
-    } else {
-      out.push_back(ch);
-    }
-  }
-  return out;
-}
+// SDK texts are outside input: logged as a short escaped excerpt.
+std::string Short(const std::string& text) { return engine::Excerpt(text, 160); }
 
 AdsManager* Policy() { return AdsManager::Instance(); }
 void SetPauseByAds(bool paused) { Policy()->PauseByAds = paused; }

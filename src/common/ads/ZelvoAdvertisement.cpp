@@ -11,20 +11,8 @@
 using CompletionState = AdNetworkB::CompletionState;
 
 namespace {
-// SDK texts are outside input: logged as a short prefix with control characters escaped.
-std::string Short(const std::string& text) {
-  constexpr std::size_t kMax = 160;
-  std::string out;
-  for (const char ch : text) {
-    if (out.size() >= kMax) {
-      out += "...";
-      break;
-    }
-    const auto c = static_cast<unsigned char>(ch);
-    out.push_back(c < 0x20 || c == 0x7f ? '?' : ch);
-  }
-  return out;
-}
+// SDK texts are outside input: logged as a short escaped excerpt.
+std::string Short(const std::string& text) { return engine::Excerpt(text, 160); }
 
 bool IsInter(const std::string& placement) { return placement == GameAdConfig::INTER_ZELVO; }
 bool IsVideo(const std::string& placement) { return placement == GameAdConfig::VIDEO_ZELVO; }
