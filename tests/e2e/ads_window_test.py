@@ -84,25 +84,11 @@ def main():
 
     work = tempfile.mkdtemp(prefix="brixa-ads-e2e-")
     data = os.path.join(work, "data")
-    display = w.free_display()
-    env = dict(os.environ, DISPLAY=f":{display}", SDL_AUDIODRIVER="dummy")
-    env.pop("SDL_VIDEODRIVER", None)
-    env["ASAN_OPTIONS"] = "detect_leaks=0"
-    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    xvfb, env = w.start_display()
     game = None
     try:
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                break
-            time.sleep(0.05)
-        game = subprocess.Popen([args.brixa, "--data-dir", data, "--seed", "11",
-                                 "--size", f"{WIDTH}x{HEIGHT}", "--print-state",
-                                 "--ads", "simulated", "--ads-latency", "0.1",
-                                 "--show-ad", "interstitial"],
-                                env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                text=True)
+        game = w.start_game(args.brixa, data, env, "--ads", "simulated", "--ads-latency", "0.1",
+                            "--show-ad", "interstitial")
         states = StateLines(game)
         state = states.next(30)
         ads = state["ads"]
@@ -166,14 +152,7 @@ def main():
             fail(f"the window closed with exit code {game.returncode}")
         print(f"ads window test: passed (closed at {round(cx)},{round(cy)}, banner {strip})")
     finally:
-        if game is not None and game.poll() is None:
-            game.kill()
-        xvfb.terminate()
-        try:
-            xvfb.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
-        shutil.rmtree(work, ignore_errors=True)
+        w.stop(game, xvfb, work)
 
 
 if __name__ == "__main__":

@@ -37,6 +37,44 @@ def free_display():
     fail("no free X display number")
 
 
+def start_display():
+    """A virtual X server on a free display, ready for windows: (the server, the environment
+    for programs to run on it)."""
+    display = free_display()
+    env = dict(os.environ, DISPLAY=f":{display}", SDL_AUDIODRIVER="dummy")
+    env.pop("SDL_VIDEODRIVER", None)
+    # The X and GL libraries keep a little memory to the end; our own code is checked by the
+    # unit tests under the leak checker.
+    env["ASAN_OPTIONS"] = "detect_leaks=0"
+    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if os.path.exists(f"/tmp/.X11-unix/X{display}"):
+            break
+        time.sleep(0.05)
+    return xvfb, env
+
+
+def start_game(brixa, data, env, *options):
+    """The game's window on the display, seeded, printing its state lines."""
+    return subprocess.Popen([brixa, "--data-dir", data, "--seed", "11",
+                             "--size", f"{WIDTH}x{HEIGHT}", "--print-state", *options],
+                            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+
+def stop(game, xvfb, work):
+    """Ends what a test started, by its process, and removes its folder."""
+    if game is not None and game.poll() is None:
+        game.kill()
+    xvfb.terminate()
+    try:
+        xvfb.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        xvfb.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
+
 def read_state(proc, timeout):
     deadline = time.time() + timeout
     while time.time() < deadline:
@@ -138,26 +176,10 @@ def main():
 
     work = tempfile.mkdtemp(prefix="brixa-e2e-")
     data = os.path.join(work, "data")
-    display = free_display()
-    env = dict(os.environ, DISPLAY=f":{display}", SDL_AUDIODRIVER="dummy")
-    env.pop("SDL_VIDEODRIVER", None)
-    # The X and GL libraries keep a little memory to the end; our own code is checked by the
-    # unit tests under the leak checker.
-    env["ASAN_OPTIONS"] = "detect_leaks=0"
-    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
-                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    xvfb, env = start_display()
     game = None
     try:
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                break
-            time.sleep(0.05)
-        game = subprocess.Popen([args.brixa, "--data-dir", data, "--seed", "11",
-                                 "--size", f"{WIDTH}x{HEIGHT}", "--print-state",
-                                 "--renderer", args.renderer],
-                                env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                text=True)
+        game = start_game(args.brixa, data, env, "--renderer", args.renderer)
         menu = read_state(game, 30)
         if menu["scene"] != "BrixaGame" or menu["panels"] != ["PanelMainMenu"]:
             fail(f"the loading scene did not hand over to the main menu: {menu}")
@@ -240,14 +262,7 @@ def main():
         print(f"window test: passed with --renderer {args.renderer} (piece {number} at "
               f"{TARGET}, pixel {shown}, score {dropped['score']}; by keys {keyed['score']})")
     finally:
-        if game is not None and game.poll() is None:
-            game.kill()
-        xvfb.terminate()
-        try:
-            xvfb.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
-        shutil.rmtree(work, ignore_errors=True)
+        stop(game, xvfb, work)
 
 
 if __name__ == "__main__":
