@@ -16,6 +16,7 @@
 #include "engine/TextLabel.h"
 #include "scenes/GeneratedArt.h"
 #include "scenes/GeneratedSounds.h"
+#include "scenes/SceneParts.h"
 #include "scenes/Theme.h"
 #include "scenes/ThemedColor.h"
 
@@ -23,6 +24,8 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector3;
 using Role = ThemedColor::Role;
+using parts::Child;
+using parts::InkLabel;
 
 namespace {
 // Above the game's texts and panels, below the question popup (which draws from 29 and takes
@@ -36,13 +39,6 @@ constexpr int kOrderInk = 28;
 constexpr int kUiLayer = 10;
 constexpr float kPanelZ = -6.0f;
 
-GameObject* Child(GameObject* parent, const char* name, Vector3 local) {
-  GameObject* o = GameObject::Create(name);
-  o->SetParent(parent, false);
-  o->SetLocalPosition(local);
-  return o;
-}
-
 engine::SpriteDisplay* Shape(GameObject* parent, const char* name, Vector3 local,
                              const engine::Sprite* sprite, Vector3 scale, Color color, int order) {
   GameObject* o = Child(parent, name, local);
@@ -52,18 +48,6 @@ engine::SpriteDisplay* Shape(GameObject* parent, const char* name, Vector3 local
   s->color = color;
   s->sortingOrder = order;
   return s;
-}
-
-engine::TextLabel* Label(GameObject* parent, const char* name, Vector3 local, float size,
-                         Color color, std::string text, int order, bool bold = true) {
-  GameObject* o = Child(parent, name, local);
-  auto* label = o->AddComponent<engine::TextLabel>();
-  label->fontSize = size;
-  label->color = color;
-  label->bold = bold;
-  label->sortingOrder = order;
-  label->SetText(std::move(text));
-  return label;
 }
 
 // A pressable area with the click sound, running `press` when pressed.
@@ -111,8 +95,8 @@ GameObject* BuildPromotionIcon(GameObject* parent, Vector3 at, const Theme& them
 
   // Flush with the icon's right edge, as the best score is with the left edge of the screen: a
   // long name runs inwards, never off the screen.
-  auto* name =
-      Label(root, "Name", {kSide * 0.5f, -0.32f, 0.0f}, 0.12f, theme.textDim, "", kOrderIcon + 1);
+  auto* name = InkLabel(root, "Name", {kSide * 0.5f, -0.32f, 0.0f}, 0.12f, theme.textDim, "",
+                        kOrderIcon + 1);
   Themed(name, Role::TextDim);
   name->align = engine::TextLabel::Align::Right;
 
@@ -159,8 +143,8 @@ GameObject* BuildPromotionPanel(GameObject* parent, const Theme& theme, const Ga
                {cardWidth * 0.5f, cardHeight * 0.5f, 1.0f}, theme.panel, kOrderCard),
          Role::Panel);
 
-  Themed(Label(card, "Caption", {0.0f, top - 0.38f, 0.0f}, 0.16f, theme.textDim,
-               "YOU MAY ALSO LIKE", kOrderInk),
+  Themed(InkLabel(card, "Caption", {0.0f, top - 0.38f, 0.0f}, 0.16f, theme.textDim,
+                  "YOU MAY ALSO LIKE", kOrderInk),
          Role::TextDim);
   const float pictureY = top - 0.62f - pictureHeight * 0.5f;
   GameObject* pictureObject = Child(card, "Picture", {0.0f, pictureY, 0.0f});
@@ -168,8 +152,8 @@ GameObject* BuildPromotionPanel(GameObject* parent, const Theme& theme, const Ga
   picture->size = {pictureWidth, pictureHeight};
   picture->sortingOrder = kOrderPicture;
   pictureObject->SetActive(false);
-  auto* name = Label(card, "Name", {0.0f, pictureY - pictureHeight * 0.5f - 0.38f, 0.0f}, 0.28f,
-                     theme.text, "", kOrderInk);
+  auto* name = InkLabel(card, "Name", {0.0f, pictureY - pictureHeight * 0.5f - 0.38f, 0.0f}, 0.28f,
+                        theme.text, "", kOrderInk);
   Themed(name, Role::Text);
 
   // The face says what a press on the card does; the pill sprite is 3 by 1 units.
@@ -177,9 +161,9 @@ GameObject* BuildPromotionPanel(GameObject* parent, const Theme& theme, const Ga
   Themed(Shape(card, "Face", {0.0f, faceY, 0.0f}, art.pill, {0.8f, 0.68f, 1.0f}, theme.accent,
                kOrderFace),
          Role::Accent);
-  Themed(
-      Label(card, "FaceText", {0.0f, faceY, 0.0f}, 0.24f, theme.accentText, "Play now", kOrderInk),
-      Role::AccentText);
+  Themed(InkLabel(card, "FaceText", {0.0f, faceY, 0.0f}, 0.24f, theme.accentText, "Play now",
+                  kOrderInk),
+         Role::AccentText);
 
   // A round x on the card's top right corner, inside the screen on every phone.
   GameObject* close =
@@ -188,7 +172,8 @@ GameObject* BuildPromotionPanel(GameObject* parent, const Theme& theme, const Ga
   Themed(Shape(close, "Face", {0.0f, 0.0f, 0.0f}, art.circle, {0.44f, 0.44f, 1.0f}, theme.button,
                kOrderFace),
          Role::Button);
-  Themed(Label(close, "Text", {0.0f, 0.01f, 0.0f}, 0.2f, theme.text, "x", kOrderInk), Role::Text);
+  Themed(InkLabel(close, "Text", {0.0f, 0.01f, 0.0f}, 0.2f, theme.text, "x", kOrderInk),
+         Role::Text);
   card->SetActive(false);
 
   view->icon = picture;
