@@ -498,15 +498,8 @@ GameObject* OverlayPanel(const char* name, const char* title, float cardHeight) 
   const GameSprites& art = MakeGameSprites();
   GameObject* panel = GameObject::Create(name);
   panel->SetPosition({0.0f, 0.0f, -6.0f});
-  GameObject* shade = parts::Child(panel, "Shade", {0.0f, 0.0f, 0.0f});
-  shade->SetLocalScale({40.0f, 40.0f, 1.0f});
-  auto* shadeSprite = shade->AddComponent<engine::SpriteDisplay>();
-  shadeSprite->sprite = art.solid;
-  shadeSprite->sortingOrder = parts::kOrderOverlay;
-  Themed(shadeSprite, Role::Overlay);
-  auto* shadeHit = shade->AddComponent<engine::HitArea>();
-  shadeHit->size = {1.0f, 1.0f};
-  shadeHit->layer = parts::kLayerOverlay;
+  parts::ScreenShade(parts::Child(panel, "Shade", {0.0f, 0.0f, 0.0f}), parts::kOrderOverlay,
+                     parts::kLayerOverlay);
   // The panel sprite is 2 by 2 units.
   parts::Sprite(panel, "Card", art.panel, {0.0f, 0.0f, 0.0f}, {2.1f, cardHeight * 0.5f, 1.0f},
                 Role::Panel, parts::kOrderOverlay + 1);
@@ -755,12 +748,8 @@ GameObject* ConfirmPopupTemplate() {
   };
 
   // A see-through layer over the whole screen that also keeps presses off the game below.
-  GameObject* shade = part(t, "Shade", {0.0f, 0.0f, 0.0f});
-  shade->SetLocalScale({40.0f, 40.0f, 1.0f});
-  sprite(shade, art.solid, Role::Overlay, parts::kOrderPopup - 1);
-  auto* shadeHit = shade->AddComponent<engine::HitArea>();
-  shadeHit->size = {1.0f, 1.0f};
-  shadeHit->layer = parts::kLayerPopup;
+  parts::ScreenShade(part(t, "Shade", {0.0f, 0.0f, 0.0f}), parts::kOrderPopup - 1,
+                     parts::kLayerPopup);
 
   GameObject* panel = part(t, "Panel", {0.0f, 0.0f, 0.0f});
   popup->mainPanel = panel;

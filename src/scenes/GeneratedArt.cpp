@@ -216,8 +216,6 @@ GameSprites Build() {
       Draw("brixa.pill", 384, 128, [](float x, float y) { return Button(x, y, 384, 128, 63, 8); });
   s.circle = Draw("brixa.circle", 128, 128,
                   [](float x, float y) { return Button(x, y, 128, 128, 63, 7); });
-  s.solid = Draw(
-      "brixa.solid", 16, 16, [](float, float) { return Rgba{}; }, 16.0f);
   return s;
 }
 

@@ -36,9 +36,6 @@ struct GameSprites {
   const engine::Sprite* button = nullptr;
   const engine::Sprite* pill = nullptr;
   const engine::Sprite* circle = nullptr;
-  // Plain white square with no rounding, for full-screen dimmers, bars and fills that must
-  // keep square corners however they are stretched. 16 x 16 px, 1 x 1 unit.
-  const engine::Sprite* solid = nullptr;
 };
 
 inline constexpr int kCellPixels = 128;

@@ -133,11 +133,7 @@ GameObject* BuildPromotionPanel(GameObject* parent, const Theme& theme, const Ga
   Pressable(card, {cardWidth, cardHeight}, Call<PromotionView, &PromotionView::OnClick>(view));
 
   // The shade over the whole screen takes presses too, so nothing under the panel is touched.
-  engine::SpriteDisplay* shade = Shape(card, "Shade", {0.0f, 0.0f, 0.1f}, art.solid,
-                                       {40.0f, 40.0f, 1.0f}, theme.overlay, kOrderShade);
-  Themed(shade, Role::Overlay);
-  auto* shadeHit = shade->gameObject()->AddComponent<engine::HitArea>();
-  shadeHit->layer = kUiLayer;
+  parts::ScreenShade(Child(card, "Shade", {0.0f, 0.0f, 0.1f}), kOrderShade, kUiLayer);
   // The 2 by 2 unit rounded square, stretched to the card.
   Themed(Shape(card, "Card", {0.0f, 0.0f, 0.05f}, art.panel,
                {cardWidth * 0.5f, cardHeight * 0.5f, 1.0f}, theme.panel, kOrderCard),

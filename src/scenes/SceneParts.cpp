@@ -54,6 +54,15 @@ engine::SpriteDisplay* Sprite(GameObject* parent, const char* name, const engine
   return s;
 }
 
+engine::ImageWidget* ScreenShade(GameObject* o, int order, int layer) {
+  o->SetLocalScale({40.0f, 40.0f, 1.0f});
+  auto* box = o->AddComponent<engine::ImageWidget>();
+  box->sortingOrder = order;
+  Themed(box, Role::Overlay);
+  o->AddComponent<engine::HitArea>()->layer = layer;
+  return box;
+}
+
 engine::Button* Pressable(GameObject* parent, const char* name, Vector3 local, engine::Vector2 size,
                           int layer) {
   GameObject* o = Child(parent, name, local);

@@ -4,6 +4,7 @@
 
 #include "engine/Button.h"
 #include "engine/GameObject.h"
+#include "engine/ImageWidget.h"
 #include "engine/Math.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteDisplay.h"
@@ -46,6 +47,11 @@ engine::TextLabel* InkLabel(engine::GameObject* parent, const char* name, engine
 engine::SpriteDisplay* Sprite(engine::GameObject* parent, const char* name,
                               const engine::Sprite* sprite, engine::Vector3 local,
                               engine::Vector3 scale, Role role, int order);
+
+// Makes `o` a see-through shade over the whole screen (and well past it) in the theme's
+// overlay colour that keeps presses on `layer` and below off what is under it. A filled box:
+// there is no texture to draw, whatever the screen's size.
+engine::ImageWidget* ScreenShade(engine::GameObject* o, int order, int layer);
 
 // A pressable object: a hit area of `size` on `layer`, a button and the click sound.
 engine::Button* Pressable(engine::GameObject* parent, const char* name, engine::Vector3 local,

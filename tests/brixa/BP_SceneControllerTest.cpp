@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/OpenAddress.h"
 #include "engine/Preferences.h"
+#include "support/DrawnSizes.h"
 #include "support/ShellScene.h"
 
 namespace {
@@ -21,7 +22,27 @@ using Format = AdNetworkA::Format;
 using Event = StandInAdNetworkA::Event;
 
 class BP_SceneControllerTest : public ShellScene {};
+
 }  // namespace
+
+// Every screen of the game, each panel and the popup: nothing on it needs a copy larger than
+// twice the screen (the full-screen shades are filled boxes, not a stretched texture, which a
+// window would draw at the size it covers: over a hundred megabytes for the pause panel).
+TEST_F(BP_SceneControllerTest, NothingOnAnyScreenIsDrawnFromACopyLargerThanTheScreen) {
+  const int w = backend->ScreenWidth(), h = backend->ScreenHeight();
+  EXPECT_EQ(OversizedCopies(w, h), Panels{}) << "the main menu";
+  Press("ButtonPlay");
+  EXPECT_EQ(OversizedCopies(w, h), Panels{}) << "the board";
+  BP_SceneController* s = Scene();
+  for (engine::GameObject* panel :
+       {s->panelPause.Get(), s->panelContinue.Get(), s->panelEndGame.Get()}) {
+    s->ActivePanel(panel);
+    EXPECT_EQ(OversizedCopies(w, h), Panels{}) << panel->name();
+  }
+  s->ActivePanel(nullptr);
+  Press("ButtonItem1");
+  EXPECT_EQ(OversizedCopies(w, h), Panels{}) << "the confirm popup";
+}
 
 TEST_F(BP_SceneControllerTest, TheSceneOpensOnTheMainMenuWithTheStoredBest) {
   EXPECT_EQ(ShownPanels(), (Panels{"PanelMainMenu"}));

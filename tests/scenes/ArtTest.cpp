@@ -133,7 +133,6 @@ const SpriteCase kSprites[] = {
     {"button", &GameSprites::button, 384, 128, 3, 1},
     {"pill", &GameSprites::pill, 384, 128, 3, 1},
     {"circle", &GameSprites::circle, 128, 128, 1, 1},
-    {"solid", &GameSprites::solid, 16, 16, 1, 1},
 };
 
 TEST(GeneratedArt, SpritesHaveTheirSizesAndAreMadeOnce) {
@@ -165,10 +164,6 @@ TEST(GeneratedArt, ShapesAreClearAtTheCornersAndSolidInsideAtEverySize) {
       const int w = static_cast<int>(std::lround(static_cast<float>(c.width) * scale));
       const int h = static_cast<int>(std::lround(static_cast<float>(c.height) * scale));
       const Drawing d = DrawAt(s, w, h);
-      if (s == sprites.solid) {
-        for (std::uint32_t p : d.pixels) EXPECT_EQ(p, 0xFFFFFFFFu);
-        continue;
-      }
       for (auto [x, y] : {std::array{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
         EXPECT_EQ(At(d, x, y).a, 0) << x << "," << y;
       }

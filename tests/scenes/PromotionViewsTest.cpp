@@ -24,6 +24,7 @@
 #include "scenes/PromotionViews.h"
 #include "scenes/Scenes.h"
 #include "scenes/Theme.h"
+#include "support/DrawnSizes.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -163,6 +164,8 @@ TEST_F(PromotionViewsTest, ThePanelKeepsThePictureShapeTakesEveryPressAndCloses)
   ASSERT_NE(view->icon->sprite, nullptr);
   engine::GameObject* card = Find(panel, "ButtonPromotion");
   EXPECT_TRUE(card->activeInHierarchy()) << "the card comes with the picture";
+  EXPECT_EQ(OversizedCopies(backend->ScreenWidth(), backend->ScreenHeight()),
+            std::vector<std::string>{});
   // 160 by 90 or 90 by 160: as large as the box allows, in the picture's own proportions.
   const engine::Vector2 size = view->icon->size;
   const float aspect =

@@ -16,7 +16,6 @@ namespace engine {
 namespace {
 constexpr float kCapHeight = 0.729f;  // cap height per em of DejaVu Sans, the game's font
 constexpr float kPi = 3.14159265358979f;
-constexpr int kMaxCopySide = 4096;
 
 int AlignCode(TextLabel::Align align) {
   switch (align) {
@@ -69,8 +68,7 @@ WebBackend::Impl::Source WebBackend::Impl::Fitted(const Sprite& sprite, float w,
   const int copyHeight = static_cast<int>(std::lround(h));
   const bool whole =
       sprite.x == 0 && sprite.y == 0 && sprite.w == texture.width && sprite.h == texture.height;
-  if (!texture.drawAtSize || !whole || copyWidth <= 0 || copyHeight <= 0 ||
-      copyWidth > kMaxCopySide || copyHeight > kMaxCopySide ||
+  if (!texture.drawAtSize || !whole || !drawList.WorthASizedCopy(copyWidth, copyHeight) ||
       (copyWidth == texture.width && copyHeight == texture.height)) {
     if (!Upload(texture)) own.id = 0;
     return own;

@@ -39,6 +39,16 @@ class DrawList {
             _halfHeight - (world.y - _camera.y) * _pixelsPerUnit};
   }
 
+  // Whether a texture drawn by code is worth a copy drawn at `width` by `height` pixels on this
+  // screen: at most twice the screen's size each way (and 4096 pixels). A sprite larger than
+  // that is mostly off screen, and a copy of its whole size would take far more memory than
+  // the screen itself; it is drawn scaled from its own size instead.
+  bool WorthASizedCopy(int width, int height) const {
+    return width > 0 && height > 0 && width <= 4096 && height <= 4096 &&
+           static_cast<float>(width) <= _halfWidth * 4.0f &&
+           static_cast<float>(height) <= _halfHeight * 4.0f;
+  }
+
   // Hands every item to the painter in drawing order: painter.DrawSprite(item),
   // DrawImage(item), DrawParticles(item) or DrawText(item).
   template <class Painter>
