@@ -5,7 +5,8 @@
             the return of the first SDL_RenderPresent, as the preloaded counter sees it; and as
             the program measures it itself with --print-timings, where the build has it), the
             CPU of the first 3 seconds, peak resident memory
-    idle    CPU share of a core and wake-ups a second from 3 s to 3 + IDLE_SECONDS s
+    idle    CPU share of a core and wake-ups a second on the main menu, still for 3 s (a test ad
+            shown at start is closed first, as the drag does), for IDLE_SECONDS s
     drag    a real X pointer drags the first piece back and forth over the board for about 3 s:
             CPU of the whole process (every thread) per presented frame and heap allocations
             per presented frame (every malloc of every library), from the preloaded counter
@@ -121,16 +122,27 @@ def stop(proc):
 
 
 def start_and_idle(s, command, sound, idle_seconds):
-    proc, launch, path = s.start(command, sound, [])
-    time.sleep(3.0)
+    proc, launch, path = s.start(command, sound, ["--print-state"])
+    env = dict(os.environ, DISPLAY=f":{s.display}")
+    # The first state comes once the main menu has settled; a test ad shown over it is
+    # closed, as a player would, so that the idle figure is of a still screen.
+    state = next_state(proc, 30)
+    time.sleep(max(0.0, 3.0 - (time.time_ns() - launch) / 1e9))
     _, _, first = counts(proc, path)
+    c_start = cpu_ns(proc.pid)
+    test_ad = state.get("ads", {}).get("testAd", {})
+    if test_ad.get("showing"):
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "brixa"], env=env,
+                                check=True, capture_output=True, text=True).stdout.split()[0]
+        press(window, env, test_ad["close"])
+    time.sleep(3.0)  # steady: the last change is more than two seconds old
     c0, w0, t0 = cpu_ns(proc.pid), switches(proc.pid), time.monotonic()
     time.sleep(idle_seconds)
     c1, w1, t1 = cpu_ns(proc.pid), switches(proc.pid), time.monotonic()
     peak = peak_kib(proc.pid)
     stop(proc)
     return {"first_present_ms": (first - launch) / 1e6,
-            "own_first_present_ms": own_first_present(s.stderr), "start_cpu_ms": c0 / 1e6,
+            "own_first_present_ms": own_first_present(s.stderr), "start_cpu_ms": c_start / 1e6,
             "idle_cpu_percent": 100.0 * (c1 - c0) / 1e9 / (t1 - t0),
             "idle_wakeups_per_s": (w1 - w0) / (t1 - t0), "peak_mib": peak / 1024.0}
 

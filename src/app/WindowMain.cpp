@@ -51,6 +51,13 @@ class StatePrinter : public engine::Behaviour {
       _releasedAt = -1.0f;
       Print();
     }
+    // Both prints come on time on a still screen too.
+    if (!_printedStart && _gameSceneAt >= 0.0f) {
+      engine::Engine::UpdateWithin(0.3f - (engine::Time::unscaledTime() - _gameSceneAt));
+    }
+    if (_releasedAt >= 0.0f) {
+      engine::Engine::UpdateWithin(0.5f - (engine::Time::unscaledTime() - _releasedAt));
+    }
     _wasHeld = held;
   }
 

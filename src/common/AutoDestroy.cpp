@@ -1,6 +1,7 @@
 #include "common/AutoDestroy.h"
 
 #include "common/SimplePool.h"
+#include "engine/Engine.h"
 #include "engine/Time.h"
 
 void AutoDestroy::OnEnable() {
@@ -12,6 +13,8 @@ void AutoDestroy::Update() {
   if (engine::Time::time() > _temp_del) {
     isDestroy = true;
     SimplePool::Despawn(gameObject());
+  } else {
+    engine::Engine::UpdateWithin(_temp_del - engine::Time::time());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "common/AutoVisible.h"
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 
@@ -10,6 +11,7 @@ void AutoVisible::OnEnable() { to = timeOut; }
 void AutoVisible::Update() {
   if (to > 0.0f) {
     to -= engine::Time::deltaTime();
+    engine::Engine::UpdateWithin(to);
   } else {
     Disable();
     to = timeOut;

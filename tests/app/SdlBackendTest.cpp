@@ -458,6 +458,26 @@ TEST_F(SdlBackendTest, ImageFillsFromTheLeftAndTextDraws) {
   EXPECT_EQ(s.CountOther(kBackground, 0, Py(3.2f), kWidth, Py(0.8f)), 0);
 }
 
+// Font faces are kept by their last use: a label whose text changes every second keeps its face
+// while labels in more sizes than the faces kept are drawn once each.
+TEST_F(SdlBackendTest, AFaceInUseIsNotLetGoForOnesDrawnOnce) {
+  auto make = [](float size) {
+    auto* l = GameObject::Create("Label")->AddComponent<TextLabel>();
+    l->fontSize = size;
+    l->SetText("8");
+    return l;
+  };
+  TextLabel* ticking = make(0.1f);
+  backend->Step(16667);
+  const int opened = backend->fontsOpened();
+  for (int i = 1; i <= 20; ++i) {
+    make(0.1f + 0.05f * static_cast<float>(i));
+    ticking->SetText(std::to_string(i));  // its face is used again each time
+    backend->Step(16667);
+  }
+  EXPECT_EQ(backend->fontsOpened(), opened + 20) << "one face a new size, none again";
+}
+
 TEST_F(SdlBackendTest, MouseAndFirstFingerDriveThePointer) {
   GameObject* target = GameObject::Create("Target");
   target->AddComponent<HitArea>()->size = {2.0f, 2.0f};
@@ -568,12 +588,18 @@ class LateChange : public Behaviour {
   }
 };
 
-// How long an idle window may sleep: until the first waiting routine is due, not at all while
-// a routine waits for the next frame or a condition, or while the pointer is held.
+// How long an idle window may sleep: until the first waiting routine is due or the update a
+// behaviour counting time asked for, not at all while a routine waits for the next frame or a
+// condition, or while the pointer is held.
 class Waiter : public Behaviour {
  public:
-  enum class What { Seconds, GameSeconds, NextFrame, Until } what = What::Seconds;
-  void Start() override { StartRoutine(Wait(what)); }
+  enum class What { Seconds, GameSeconds, NextFrame, Until, Update } what = What::Seconds;
+  void Start() override {
+    if (what != What::Update) StartRoutine(Wait(what));
+  }
+  void Update() override {
+    if (what == What::Update) Engine::UpdateWithin(0.4f);
+  }
 
  private:
   static Routine Wait(What what) {
@@ -589,6 +615,8 @@ class Waiter : public Behaviour {
       case What::Until:
         co_await WaitUntil([] { return false; });
         break;
+      case What::Update:
+        break;  // asks in its updates instead
     }
   }
 };
@@ -605,6 +633,7 @@ TEST_F(SdlBackendTest, IdleTimeIsTheFirstDeadline) {
       {Waiter::What::GameSeconds, 500000 - 16667},
       {Waiter::What::NextFrame, 0},
       {Waiter::What::Until, 0},
+      {Waiter::What::Update, 400000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.what));
@@ -617,6 +646,8 @@ TEST_F(SdlBackendTest, IdleTimeIsTheFirstDeadline) {
     Destroy(o);
     backend->Step(16667);
   }
+  backend->Step(16667);  // the frame after the last behaviour that asked has gone
+  EXPECT_EQ(Engine::IdleMicros(kLongest), kLongest) << "an update asked for holds one frame";
   SDL_Event e{};
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button.button = SDL_BUTTON_LEFT;
@@ -649,7 +680,9 @@ TEST_F(SdlBackendTest, AnIdleWindowSleepsUntilARoutineIsDue) {
   stbi_image_free(data);
 }
 
-TEST_F(SdlBackendTest, MusicLoopsOnItsOwnChannelAndSoundsPlayBeside) {
+// The music plays from its clip through the mixer's music hook (no copy in the device's
+// format); sounds take the channels.
+TEST_F(SdlBackendTest, MusicLoopsFromItsClipAndSoundsPlayBeside) {
   std::vector<std::int16_t> samples(4410);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 7);
   const AudioClip tune("tune", samples);
@@ -661,14 +694,20 @@ TEST_F(SdlBackendTest, MusicLoopsOnItsOwnChannelAndSoundsPlayBeside) {
   backend->Step(16667);
   backend->WaitForAudio();
   ASSERT_TRUE(backend->audioOpen());
-  EXPECT_EQ(Mix_Playing(0), 1);
-  EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(backend->musicPlaying(), &tune);
+  EXPECT_NE(Mix_GetMusicHookData(), nullptr) << "played from the clip, not a converted chunk";
+  EXPECT_EQ(Mix_Playing(-1), 0) << "no channel holds the music";
+  EXPECT_NEAR(backend->musicVolume(), 0.5f, 0.01f);
   backend->PlaySound(click, 1.0f);
-  EXPECT_EQ(Mix_Playing(-1), 2);
+  EXPECT_EQ(Mix_Playing(-1), 1);
   backend->PlayMusic(&tune, 1.0f);  // the same tune: keeps playing, louder
-  EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+  EXPECT_EQ(backend->musicPlaying(), &tune);
+  EXPECT_FLOAT_EQ(backend->musicVolume(), 1.0f);
+  backend->PlayMusic(&click, 1.0f);  // another tune takes its place
+  EXPECT_EQ(backend->musicPlaying(), &click);
   backend->PlayMusic(nullptr, 0.0f);
-  EXPECT_EQ(Mix_Playing(0), 0);
+  EXPECT_EQ(backend->musicPlaying(), nullptr);
+  EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
 
   const AudioClip silent("silent", std::vector<std::int16_t>{});
   backend->PlaySound(silent, 1.0f);  // nothing to play, and no harm

@@ -5,6 +5,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Downloads.h"
+#include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
@@ -162,6 +163,24 @@ TEST_F(DownloadsTest, AStallingServerTimesOutWhileFramesGoOnAtFullRate) {
   EXPECT_NE(out->error.find("timed out"), std::string::npos) << out->error;
   EXPECT_GT(frames, 100);
   EXPECT_LT(longest, 0.1);
+}
+
+// Downloads move on in frames: while one is in flight an idle window sleeps only a few
+// milliseconds, and the long sleeps come back when it has ended.
+TEST_F(DownloadsTest, AnIdleWindowKeepsADownloadInFlightMoving) {
+  constexpr std::int64_t kLongest = 1000000;
+  server.Serve("/stall", {200, "", "", true});
+  DownloadLimits limits;
+  limits.totalTimeoutMs = 300;
+  bool ended = false;
+  Downloads::Start(server.Address("/stall"), limits, [&ended](DownloadResult) { ended = true; });
+  Step();
+  EXPECT_LE(engine::Engine::IdleMicros(kLongest), 5000);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ended && std::chrono::steady_clock::now() < until) Step();
+  ASSERT_TRUE(ended);
+  Step();
+  EXPECT_EQ(engine::Engine::IdleMicros(kLongest), kLongest);
 }
 
 TEST_F(DownloadsTest, ARoutineGoesOnInTheFrameThatSawTheDownloadEnd) {

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "common/ads/GameAdConfig.h"
 #include "common/ads/StandInAdNetworkA.h"
 #include "common/ads/StandInAdNetworkB.h"
 #include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/HitArea.h"
+#include "engine/ImageWidget.h"
 #include "engine/Input.h"
 #include "engine/Sprite.h"
 #include "engine/Time.h"
@@ -34,55 +38,62 @@ constexpr Color kCloseInk{0.10f, 0.11f, 0.16f, 1.0f};
 constexpr Color kStrip{0.98f, 0.85f, 0.30f, 1.0f};
 constexpr Color kStripInk{0.16f, 0.11f, 0.02f, 1.0f};
 
-// One white unit square and one white disc, made once for the process.
-const engine::Sprite* Square() {
-  static const engine::Sprite* sprite = [] {
-    engine::Texture* t = engine::Assets::CreateTexture("ads.square", 4, 4);
-    std::fill(t->pixels.begin(), t->pixels.end(), 0xFFFFFFFFu);
-    ++t->revision;
-    return engine::Assets::CreateSprite("ads.square", t, 4.0f);
-  }();
-  return sprite;
+// The art is drawn by code at the size it covers on screen (so a window draws it with plain
+// copies, and it stays sharp at any size); the plain rectangles are filled boxes, no art at
+// all.
+
+// Coverage of a pixel whose centre is `d` pixels outside a shape's edge: a one-pixel ramp.
+float Coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+
+// White with the shape's coverage as alpha, one pixel at a time.
+template <class Outside>
+void Fill(std::uint32_t* out, int w, int h, Outside outside) {
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const float a = Coverage(outside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+      const auto alpha = static_cast<std::uint32_t>(std::lround(a * 255.0f));
+      out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+          (alpha << 24) | 0x00FFFFFFu;
+    }
+  }
 }
 
+// A white disc filling its square, made once for the process.
 const engine::Sprite* Disc() {
   static const engine::Sprite* sprite = [] {
     constexpr int n = 64;
-    engine::Texture* t = engine::Assets::CreateTexture("ads.disc", n, n);
-    for (int y = 0; y < n; ++y) {
-      for (int x = 0; x < n; ++x) {
-        const float dx = static_cast<float>(x) + 0.5f - n * 0.5f;
-        const float dy = static_cast<float>(y) + 0.5f - n * 0.5f;
-        const float edge = n * 0.5f - std::sqrt(dx * dx + dy * dy);
-        const float a = std::clamp(edge, 0.0f, 1.0f);
-        const auto alpha = static_cast<std::uint32_t>(std::lround(a * 255.0f));
-        t->pixels[static_cast<std::size_t>(y * n + x)] = (alpha << 24) | 0x00FFFFFFu;
-      }
-    }
+    engine::Texture* t =
+        engine::Assets::CreateDrawnTexture("ads.disc", n, n, [](std::uint32_t* out, int w, int h) {
+          const float r = static_cast<float>(std::min(w, h)) * 0.5f;
+          Fill(out, w, h, [w, h, r](float x, float y) {
+            return std::hypot(x - static_cast<float>(w) * 0.5f, y - static_cast<float>(h) * 0.5f) -
+                   r;
+          });
+        });
     ++t->revision;
     return engine::Assets::CreateSprite("ads.disc", t, static_cast<float>(n));
   }();
   return sprite;
 }
 
-// A white rectangle with rounded corners, for the card behind the texts.
+// A white rectangle with round corners, for the card behind the texts: one world unit wide,
+// its corners round on screen however it is stretched.
 const engine::Sprite* RoundedBox() {
   static const engine::Sprite* sprite = [] {
-    constexpr int w = 96, h = 68, r = 10;
-    engine::Texture* t = engine::Assets::CreateTexture("ads.box", w, h);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const float cx = std::clamp(static_cast<float>(x) + 0.5f, float{r}, float{w - r});
-        const float cy = std::clamp(static_cast<float>(y) + 0.5f, float{r}, float{h - r});
-        const float dx = static_cast<float>(x) + 0.5f - cx;
-        const float dy = static_cast<float>(y) + 0.5f - cy;
-        const float a = std::clamp(float{r} - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-        const auto alpha = static_cast<std::uint32_t>(std::lround(a * 255.0f));
-        t->pixels[static_cast<std::size_t>(y * w + x)] = (alpha << 24) | 0x00FFFFFFu;
-      }
-    }
+    constexpr int width = 96, height = 68;
+    constexpr float radius = 10.0f;
+    engine::Texture* t = engine::Assets::CreateDrawnTexture(
+        "ads.box", width, height, [](std::uint32_t* out, int w, int h) {
+          const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+          const float r = radius * std::min(fw / width, fh / height);
+          Fill(out, w, h, [fw, fh, r](float x, float y) {
+            const float dx = x - std::clamp(x, r, fw - r);
+            const float dy = y - std::clamp(y, r, fh - r);
+            return std::sqrt(dx * dx + dy * dy) - r;
+          });
+        });
     ++t->revision;
-    return engine::Assets::CreateSprite("ads.box", t, 96.0f);  // one world unit wide
+    return engine::Assets::CreateSprite("ads.box", t, static_cast<float>(width));
   }();
   return sprite;
 }
@@ -100,6 +111,15 @@ GameObject* Panel(GameObject* parent, const char* name, const engine::Sprite* sp
   s->sprite = sprite;
   s->color = color;
   s->sortingOrder = order;
+  return o;
+}
+
+// A plain rectangle, one world unit square before its object's scale.
+GameObject* Box(GameObject* parent, const char* name, Color color, int order) {
+  GameObject* o = Part(parent, name);
+  auto* box = o->AddComponent<engine::ImageWidget>();
+  box->color = color;
+  box->sortingOrder = order;
   return o;
 }
 
@@ -135,7 +155,7 @@ void SimulatedAdView::Awake() {
   GameObject* root = gameObject();
   GameObject* overlay = Part(root, OVERLAY_NAME);
   _overlay = overlay;
-  GameObject* shade = Panel(overlay, "Shade", Square(), kShade, kOrder);
+  GameObject* shade = Box(overlay, "Shade", kShade, kOrder);
   shade->AddComponent<engine::HitArea>()->layer = kLayer;  // keeps presses off the game
   _shade = shade;
   _card = Panel(overlay, "Card", RoundedBox(), kCard, kOrder + 1);
@@ -165,7 +185,7 @@ void SimulatedAdView::Awake() {
 
   GameObject* banner = Part(root, BANNER_NAME);
   _banner = banner;
-  GameObject* strip = Panel(banner, "Strip", Square(), kStrip, kOrder - 10);
+  GameObject* strip = Box(banner, "Strip", kStrip, kOrder - 10);
   strip->AddComponent<engine::HitArea>()->layer = kLayer;  // a tap on the banner is the ad's
   _bannerStrip = strip;
   Text(banner, "Text", 0.26f, kStripInk, true, kOrder - 9)->SetText("Test banner");
@@ -367,4 +387,18 @@ void SimulatedAdView::Update() {
   SyncWithNetworks();
   if (_showing) UpdateCountdown();
   Layout();
+  // The next timer, and the countdown's next second, come on time on a still screen too.
+  std::int64_t next = std::numeric_limits<std::int64_t>::max();
+  for (const Timer& t : _timers) next = std::min(next, t.due);
+  if (_showing && !_countdownDone) {
+    const auto total =
+        static_cast<std::int64_t>(std::llround(std::max(0.0f, _settings.countdown) * 1e6));
+    const std::int64_t left = total - (engine::Time::RealMicros() - _shownAt);
+    const std::int64_t toNextSecond = left % 1000000 == 0 ? 1000000 : left % 1000000;
+    next = std::min(next, engine::Time::RealMicros() + std::max<std::int64_t>(0, toNextSecond));
+  }
+  if (next != std::numeric_limits<std::int64_t>::max()) {
+    engine::Engine::UpdateWithin(
+        static_cast<float>(static_cast<double>(next - engine::Time::RealMicros()) * 1e-6));
+  }
 }

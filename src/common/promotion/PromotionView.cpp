@@ -3,6 +3,7 @@
 #include "common/Analytics.h"
 #include "common/promotion/GetAppPromotion.h"
 #include "engine/Downloads.h"
+#include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/OpenAddress.h"
@@ -65,6 +66,7 @@ void PromotionView::OnEnable() {
 void PromotionView::Update() {
   if (timeOutApp > 0.0f) {
     timeOutApp -= engine::Time::deltaTime();
+    engine::Engine::UpdateWithin(timeOutApp);
     return;
   }
   auto& list = GetAppPromotion::Instance()->listAppData;

@@ -1,6 +1,9 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,9 @@ namespace engine {
 namespace {
 Backend* gBackend = nullptr;
 bool gInFrame = false;
+constexpr std::int64_t kNoUpdateAsked = std::numeric_limits<std::int64_t>::max();
+std::int64_t gUpdateBy = kNoUpdateAsked;            // real microseconds; asked in the last frame
+constexpr std::int64_t kDownloadPollMicros = 5000;  // how often a download in flight moves on
 std::vector<std::function<void()>> gPosted;
 std::vector<std::function<void()>> gRunning;
 std::vector<std::function<void()>>& ResetHooks() {
@@ -44,6 +50,7 @@ void Engine::Post(std::function<void()> task) { gPosted.push_back(std::move(task
 void Engine::RunFrame(std::int64_t realDeltaMicros) {
   gInFrame = true;
   Time::Advance(realDeltaMicros);
+  gUpdateBy = kNoUpdateAsked;
   Downloads::Poll();  // finished downloads resume their routines in this frame
   if (!gPosted.empty()) {
     gRunning.swap(gPosted);
@@ -66,7 +73,16 @@ void Engine::RunFrame(std::int64_t realDeltaMicros) {
 
 std::int64_t Engine::IdleMicros(std::int64_t longest) {
   if (!gPosted.empty() || Input::pointerHeld()) return 0;
-  return std::clamp<std::int64_t>(Scheduler::NextWakeMicros(), 0, longest);
+  if (Downloads::InFlight() > 0) longest = std::min(longest, kDownloadPollMicros);
+  std::int64_t next = Scheduler::NextWakeMicros();
+  if (gUpdateBy != kNoUpdateAsked) next = std::min(next, gUpdateBy - Time::RealMicros());
+  return std::clamp<std::int64_t>(next, 0, longest);
+}
+
+void Engine::UpdateWithin(float seconds) {
+  if (!(seconds < 1e6f)) return;  // no sooner than a long while (or not a number): nothing asked
+  const auto micros = static_cast<std::int64_t>(std::llround(std::max(0.0f, seconds) * 1e6f));
+  gUpdateBy = std::min(gUpdateBy, Time::RealMicros() + micros);
 }
 
 void Engine::SendApplicationPause(bool paused) {
@@ -92,6 +108,7 @@ void Engine::Reset() {
   OpenAddress::Reset();
   gPosted.clear();
   gInFrame = false;
+  gUpdateBy = kNoUpdateAsked;
   for (auto& hook : ResetHooks()) hook();
 }
 

@@ -1,9 +1,11 @@
 #include "common/ads/AdsFixture.h"
 #include "common/ads/SimulatedAdView.h"
 #include "engine/Button.h"
+#include "engine/Engine.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/HitArea.h"
 #include "engine/Input.h"
+#include "support/DrawnSizes.h"
 
 namespace {
 class SimulatedAdsTest : public AdsFixture {
@@ -46,6 +48,8 @@ TEST_F(SimulatedAdsTest, LoadsArriveAfterTheLatency) {
   StartAds();
   RunSeconds(0.45f);
   EXPECT_TRUE(a()->InitPending());
+  // A still screen wakes for the answer, not at its slow tick.
+  EXPECT_LE(engine::Engine::IdleMicros(1000000), 50000);
   RunSeconds(0.1f);
   EXPECT_FALSE(a()->InitPending());
   RunSeconds(1.0f);
@@ -78,6 +82,8 @@ TEST_F(SimulatedAdsTest, TheTestInterstitialCoversTheGameUntilItsCloseButton) {
        {engine::Vector2{540, 960}, engine::Vector2{100, 1700}, engine::Vector2{150, 100}}) {
     EXPECT_EQ(HitAt(p), "Shade") << p.x << "," << p.y;
   }
+  EXPECT_EQ(OversizedCopies(backend->ScreenWidth(), backend->ScreenHeight()),
+            std::vector<std::string>{});
   EXPECT_EQ(completed, 0);
 
   Tap(close);
@@ -89,6 +95,8 @@ TEST_F(SimulatedAdsTest, TheTestInterstitialCoversTheGameUntilItsCloseButton) {
   EXPECT_TRUE(View()->BannerShown());
   EXPECT_EQ(HitAt({540, 1900}), "Strip") << "the banner takes presses on it";
   EXPECT_NE(HitAt({540, 960}), "Strip");
+  EXPECT_EQ(OversizedCopies(backend->ScreenWidth(), backend->ScreenHeight()),
+            std::vector<std::string>{});
 }
 
 TEST_F(SimulatedAdsTest, ARewardedTestVideoPaysOnlyAfterItsCountdown) {
@@ -101,6 +109,8 @@ TEST_F(SimulatedAdsTest, ARewardedTestVideoPaysOnlyAfterItsCountdown) {
   };
   watch();
   EXPECT_EQ(View()->Showing(), "a rewarded");
+  // The countdown's next second comes on time on a still screen.
+  EXPECT_LE(engine::Engine::IdleMicros(2000000), 1000000);
   RunSeconds(2.0f);
   Tap(Named(SimulatedAdView::CLOSE_NAME));
   Step(2);

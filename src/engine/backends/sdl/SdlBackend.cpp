@@ -24,10 +24,11 @@ namespace {
 constexpr std::int64_t kMaxFrameMicros = 100000;  // a long stall counts as one tenth of a second
 constexpr std::int64_t kFrameMicros = 16667;      // the pace when vsync does not hold us
 constexpr int kHiddenWaitMillis = 100;            // frames while minimised: ten a second
-// The longest sleep of an idle window, and of one that has shown the same picture for a while
-// (behaviours that count time in their updates run at least that often).
+// The longest sleep of an idle window, and of one that has shown the same picture for a while.
+// Behaviours that count time in their updates ask for their update in time
+// (Engine::UpdateWithin); these bound the sleep for any that do not.
 constexpr std::int64_t kIdleWaitMicros = 100000;
-constexpr std::int64_t kLongIdleWaitMicros = 250000;
+constexpr std::int64_t kLongIdleWaitMicros = 1000000;
 constexpr std::int64_t kLongIdleAfterMicros = 2000000;
 
 std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
@@ -182,6 +183,15 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::ok() const { return _impl->renderer != nullptr; }
 bool SdlBackend::audioOpen() const { return _impl->audioUp; }
+const AudioClip* SdlBackend::musicPlaying() const {
+  if (_impl->musicHooked) return _impl->music;
+  return Mix_Playing(Impl::kMusicChannel) != 0 ? _impl->music : nullptr;
+}
+float SdlBackend::musicVolume() const {
+  const int volume = _impl->musicHooked ? _impl->musicVolume.load(std::memory_order_relaxed)
+                                        : Mix_Volume(Impl::kMusicChannel, -1);
+  return static_cast<float>(volume) / static_cast<float>(MIX_MAX_VOLUME);
+}
 void SdlBackend::WaitForAudio() { _impl->FinishAudio(true); }
 bool SdlBackend::softwareRenderer() const { return _impl->software; }
 std::int64_t SdlBackend::firstPresentMicros() const { return _impl->firstPresent; }
@@ -190,6 +200,7 @@ bool SdlBackend::quitRequested() const { return _impl->quit; }
 int SdlBackend::ScreenWidth() const { return _impl->drawableWidth; }
 void SdlBackend::ReleaseTexture(const Texture& texture) { _impl->ReleaseTexture(texture); }
 int SdlBackend::textureCount() const { return static_cast<int>(_impl->textures.size()); }
+int SdlBackend::fontsOpened() const { return _impl->fontsOpened; }
 int SdlBackend::ScreenHeight() const { return _impl->drawableHeight; }
 
 void SdlBackend::RequestQuit() {
@@ -326,8 +337,12 @@ void SdlBackend::Impl::Present() {
 }
 
 bool SdlBackend::Impl::Frame(SdlBackend& owner, std::int64_t realDeltaMicros, std::int64_t slept) {
+  // One read of the X connection a frame: each SDL_PollEvent would read it again.
+  SDL_PumpEvents();
   SDL_Event e;
-  while (!quit && SDL_PollEvent(&e) != 0) HandleEvent(e, owner);
+  while (!quit && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    HandleEvent(e, owner);
+  }
   if (quit) return false;
   RefreshDrawableSize();
   // An idle window sleeps longer than the stall limit: behaviours that count time in their

@@ -15,6 +15,7 @@
 
 #include "engine/DrawList.h"
 #include "engine/Math.h"
+#include "engine/MusicLoop.h"
 #include "engine/RedrawCheck.h"
 #include "engine/SdlBackend.h"
 #include "engine/Sprite.h"
@@ -140,6 +141,7 @@ struct SdlBackend::Impl {
   };
   bool ttfUp = false;
   std::vector<FontFace> fonts;
+  int fontsOpened = 0;
   std::unordered_map<int, CachedText> texts;  // by label identity
   std::uint64_t frameNumber = 0;
   // A copy was drawn scaled in this frame because its size is new: the next frame is drawn too,
@@ -182,6 +184,11 @@ struct SdlBackend::Impl {
   int deviceChannels = 0;
   std::unordered_map<const AudioClip*, Chunk> chunks;
   const AudioClip* music = nullptr;
+  // The music played from the clip itself through the mixer's music hook (on the mixer's
+  // thread): set only while the hook is off; the volume is the mixer's, 0 to 128.
+  MusicLoop musicLoop;
+  std::atomic<int> musicVolume{0};
+  bool musicHooked = false;
 
   void StartAudio();  // starts opening the device, once
   void FinishAudio(bool wait);
@@ -191,6 +198,7 @@ struct SdlBackend::Impl {
   Mix_Chunk* ChunkFor(const AudioClip& clip);
   void PlaySound(const AudioClip& clip, float volume);
   void PlayMusic(const AudioClip* clip, float volume);
+  void StopMusic();
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
-// Sound through SDL_mixer: each clip becomes one chunk in the device's format the first time
-// it plays; one-shots take a free channel, the music loops on a channel of its own.
+// Sound through SDL_mixer: each sound becomes one chunk in the device's format the first time
+// it plays, and takes a free channel. The music is played from its clip as it goes, through
+// the mixer's music hook: twelve seconds of it converted to the device's format would be a
+// copy of 2 MB (6 MB while converting). A device that does not take the clip's own rate and
+// samples gets the converted copy instead, looping on a channel of its own.
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +21,8 @@ int MixVolume(float volume) {
   return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(MIX_MAX_VOLUME) +
                           0.5f);
 }
+
+static_assert(MusicLoop::kMaxVolume == MIX_MAX_VOLUME);
 }  // namespace
 
 void SdlBackend::Impl::StartAudio() {
@@ -68,6 +73,7 @@ void SdlBackend::Impl::CloseAudio() {
   FinishAudio(true);
   wantedMusic = nullptr;
   if (!audioUp) return;
+  StopMusic();
   Mix_HaltChannel(-1);
   for (auto& [clip, c] : chunks) {
     if (c.chunk != nullptr) Mix_FreeChunk(c.chunk);  // frees the chunk, not our buffer
@@ -146,8 +152,30 @@ void SdlBackend::Impl::PlayMusic(const AudioClip* clip, float volume) {
     return;
   }
   if (clip == nullptr) {
-    Mix_HaltChannel(kMusicChannel);
-    music = nullptr;
+    StopMusic();
+    return;
+  }
+  if (deviceFormat == AUDIO_S16SYS && deviceRate == AudioClip::kSampleRate && deviceChannels > 0) {
+    musicVolume.store(MixVolume(volume), std::memory_order_relaxed);
+    const std::vector<std::int16_t>& samples = clip->samples();
+    if (clip == music && musicHooked && musicLoop.samples == samples.data() &&
+        musicLoop.count == samples.size()) {
+      return;  // already looping: only the volume changes
+    }
+    StopMusic();
+    if (samples.empty()) return;
+    musicLoop = {samples.data(), samples.size(), 0};
+    Mix_HookMusic(
+        [](void* self, Uint8* stream, int bytes) {
+          Impl& impl = *static_cast<Impl*>(self);
+          const auto frame = sizeof(std::int16_t) * static_cast<std::size_t>(impl.deviceChannels);
+          impl.musicLoop.Fill(reinterpret_cast<std::int16_t*>(stream),
+                              static_cast<std::size_t>(bytes) / frame, impl.deviceChannels,
+                              impl.musicVolume.load(std::memory_order_relaxed));
+        },
+        this);
+    musicHooked = true;
+    music = clip;
     return;
   }
   Mix_Chunk* chunk = ChunkFor(*clip);
@@ -160,6 +188,16 @@ void SdlBackend::Impl::PlayMusic(const AudioClip* clip, float volume) {
   music = nullptr;
   if (chunk == nullptr) return;
   if (Mix_PlayChannel(kMusicChannel, chunk, -1) >= 0) music = clip;
+}
+
+void SdlBackend::Impl::StopMusic() {
+  if (musicHooked) {
+    Mix_HookMusic(nullptr, nullptr);  // under the mixer's lock: the hook has run for the last time
+    musicHooked = false;
+    musicLoop = {};
+  }
+  Mix_HaltChannel(kMusicChannel);
+  music = nullptr;
 }
 
 }  // namespace engine

@@ -95,7 +95,7 @@ SDL_Texture* SdlBackend::Impl::Fitted(const Sprite& sprite, float w, float h, Co
                                            static_cast<std::uint32_t>(Channel(tint.b)) << 16 |
                                            static_cast<std::uint32_t>(Channel(tint.a)) << 24
                                      : 0xFFFFFFFFu;
-  if (!source.drawAtSize || !whole || width <= 0 || height <= 0 || width > 4096 || height > 4096 ||
+  if (!source.drawAtSize || !whole || !drawList.WorthASizedCopy(width, height) ||
       (width == source.width && height == source.height && key == 0xFFFFFFFFu) ||
       (key >> 24) == 0) {
     return Upload(source);

@@ -34,8 +34,14 @@ std::string SdlBackend::Impl::FontFile(bool bold) const {
 }
 
 TTF_Font* SdlBackend::Impl::Font(bool bold, int pointSize) {
-  for (const FontFace& f : fonts) {
-    if (f.bold == bold && f.pointSize == pointSize) return f.font;
+  // The faces in the order of their last use: when one must go, the one unused the longest
+  // goes (a label whose text changes every second keeps its face, however many sizes the
+  // other labels were drawn in).
+  for (auto it = fonts.begin(); it != fonts.end(); ++it) {
+    if (it->bold == bold && it->pointSize == pointSize) {
+      std::rotate(it, it + 1, fonts.end());
+      return fonts.back().font;
+    }
   }
   if (!ttfUp || fontMissing[bold ? 1 : 0]) return nullptr;
   std::string file = FontFile(bold);
@@ -68,6 +74,7 @@ TTF_Font* SdlBackend::Impl::Font(bool bold, int pointSize) {
     fonts.erase(fonts.begin());
   }
   fonts.push_back({bold, pointSize, font});
+  ++fontsOpened;
   return font;
 }
 

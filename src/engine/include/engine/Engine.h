@@ -19,7 +19,8 @@ class Backend {
   virtual void Render() {}
   // Plays a clip once at a volume from 0 to 1.
   virtual void PlaySound(const AudioClip& /*clip*/, float /*volume*/) {}
-  // Starts, stops or changes the one looping music clip; null stops it.
+  // Starts, stops or changes the one looping music clip; null stops it. A window plays the
+  // clip's own samples as it goes: the clip outlives its playing.
   virtual void PlayMusic(const AudioClip* /*clip*/, float /*volume*/) {}
   // A texture made at run time is going away: drop any copy made of it.
   virtual void ReleaseTexture(const Texture& /*texture*/) {}
@@ -36,9 +37,14 @@ class Engine {
   static void RunFrame(std::int64_t realDeltaMicros);
   static bool InFrame();
   // How long, in real microseconds and at most `longest`, nothing is due: no posted task, no
-  // pointer event or held pointer, no routine that may go on sooner. A window whose last
-  // frame drew nothing may sleep that long (or until an event comes).
+  // pointer event or held pointer, no routine that may go on sooner, no update asked for
+  // sooner, and no download in flight (downloads move on in frames: then a few milliseconds).
+  // A window whose last frame drew nothing may sleep that long (or until an event comes).
   static std::int64_t IdleMicros(std::int64_t longest);
+  // Asked for by a behaviour that counts time in its updates (a countdown, a delay before
+  // something shows or goes): another update within `seconds` of real time, even on a still
+  // screen. Holds for the frame it was asked in: a behaviour still counting asks again.
+  static void UpdateWithin(float seconds);
 
   // Runs a callable on the main thread at the start of the next frame (SDK and download
   // completions arrive this way).

@@ -86,10 +86,15 @@ class SdlBackend final : public Backend {
   void ReleaseTexture(const Texture& texture) override;
   // Textures the renderer holds copies of now.
   int textureCount() const;
+  // Font faces opened so far (one per weight and size in use; reopened after being let go).
+  int fontsOpened() const;
 
   // True when sound could be opened (false with audio off, before the first frame was
   // presented and the device answered, or after a logged failure).
   bool audioOpen() const;
+  // The music looping now (null: none) and its volume, 0 to 1.
+  const AudioClip* musicPlaying() const;
+  float musicVolume() const;
   // Waits until the sound device has answered (opened or failed), when it is being opened.
   void WaitForAudio();
   // True when the software renderer draws.
