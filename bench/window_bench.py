@@ -5,8 +5,9 @@
             the return of the first SDL_RenderPresent, as the preloaded counter sees it; and as
             the program measures it itself with --print-timings, where the build has it), the
             CPU of the first 3 seconds, peak resident memory
-    idle    CPU share of a core and wake-ups a second on the main menu, still for 3 s (a test ad
-            shown at start is closed first, as the drag does), for IDLE_SECONDS s
+    idle    CPU share of a core and wake-ups a second on the still main menu, from 13 s after
+            launch (past the start's one-time events; a test ad shown at start is closed
+            first, as the drag does), for IDLE_SECONDS s
     drag    a real X pointer drags the first piece back and forth over the board for about 3 s:
             CPU of the whole process (every thread) per presented frame and heap allocations
             per presented frame (every malloc of every library), from the preloaded counter
@@ -32,6 +33,7 @@ import tempfile
 import time
 
 WIDTH, HEIGHT = 540, 960
+STEADY_AFTER_S = 13.0  # idle is measured from this many seconds after launch
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -135,7 +137,9 @@ def start_and_idle(s, command, sound, idle_seconds):
         window = subprocess.run(["xdotool", "search", "--sync", "--name", "brixa"], env=env,
                                 check=True, capture_output=True, text=True).stdout.split()[0]
         press(window, env, test_ad["close"])
-    time.sleep(3.0)  # steady: the last change is more than two seconds old
+    # Steady: past the start's one-time events (the cross-promotion's first showing comes
+    # 10 s after the game scene opens), and the last change more than two seconds old.
+    time.sleep(max(3.0, STEADY_AFTER_S - (time.time_ns() - launch) / 1e9))
     c0, w0, t0 = cpu_ns(proc.pid), switches(proc.pid), time.monotonic()
     time.sleep(idle_seconds)
     c1, w1, t1 = cpu_ns(proc.pid), switches(proc.pid), time.monotonic()

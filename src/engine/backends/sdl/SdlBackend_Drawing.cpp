@@ -263,10 +263,12 @@ void SdlBackend::Impl::DrawImage(const DrawItem& item) {
   const Color color = iw.color;
   if (iw.sprite == nullptr || iw.sprite->texture == nullptr) {
     if (degrees == 0.0f) {
-      // A plain box is a filled rectangle: no texture to stretch.
+      // A plain box is a filled rectangle: no texture to stretch. An opaque one is filled
+      // without blending, which the software renderer does several times faster.
       if (color.a <= 0.0f) return;
-      SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b),
-                             Channel(color.a));
+      const Uint8 alpha = Channel(color.a);
+      SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b), alpha);
       const SDL_FRect box{at.x - w * 0.5f, at.y - h * 0.5f, w * fill, h};
       SDL_RenderFillRectF(renderer, &box);
       return;
