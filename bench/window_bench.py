@@ -179,8 +179,10 @@ def drag(s, command, sound):
     if test_ad.get("showing"):
         press(window, env, test_ad["close"])
         state = next_state(proc, 10)
-    press(window, env, state["layout"]["buttons"]["ButtonPlay"])
-    state = next_state(proc, 10)
+    play = state["layout"].get("buttons", {}).get("ButtonPlay")
+    if play is not None:  # builds without the main menu open on the board
+        press(window, env, play)
+        state = next_state(proc, 10)
     layout = state["layout"]
     sx, sy = layout["pieces"][0]["at"]
     x0, y0 = layout["cell00"]

@@ -92,3 +92,25 @@ TEST_F(DrawListTest, WithoutACameraNothingShowsOnBlack) {
   EXPECT_TRUE(list.items().empty());
   EXPECT_EQ(list.background(), (Color{0.0f, 0.0f, 0.0f, 1.0f}));
 }
+
+// A copy drawn at a sprite's on-screen size is made up to twice the screen each way (and 4096
+// pixels a side); a larger sprite is mostly off screen and is drawn scaled instead.
+TEST_F(DrawListTest, ASizedCopyIsWorthItUpToTwiceTheScreen) {
+  MakeCamera();
+  DrawList list;
+  ASSERT_TRUE(list.Collect(540, 960));
+  struct Case {
+    int width, height;
+    bool worth;
+  };
+  const Case cases[] = {
+      {80, 40, true},      {1080, 1920, true}, {1081, 100, false}, {100, 1921, false},
+      {7680, 7680, false}, {0, 10, false},     {10, -1, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(list.WorthASizedCopy(c.width, c.height), c.worth) << c.width << "x" << c.height;
+  }
+  ASSERT_TRUE(list.Collect(3000, 3000));
+  EXPECT_FALSE(list.WorthASizedCopy(4097, 100)) << "never more than 4096 a side";
+  EXPECT_TRUE(list.WorthASizedCopy(4096, 100));
+}
