@@ -11,6 +11,7 @@
 #include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
+#include "brixa/pieces/BP_KeyboardController.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
@@ -60,10 +61,16 @@ void BM_KeyMoveFrameFullScene(benchmark::State& state) {
   engine::HeadlessBackend& backend = session.backend;
   RegisterScenes();
   engine::SceneManager::LoadScene(GAME_SCENE);
-  backend.RunSeconds(1.0f);
+  backend.Step();
+  engine::FindObjectOfType<BP_SceneController>()->Play();  // the main menu's Play
+  backend.RunSeconds(1.0f);  // the first hand slides in and is checked
 
   engine::Input::PushKeyDown(engine::Key::Digit1);
   backend.Step();
+  if (engine::FindObjectOfType<BP_KeyboardController>()->heldSlot() < 0) {
+    state.SkipWithError("the first key picked up no piece");
+    return;
+  }
   for (int i = 0; i < 30; ++i) {
     engine::Input::PushKeyDown(i % 2 == 0 ? engine::Key::Right : engine::Key::Left);
     backend.Step();
@@ -80,6 +87,29 @@ void BM_KeyMoveFrameFullScene(benchmark::State& state) {
   backend.Step();
 }
 BENCHMARK(BM_KeyMoveFrameFullScene);
+
+// A frame of the main menu while the keys move the focus ring from button to button: the ring
+// gathers the buttons it can reach (a hit test each) and picks the nearest one that way.
+void BM_MenuKeyFrame(benchmark::State& state) {
+  BenchSession session(3);
+  engine::HeadlessBackend& backend = session.backend;
+  RegisterScenes();
+  engine::SceneManager::LoadScene(GAME_SCENE);
+  backend.RunSeconds(1.0f);
+  for (int i = 0; i < 30; ++i) {  // the first key shows the ring; the others move it
+    engine::Input::PushKeyDown(i % 2 == 0 ? engine::Key::Down : engine::Key::Up);
+    backend.Step();
+  }
+  int frame = 0;
+  const long long before = CountingAllocator::Count();
+  for (auto _ : state) {
+    engine::Input::PushKeyDown(++frame % 2 == 0 ? engine::Key::Down : engine::Key::Up);
+    backend.Step();
+  }
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(CountingAllocator::Count() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MenuKeyFrame);
 
 }  // namespace
 

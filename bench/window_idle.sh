@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game window's start-up and steady idle under a virtual X server, reported apart, with a
 # sound device and without one: exec to the first presented frame, CPU of the first 3 seconds,
-# CPU share and wake-ups a second from 3 s to 3 + IDLE_SECONDS s (10 by default), peak
-# resident memory; medians of RUNS runs (3). Usage: bench/window_idle.sh [BRIXA [ARGS...]]
+# CPU share and wake-ups a second on the still main menu from 13 s after launch for
+# IDLE_SECONDS s (10 by default), peak resident memory; medians of RUNS runs (3). Usage: bench/window_idle.sh [BRIXA [ARGS...]]
 # (default: the release build). bench/window_bench.py measures, and also drags.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

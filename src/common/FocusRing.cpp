@@ -156,19 +156,26 @@ void FocusRing::Awake() {
 }
 
 void FocusRing::Collect(const engine::GameObject* scope, std::vector<engine::Button*>& out) {
-  out.clear();
+  out.clear();  // keeps its capacity: a key press makes no allocation
   if (scope == nullptr) return;
-  for (engine::Button* b : engine::FindObjectsOfType<engine::Button>()) {
-    if (Under(b->gameObject(), scope) && Pressable(*b)) out.push_back(b);
-  }
-  std::stable_sort(out.begin(), out.end(), [](const engine::Button* a, const engine::Button* b) {
+  engine::ForEachLive<engine::Button>([scope, &out](engine::Button* b) {
+    if (!b->gameObject()->IsDestroying() && Under(b->gameObject(), scope) && Pressable(*b)) {
+      out.push_back(b);
+    }
+  });
+  // Rows from the top, then left to right; equals keep their creation order. An insertion
+  // sort: a panel has a handful of buttons, and it needs no scratch memory.
+  const auto before = [](const engine::Button* a, const engine::Button* b) {
     const engine::Vector2 ca = Centre(*a);
     const engine::Vector2 cb = Centre(*b);
     const long rowA = std::lround(-ca.y / kRowHeight);
     const long rowB = std::lround(-cb.y / kRowHeight);
     if (rowA != rowB) return rowA < rowB;
     return ca.x < cb.x;
-  });
+  };
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    for (std::size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+  }
 }
 
 void FocusRing::SetScope(engine::GameObject* scope, engine::Button* preferred) {
