@@ -43,6 +43,14 @@ TEST(Log, InfoLinesOnlyWhenVerboseErrorsAlways) {
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed.find("an info line") != std::string::npos, verbose);
     EXPECT_NE(printed.find("[error] an error line"), std::string::npos);
+    EXPECT_EQ(engine::Log::InfoWanted(), verbose);
+    {
+      engine::Log::Capture capture;
+      EXPECT_TRUE(engine::Log::InfoWanted()) << "a capture records info lines";
+    }
   }
+  engine::Log::SetQuiet(true);
+  EXPECT_FALSE(engine::Log::InfoWanted()) << "quiet prints nothing";
+  engine::Log::SetQuiet(false);
   engine::Log::SetVerbose(true);
 }

@@ -63,7 +63,7 @@ std::vector<std::string>& BP_BlockSpawnController::GetBlockSpawnData(int current
   } else {
     config = *rates;
   }
-  engine::Log::Info(engine::Excerpt(config));
+  if (engine::Log::InfoWanted()) engine::Log::Info(engine::Excerpt(config));
 
   configSplit.clear();
   std::size_t start = 0;

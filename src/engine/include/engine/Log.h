@@ -70,6 +70,9 @@ class Log {
   // Whether info lines are printed (errors always are, unless quiet); on by default. The
   // program turns it off unless asked for --verbose, so that its own messages are errors only.
   static void SetVerbose(bool verbose);
+  // Whether an info line would be printed or recorded now: a line built only to be logged
+  // (in a path that runs every deal, say) is built only then.
+  static bool InfoWanted();
 
  private:
   static void Write(Level level, std::string_view text, bool diagnostic = false);
