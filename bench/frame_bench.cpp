@@ -19,14 +19,40 @@
 
 namespace {
 
-void BM_DragFrameFullScene(benchmark::State& state) {
-  BenchSession session(3);
-  engine::HeadlessBackend& backend = session.backend;
+// The game scene as the loading scene hands it over, with Play pressed on its main menu or not,
+// one second on: the first hand has slid in and been checked.
+void OpenGameScene(engine::HeadlessBackend& backend, bool play) {
   RegisterScenes();
   engine::SceneManager::LoadScene(GAME_SCENE);
   backend.Step();
-  engine::FindObjectOfType<BP_SceneController>()->Play();  // the main menu's Play
-  backend.RunSeconds(1.0f);  // the first hand slides in and is checked
+  if (play) engine::FindObjectOfType<BP_SceneController>()->Play();
+  backend.RunSeconds(1.0f);
+}
+
+// Runs `frame(i)` (one frame each) 30 times to warm every list and cache to its working size,
+// then once per iteration, and reports the heap allocations per measured frame.
+template <class Frame>
+void MeasureFrames(benchmark::State& state, Frame frame) {
+  int i = 0;
+  for (; i < 30; ++i) frame(i);
+  const long long before = CountingAllocator::Count();
+  for (auto _ : state) frame(++i);
+  state.counters["allocs_per_frame"] = benchmark::Counter(
+      static_cast<double>(CountingAllocator::Count() - before), benchmark::Counter::kAvgIterations);
+}
+
+// Pushes one of two keys by turns and runs the frame.
+auto KeysByTurns(engine::HeadlessBackend& backend, engine::Key even, engine::Key odd) {
+  return [&backend, even, odd](int i) {
+    engine::Input::PushKeyDown(i % 2 == 0 ? even : odd);
+    backend.Step();
+  };
+}
+
+void BM_DragFrameFullScene(benchmark::State& state) {
+  BenchSession session(3);
+  engine::HeadlessBackend& backend = session.backend;
+  OpenGameScene(backend, true);
 
   auto* board = engine::FindObjectOfType<BP_GameController>();
   BP_BlockController* piece = board->spawnedBlocks[0].Get();
@@ -37,18 +63,10 @@ void BM_DragFrameFullScene(benchmark::State& state) {
   const float cs = board->_cellSize;
   const engine::Vector3 a{board->paddingLeft + 3.0f * cs, board->paddingTop - 6.0f * cs, 0.0f};
   const engine::Vector3 b{a.x + cs, a.y - cs, 0.0f};
-  for (int i = 0; i < 30; ++i) {  // warm: every list and cache at its working size
+  MeasureFrames(state, [&](int i) {
     backend.PointerMove(engine::HeadlessBackend::WorldToScreen(i % 2 == 0 ? a : b));
     backend.Step();
-  }
-  int frame = 0;
-  const long long before = CountingAllocator::Count();
-  for (auto _ : state) {
-    backend.PointerMove(engine::HeadlessBackend::WorldToScreen(++frame % 2 == 0 ? a : b));
-    backend.Step();
-  }
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(CountingAllocator::Count() - before), benchmark::Counter::kAvgIterations);
+  });
   backend.PointerUp(engine::HeadlessBackend::WorldToScreen(start));
   backend.Step();
 }
@@ -59,55 +77,27 @@ BENCHMARK(BM_DragFrameFullScene);
 void BM_KeyMoveFrameFullScene(benchmark::State& state) {
   BenchSession session(3);
   engine::HeadlessBackend& backend = session.backend;
-  RegisterScenes();
-  engine::SceneManager::LoadScene(GAME_SCENE);
-  backend.Step();
-  engine::FindObjectOfType<BP_SceneController>()->Play();  // the main menu's Play
-  backend.RunSeconds(1.0f);  // the first hand slides in and is checked
-
+  OpenGameScene(backend, true);
   engine::Input::PushKeyDown(engine::Key::Digit1);
   backend.Step();
   if (engine::FindObjectOfType<BP_KeyboardController>()->heldSlot() < 0) {
     state.SkipWithError("the first key picked up no piece");
     return;
   }
-  for (int i = 0; i < 30; ++i) {
-    engine::Input::PushKeyDown(i % 2 == 0 ? engine::Key::Right : engine::Key::Left);
-    backend.Step();
-  }
-  int frame = 0;
-  const long long before = CountingAllocator::Count();
-  for (auto _ : state) {
-    engine::Input::PushKeyDown(++frame % 2 == 0 ? engine::Key::Right : engine::Key::Left);
-    backend.Step();
-  }
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(CountingAllocator::Count() - before), benchmark::Counter::kAvgIterations);
+  MeasureFrames(state, KeysByTurns(backend, engine::Key::Right, engine::Key::Left));
   engine::Input::PushKeyDown(engine::Key::Escape);
   backend.Step();
 }
 BENCHMARK(BM_KeyMoveFrameFullScene);
 
 // A frame of the main menu while the keys move the focus ring from button to button: the ring
-// gathers the buttons it can reach (a hit test each) and picks the nearest one that way.
+// gathers the buttons it can reach (a hit test each) and picks the nearest one that way. The
+// first key shows the ring; the others move it.
 void BM_MenuKeyFrame(benchmark::State& state) {
   BenchSession session(3);
   engine::HeadlessBackend& backend = session.backend;
-  RegisterScenes();
-  engine::SceneManager::LoadScene(GAME_SCENE);
-  backend.RunSeconds(1.0f);
-  for (int i = 0; i < 30; ++i) {  // the first key shows the ring; the others move it
-    engine::Input::PushKeyDown(i % 2 == 0 ? engine::Key::Down : engine::Key::Up);
-    backend.Step();
-  }
-  int frame = 0;
-  const long long before = CountingAllocator::Count();
-  for (auto _ : state) {
-    engine::Input::PushKeyDown(++frame % 2 == 0 ? engine::Key::Down : engine::Key::Up);
-    backend.Step();
-  }
-  state.counters["allocs_per_frame"] = benchmark::Counter(
-      static_cast<double>(CountingAllocator::Count() - before), benchmark::Counter::kAvgIterations);
+  OpenGameScene(backend, false);
+  MeasureFrames(state, KeysByTurns(backend, engine::Key::Down, engine::Key::Up));
 }
 BENCHMARK(BM_MenuKeyFrame);
 
