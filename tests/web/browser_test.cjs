@@ -261,12 +261,13 @@ async function waitFor(page, predicate, timeout, what) {
 async function checkIdle(page, what) {
   const counts = () => page.evaluate(() => [window.brixa.frames, window.brixa.framesDrawn,
                                             window.brixa.canvasCalls]);
-  // The last animation ends: no frame drawn for half a second.
+  // The last animation ends: no frame drawn for half a second in which the game ran frames
+  // (a page starved by a busy machine runs none, and would only seem to have stopped).
   let before = await counts();
   for (const end = Date.now() + 10000; ;) {
     await new Promise((r) => setTimeout(r, 500));
     const now = await counts();
-    if (now[1] === before[1]) break;
+    if (now[1] === before[1] && now[0] - before[0] >= 10) break;
     if (Date.now() > end) fail(`${what}: the page never stops drawing`);
     before = now;
   }

@@ -152,40 +152,12 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
 }
 
 }  // namespace
+}  // namespace engine
 
-bool Download::done() const { return _state != nullptr && _state->done; }
+// The awaitable, the ways to start a download and the hand-out, shared with the other platform.
+#include "../../src/DownloadsCommon.h"
 
-bool Download::await_ready() const noexcept { return done(); }
-
-void Download::await_suspend(Routine::Handle h) {
-  // The predicate keeps the transfer alive while the routine waits; a routine that is stopped
-  // lets go of it and the transfer is cancelled at the next poll.
-  WaitUntil wait([state = _state] { return state->done; });
-  wait.await_suspend(h);
-}
-
-DownloadResult Download::await_resume() {
-  if (!_state) return {};
-  _state->collected = true;
-  return std::move(_state->result);
-}
-
-Download Downloads::Start(std::string_view address, DownloadLimits limits) {
-  return Download(Begin(address, limits));
-}
-
-void Downloads::Start(std::string_view address, DownloadLimits limits,
-                      std::function<void(DownloadResult)> done) {
-  std::shared_ptr<State> s = Begin(address, limits);
-  if (s->done) {
-    // Refused at once: still answer from the next frame, as every download does.
-    Engine::Post([s, done = std::move(done)] {
-      if (done) done(std::move(s->result));
-    });
-    return;
-  }
-  s->callback = std::move(done);
-}
+namespace engine {
 
 void Downloads::Poll() {
   if (gActive.empty()) return;
@@ -223,22 +195,7 @@ void Downloads::Poll() {
     brixa_js_fetch_take(id, s.result.bytes.data());
     Complete(s);
   }
-  // Hand out what finished; a callback may start new downloads, so work on a copy of the list.
-  auto ended = [](const std::shared_ptr<State>& s) {
-    return s->done || (s->fetch == 0 && !s->local);
-  };
-  std::vector<std::shared_ptr<State>> finished;
-  for (auto& s : gActive) {
-    if (ended(s)) finished.push_back(s);
-  }
-  gActive.erase(std::remove_if(gActive.begin(), gActive.end(), ended), gActive.end());
-  for (auto& s : finished) {
-    if (s->done && s->callback) {
-      auto callback = std::move(s->callback);
-      s->collected = true;
-      callback(std::move(s->result));
-    }
-  }
+  HandOutEnded(gActive, [](const State& s) { return s.done || (s.fetch == 0 && !s.local); });
 }
 
 void Downloads::CancelAll() {
