@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/AutoDestroy.h"
 #include "common/AutoInvisible.h"
 #include "common/AutoVisible.h"
 #include "common/BaseObject.h"
+#include "common/Context.h"
 #include "common/DataManager.h"
 #include "common/MessageManager.h"
 #include "common/SimplePool.h"
+#include "common/promotion/AppPromotionController.h"
+#include "common/promotion/LoadAppController.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -207,4 +213,41 @@ TEST_F(BehavioursTest, MessagesCarryTheStoredHighScore) {
   Engine::Reset();
   DataManager::SetHScore(1250);
   EXPECT_EQ(MessageManager::message()[5], "Your Hi-Score is 1250. Play and break it");
+}
+
+// Every behaviour that counts time in its updates asks for its next update in time, so a still
+// window that sleeps between frames wakes for it: the asked time is what is left of its count.
+TEST_F(BehavioursTest, BehavioursCountingTimeAskForTheirUpdateInTime) {
+  struct Case {
+    const char* label;
+    float left;  // seconds still to count
+    std::function<void(GameObject*)> add;
+  };
+  const Case cases[] = {
+      {"AutoVisible", 3.0f, [](GameObject* o) { o->AddComponent<AutoVisible>()->timeOut = 3.0f; }},
+      {"AutoDestroy", 2.0f, [](GameObject* o) { o->AddComponent<AutoDestroy>()->DelTime = 2.0f; }},
+      {"LoadAppController", 10.0f,
+       [](GameObject* o) {
+         Context::timeStartGame = Time::time();
+         o->AddComponent<LoadAppController>()->timeToShowAppPromotion = 10.0f;
+       }},
+      {"AppPromotionController", 2.5f,
+       [](GameObject* o) { o->AddComponent<AppPromotionController>()->timeOutApp = 2.5f; }},
+  };
+  constexpr std::int64_t kLongest = 60000000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Step();
+    ASSERT_EQ(Engine::IdleMicros(kLongest), kLongest) << "nothing counting yet";
+    GameObject* o = GameObject::Create(c.label);
+    o->SetActive(false);  // set up first, as a scene does, then brought to life
+    c.add(o);
+    o->SetActive(true);
+    Step(2);
+    const std::int64_t idle = Engine::IdleMicros(kLongest);
+    EXPECT_LE(idle, static_cast<std::int64_t>(c.left * 1e6f));
+    EXPECT_GE(idle, static_cast<std::int64_t>((c.left - 0.1f) * 1e6f));
+    Destroy(o);
+    Step(2);
+  }
 }
