@@ -52,26 +52,13 @@ class StateLines:
             fail(f"no state line from the game within {timeout} s (exit {self.proc.poll()})")
 
 
-def drag(window, env, sx, sy, tx, ty):
-    xdo = ["xdotool"]
-    subprocess.run(xdo + ["mousemove", "--window", window, str(round(sx)), str(round(sy)),
-                          "mousedown", "1"], env=env, check=True)
-    steps = 10
-    for i in range(1, steps + 1):
-        t = i / steps
-        subprocess.run(xdo + ["mousemove", "--window", window, str(round(sx + (tx - sx) * t)),
-                              str(round(sy + (ty - sy) * t))], env=env, check=True)
-        time.sleep(0.03)
-    subprocess.run(xdo + ["mouseup", "1"], env=env, check=True)
-
-
 def drag_to_target(window, env, layout):
     cell = layout["cellPixels"]
     piece = layout["pieces"][0]
     sx, sy = piece["at"]
     tx = piece["dragTo00"][0] + TARGET[1] * cell
     ty = piece["dragTo00"][1] + TARGET[0] * cell
-    drag(window, env, sx, sy, tx, ty)
+    w.drag(window, env, sx, sy, tx, ty)
 
 
 def main():

@@ -56,6 +56,19 @@ def start_display():
     return xvfb, env
 
 
+def drag(window, env, sx, sy, tx, ty, steps=10):
+    """Presses the X pointer at (sx, sy), moves it to (tx, ty) in steps, and releases it."""
+    xdo = ["xdotool"]
+    subprocess.run(xdo + ["mousemove", "--window", window, str(round(sx)), str(round(sy)),
+                          "mousedown", "1"], env=env, check=True)
+    for i in range(1, steps + 1):
+        t = i / steps
+        subprocess.run(xdo + ["mousemove", "--window", window, str(round(sx + (tx - sx) * t)),
+                              str(round(sy + (ty - sy) * t))], env=env, check=True)
+        time.sleep(0.03)
+    subprocess.run(xdo + ["mouseup", "1"], env=env, check=True)
+
+
 def start_game(brixa, data, env, *options):
     """The game's window on the display, seeded, printing its state lines."""
     return subprocess.Popen([brixa, "--data-dir", data, "--seed", "11",
@@ -214,16 +227,7 @@ def main():
         sx, sy = piece["at"]
         tx = piece["dragTo00"][0] + TARGET[1] * cell
         ty = piece["dragTo00"][1] + TARGET[0] * cell
-        xdo = ["xdotool"]
-        subprocess.run(xdo + ["mousemove", "--window", window, str(round(sx)), str(round(sy)),
-                              "mousedown", "1"], env=env, check=True)
-        steps = 12
-        for i in range(1, steps + 1):
-            t = i / steps
-            subprocess.run(xdo + ["mousemove", "--window", window, str(round(sx + (tx - sx) * t)),
-                                  str(round(sy + (ty - sy) * t))], env=env, check=True)
-            time.sleep(0.03)
-        subprocess.run(xdo + ["mouseup", "1"], env=env, check=True)
+        drag(window, env, sx, sy, tx, ty, steps=12)
 
         dropped = read_state(game, 10)
         rows = dropped["board"].split(";")

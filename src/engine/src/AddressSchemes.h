@@ -21,4 +21,11 @@ inline bool IsWebAddress(std::string_view a) {
   return StartsWithNoCase(a, "http://") || StartsWithNoCase(a, "https://");
 }
 
+// Why a download of `a` is refused before it starts, or null when it may start.
+inline const char* DownloadRefusal(std::string_view a) {
+  if (!IsWebAddress(a) && !IsFileAddress(a)) return "only http, https and file:///";
+  if (a.find('\0') != std::string_view::npos) return "a NUL byte";
+  return nullptr;
+}
+
 }  // namespace engine::schemes

@@ -113,18 +113,12 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
   auto s = std::make_shared<State>();
   s->address = std::string(address);
   s->limits = limits;
+  if (const char* why = schemes::DownloadRefusal(address)) {
+    s->result.error = "Download of \"" + engine::Excerpt(address) + "\" refused: " + why;
+    s->done = true;
+    return s;
+  }
   const bool web = IsWebAddress(address);
-  if (!web && !IsFileAddress(address)) {
-    s->result.error =
-        "Download of \"" + engine::Excerpt(address) + "\" refused: only http, https and file:///";
-    s->done = true;
-    return s;
-  }
-  if (address.find('\0') != std::string_view::npos) {
-    s->result.error = "Download of \"" + engine::Excerpt(address) + "\" refused: a NUL byte";
-    s->done = true;
-    return s;
-  }
   CURL* e = curl_easy_init();
   if (e == nullptr) {
     s->result.error = "Download of \"" + engine::Excerpt(address) + "\" failed: no transfer";
