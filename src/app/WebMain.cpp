@@ -36,6 +36,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* brixa_web_state() {
   return state.c_str();
 }
 
+// The build this wasm is of (the page's html and js carry theirs).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brixa_web_build_id() { return BRIXA_BUILD_ID; }
+
 int main() {
   // As on the desktop: info lines and the ad networks' commentary only when asked for
   // (`?verbose=1`), errors always.

@@ -19,7 +19,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const puppeteer = require('puppeteer-core');
+const {findChromium, launch, state, pageMapping, cellAt, firstFit} = require('./pageTools.cjs');
 
 const TARGET = [4, 4];       // where the mouse drops the first piece's top-left cell
 const TOUCH_TARGET = [0, 0]; // where a finger drops the next one
@@ -40,19 +40,7 @@ function args() {
     out[key] = argv[i + 1];
   }
   if (!out.page) fail('no --page folder');
-  if (!out.chromium) {
-    for (const dir of (process.env.PATH || '').split(':')) {
-      for (const name of ['chromium', 'chromium-browser']) {
-        const file = path.join(dir, name);
-        if (fs.existsSync(file)) {
-          out.chromium = file;
-          break;
-        }
-      }
-      if (out.chromium) break;
-    }
-  }
-  if (!out.chromium) fail('no chromium on PATH (or set BRIXA_CHROMIUM)');
+  out.chromium = findChromium(out.chromium);
   return out;
 }
 
@@ -185,19 +173,6 @@ function pngPixel(png, x, y) {
   return [line[i], line[i + 1], line[i + 2]];
 }
 
-async function state(page) {
-  return page.evaluate(() => (window.brixa ? window.brixa.state() : null));
-}
-
-// Canvas pixels to page pixels.
-async function pageMapping(page) {
-  const rect = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return {left: r.left, top: r.top, scale: r.width / document.getElementById('canvas').width};
-  });
-  return (p) => [rect.left + p[0] * rect.scale, rect.top + p[1] * rect.scale];
-}
-
 // A press held for a few frames, as a finger does.
 async function press(page, at) {
   await page.mouse.move(at[0], at[1]);
@@ -282,23 +257,6 @@ async function checkIdle(page, what) {
   if (scaled !== 0) fail(`${what}: ${scaled} pictures drawn scaled or off whole pixels`);
 }
 
-function cellAt(board, r, c) {
-  return Number(board.split(';')[r].split(':')[c]);
-}
-
-// The first board cell, in reading order, where a piece of that shape text fits.
-function firstFit(board, shape) {
-  const grid = shape.split('\n').map((row) => row.split(':').map(Number));
-  for (let r = 0; r + grid.length <= 9; r++) {
-    for (let c = 0; c + grid[0].length <= 9; c++) {
-      if (grid.every((row, i) => row.every((v, j) => v === 0 || cellAt(board, r + i, c + j) === 0))) {
-        return [r, c];
-      }
-    }
-  }
-  return null;
-}
-
 // Opens one of the test pages and returns the JSON of the console line it prints after
 // `prefix`.
 async function testPageReport(browser, server, name, prefix) {
@@ -367,13 +325,7 @@ async function main() {
   const server = await serve(folder, tests);
   const address = `http://127.0.0.1:${server.address().port}/index.html?seed=11`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brixa-chromium-'));
-  const flags = ['--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                 '--autoplay-policy=no-user-gesture-required'];
-  // Chromium refuses to start as root with its sandbox; nobody else needs this.
-  if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: opts.chromium, headless: true,
-                                          userDataDir: profile, args: flags});
+  const browser = await launch(opts.chromium, profile);
   const problems = [];
   try {
     const page = await browser.newPage();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game in headless Chromium: builds the web page (preset `web`), installs the test's
 # driver (puppeteer-core, with no browser download: the system's Chromium is used) and runs
-# tests/web/browser_test.cjs against the page served on 127.0.0.1. Skipped, with the reason,
+# tests/web/browser_test.cjs and tests/web/phone_test.cjs against the page served on 127.0.0.1. Skipped, with the reason,
 # when this machine cannot make the web build or has no Chromium. Run by scripts/test.
 set -euo pipefail
 root=${BRIXA_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -33,3 +33,6 @@ if [[ ! -f $stamp ]] || ! cmp -s tests/web/package-lock.json "$stamp"; then
   cp tests/web/package-lock.json "$stamp"
 fi
 BRIXA_CHROMIUM=$chromium node tests/web/browser_test.cjs --page build/web/web --tests build/web/web-tests
+# The page as a phone's app: installable, offline, touch, storage full or refused, landscape,
+# and an update to the same page built with another id (build/web/web-update).
+BRIXA_CHROMIUM=$chromium node tests/web/phone_test.cjs --page build/web/web --update build/web/web-update
