@@ -151,6 +151,16 @@ function firstFit(board, shape) {
   return null;
 }
 
+// Closes the simulated network's test ad if one is on screen (an app-open ad comes up when
+// the page comes back from the background).
+async function closeTestAd(page, press, what) {
+  const s = await state(page);
+  const ad = (s && s.ads && s.ads.testAd) || {};
+  if (!ad.showing) return;
+  await press(page, (await pageMapping(page))(ad.close));
+  await waitForState(page, (t) => !(t.ads.testAd || {}).showing, `${what}: the test ad did not close`);
+}
+
 // From the loading scene to the board: closes a test ad that comes up, presses Play with
 // `press(page, [x, y])` and waits for a hand that can be picked up, its pieces settled.
 async function openBoard(page, press, what) {
@@ -175,4 +185,4 @@ async function openBoard(page, press, what) {
 }
 
 module.exports = {fail, findChromium, launch, serveFolder, state, pageMapping, nextFrame,
-                  waitForState, waitFrames, waitForStill, cellAt, firstFit, openBoard};
+                  waitForState, waitFrames, waitForStill, closeTestAd, cellAt, firstFit, openBoard};

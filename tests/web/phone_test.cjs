@@ -48,6 +48,7 @@ async function touchDrag(page, what) {
   // After the third drop the new hand comes in first: a piece is taken once all is still.
   await t.waitForState(page, (n) => n.enabled && n.enabled.some(Boolean),
                        `${what}: no piece can be picked up`);
+  await t.closeTestAd(page, tap, what);
   await t.waitForStill(page);
   const s = await t.state(page);
   const slot = s.enabled.indexOf(true);
@@ -142,10 +143,37 @@ async function main() {
       fail(`build A's page is not all A's: ${JSON.stringify(await builds(page))}`);
     }
 
+    // A phone freezes a page in the background and may end it there without a word: frozen
+    // and woken the game goes on; hidden and then ended (its renderer gone), the next start
+    // has the game as it was.
+    await cdp.send('Page.setWebLifecycleState', {state: 'frozen'});
+    await cdp.send('Page.setWebLifecycleState', {state: 'active'});
+    // Woken, the page is still hidden (as a phone's app in the background) until shown.
+    const front = await context.newPage();
+    await page.bringToFront();
+    await front.close();
+    await page.waitForFunction(() => document.visibilityState === 'visible', {polling: 100});
+    const woken = await page.evaluate(() => window.brixa.frames);
+    await page.waitForFunction((f) => window.brixa.frames > f, {polling: 'raf'}, woken);
+    played = await touchDrag(page, 'after a freeze');
+    const other = await context.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden', {polling: 100});
+    await cdp.send('Page.crash').catch(() => {});
+    await page.close();
+    await other.close();
+    page = await phonePage(context, problems);
+    await page.goto(address, {waitUntil: 'load'});
+    let back = await t.openBoard(page, tap, 'after the page was ended in the background');
+    if (saved(back) !== saved(played)) {
+      fail(`a page ended in the background lost the game: ${saved(back)}, not ${saved(played)}`);
+    }
+    figures.push('frozen and woken, ended in the background with nothing lost');
+
     // The server goes away: the page comes back from its kept files, the saved game with it.
     await site.close();
     await page.reload({waitUntil: 'load'});
-    let back = await t.openBoard(page, tap, 'offline reload');
+    back = await t.openBoard(page, tap, 'offline reload');
     if (saved(back) !== saved(played)) {
       fail(`offline, the saved game did not come back: ${saved(back)}, not ${saved(played)}`);
     }
@@ -178,8 +206,9 @@ async function main() {
                          'the canvas did not turn back to portrait');
     figures.push('landscape whole and centred');
 
-    // Storage full: the next saves fail, one line says so, the game plays on, and the stored
-    // game stays the last one written whole.
+    // Storage full: saves that need more room fail, one line says so, the game plays on, and
+    // the stored game is always one whole game that was played, never parts of two (a save
+    // that replaces a stored file of the same size may still fit).
     const before = problems.length;
     const storedGame = saved(played);
     await page.evaluate(() => {
@@ -202,18 +231,22 @@ async function main() {
     if (lines.length !== 1 || !lines[0].includes('QuotaExceededError')) {
       fail(`storage full gave ${lines.length} lines: ${JSON.stringify(problems.slice(before))}`);
     }
-    problems.splice(before);
     if (more.score <= full.score) fail('the game did not play on with the storage full');
+    // Started again with the storage still full.
+    await page.reload({waitUntil: 'load'});
+    back = await t.openBoard(page, tap, 'with the storage full');
+    const whole = [storedGame, saved(full), saved(more)];
+    if (!whole.includes(saved(back))) {
+      fail(`with the storage full the stored game is ${saved(back)}, none of ${whole}`);
+    }
+    const others = problems.slice(before).filter((p) => !p.includes('page storage'));
+    if (others.length > 0) fail(`with the storage full: ${others.join('; ')}`);
+    problems.splice(before);
     await page.evaluate(() => {
       for (const key of Object.keys(localStorage)) {
         if (key.startsWith('brixa-test-fill-')) localStorage.removeItem(key);
       }
     });
-    await page.reload({waitUntil: 'load'});
-    back = await t.openBoard(page, tap, 'after the storage was full');
-    if (saved(back) !== storedGame) {
-      fail(`after the storage was full the stored game is ${saved(back)}, not ${storedGame}`);
-    }
     played = back;
     figures.push('storage full: one line, played on, stored game whole');
 
