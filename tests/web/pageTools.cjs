@@ -8,9 +8,22 @@ const http = require('http');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
+// "browser test", "phone test": the name of the test that runs.
+const NAME = path.basename(process.argv[1] || 'browser_test', '.cjs').replace(/_/g, ' ');
+
 function fail(message) {
-  console.error(`browser test: FAILED: ${message}`);
+  console.error(`${NAME}: FAILED: ${message}`);
   process.exit(1);
+}
+
+// The promise's value, or a failure naming `what` when it has not settled within `ms` (a
+// bound for a broken page, not a wait).
+function within(promise, ms, what) {
+  let timer = null;
+  const bound = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: nothing within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, bound]).finally(() => clearTimeout(timer));
 }
 
 // The given Chromium, else the first on PATH.
@@ -94,7 +107,8 @@ async function pageMapping(page) {
 
 // Resolves after the page's next animation frame: a step of the game, however long it takes.
 function nextFrame(page) {
-  return page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+  return within(page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r()))), 30000,
+                'the next frame');
 }
 
 // The first state that satisfies `predicate`, checked once a frame; fails with `what` when
@@ -184,5 +198,5 @@ async function openBoard(page, press, what) {
   }
 }
 
-module.exports = {fail, findChromium, launch, serveFolder, state, pageMapping, nextFrame,
+module.exports = {fail, within, findChromium, launch, serveFolder, state, pageMapping, nextFrame,
                   waitForState, waitFrames, waitForStill, closeTestAd, cellAt, firstFit, openBoard};

@@ -89,10 +89,10 @@ async function phonePage(context, problems) {
 }
 
 async function controlled(page) {
-  return page.evaluate(() => new Promise((resolve) => {
+  return t.within(page.evaluate(() => new Promise((resolve) => {
     if (navigator.serviceWorker.controller) return resolve(true);
     navigator.serviceWorker.addEventListener('controllerchange', () => resolve(true));
-  }));
+  })), 30000, 'the service worker taking the page');
 }
 
 async function builds(page) {
@@ -159,7 +159,10 @@ async function main() {
     const other = await context.newPage();
     await other.bringToFront();
     await page.waitForFunction(() => document.visibilityState === 'hidden', {polling: 100});
-    await cdp.send('Page.crash').catch(() => {});
+    // Its renderer ends (the browser answers no more on this page once it has).
+    const ended = new Promise((resolve) => page.once('error', resolve));
+    cdp.send('Page.crash').catch(() => {});
+    await t.within(ended, 30000, 'the page ending in the background');
     await page.close();
     await other.close();
     page = await phonePage(context, problems);
@@ -254,7 +257,7 @@ async function main() {
     // saved game kept.
     site = await t.serveFolder(pageB, {port});
     await page.reload({waitUntil: 'load'});
-    const waiting = await page.evaluate(() => navigator.serviceWorker.getRegistration().then(
+    const waiting = await t.within(page.evaluate(() => navigator.serviceWorker.getRegistration().then(
         (r) => new Promise((resolve, reject) => {
           const installed = (w) => new Promise((done) => {
             if (w.state === 'installed' || w.state === 'activated') return done(w.state);
@@ -267,7 +270,7 @@ async function main() {
           if (r.installing) return installed(r.installing).then(resolve);
           r.addEventListener('updatefound', () => installed(r.installing).then(resolve));
           r.update().catch(reject);
-        })));
+        }))), 30000, "build B's service worker installing");
     if (waiting !== 'installed') fail(`build B's worker is ${waiting}, not waiting`);
     if (JSON.stringify(await builds(page)) !== JSON.stringify({html: idA, js: idA, wasm: idA})) {
       fail(`the open page changed build: ${JSON.stringify(await builds(page))}`);
