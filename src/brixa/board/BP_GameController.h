@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "brixa/GameSession.h"
 #include "brixa/board/BP_BoardCellController.h"
 #include "brixa/board/BP_PanelCombo.h"
 #include "brixa/board/BoardEvents.h"
@@ -95,6 +96,8 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   std::vector<engine::Ref<BP_BoardCellController>> listCheck;
   // The calls the board makes out (game over, end of game, continue, items), set by the scene.
   BoardEvents events;
+  // Which game is played (classic, daily, a replay), the daily's day and the replay recorded.
+  GameSession session;
 
   // ---- Board model and layout ------------------------------------------------------------
   void Init();
@@ -114,6 +117,9 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   // World position of the centre of board cell (r, c), from the layout.
   engine::Vector3 CellCentre(int r, int c) const;
   void DropBlock(int colorCode, BP_BlockController* block, int index);
+  // Drops the piece of a slot with its top-left grid cell on (r, c) as a release there would
+  // (the preview, then the drop); false, with nothing changed, when it does not fit.
+  bool PlayDrop(int slot, int r, int c);
   void ClearColor();
   bool GetCell(int r, int c);
   void GetCellEatRow(int r, int c);
@@ -137,6 +143,11 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
 
   // ---- Turn flow, game over and continue -------------------------------------------------
   void SpawnBlocks(int score);
+  // Shows a known hand (a replay's): slot i gets hand[i]'s shape and colour, none for "".
+  void TakeHand(const ReplayText::Hand& hand);
+  // Puts the board to a new game of the current mode without dealing: empty board, score 0,
+  // no streak, nothing saved of it yet, a new replay begun.
+  void ResetForNewGame();
   void ChangeBlock() { SpawnBlocks(0); }
   engine::Routine IECheckGameOver();
   void CheckGameOver();
@@ -157,7 +168,7 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   bool LoadData();
   // The restore step of the start sequence: the saved board's tints, the score, the
   // high-score flag; without a saved game the items are reset.
-  void RestoreSavedGame();
+  bool RestoreSavedGame();
   // The saved texts of the board and the hand, built into buffers the controller keeps, so
   // that the save after every drop reaches no heap.
   const std::string& BoardText() const;
@@ -199,4 +210,12 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   // SaveData, except while the game is over (after a drop's turn step, a continue, a quit or a
   // pause).
   void SaveUnlessGameOver();
+  // The anchor cell of the latest placement test: where a release now would drop the piece.
+  BoardCell _previewAnchor;
+  // The score LoadData read with the saved game.
+  int _loadedScore = 0;
+  // Logs the hand as it shows now (shapes and colours) in the replay.
+  void RecordHand();
+  // The replay's event log saved for the game in progress (same write as the rest).
+  void SaveReplayLog();
 };

@@ -63,7 +63,8 @@ void BP_GameController::CheckMap() {
   if (engine::TextLabel* label = textScore.Get()) label->SetText(std::to_string(_score));
   if (engine::TextLabel* label = textScoreGameOver.Get()) label->SetText(std::to_string(_score));
 
-  if (_score > _hScore) {
+  // The high score is the classic game's: a daily keeps its own best.
+  if (_score > _hScore && session.mode() == GameMode::Classic) {
     if (_hScore > 100 && !isShowHighScore) {
       isShowHighScore = true;
       Show(panelHighScore.Get());

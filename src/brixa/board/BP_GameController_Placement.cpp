@@ -60,6 +60,7 @@ bool BP_GameController::CheckBoardAtPos(engine::Vector3 topLeftCell, const Piece
 
 bool BP_GameController::CheckBoardAtCell(int r0, int c0, const PieceGrid& value, int numberRow,
                                          int numberCol) {
+  _previewAnchor = {r0, c0};
   for (const auto& view : listCellSprite) {
     if (BP_BoardCellController* v = view.Get()) v->Reset();
   }
@@ -154,6 +155,7 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* /*block*/, 
   if (slotExists) lastBlock = spawnedBlocks[static_cast<std::size_t>(index)];
   if (index >= 0 && index < static_cast<int>(patterns.size())) {
     patterns[static_cast<std::size_t>(index)].clear();
+    session.recorder.Drop(index, _previewAnchor.r, _previewAnchor.c);
   }
   listCellCheck.clear();
 
@@ -196,6 +198,18 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* /*block*/, 
   }
   // Saved again with the clearing and the new hand: a phone may end the app without a quit.
   SaveUnlessGameOver();
+}
+
+bool BP_GameController::PlayDrop(int slot, int r, int c) {
+  if (slot < 0 || slot >= static_cast<int>(spawnedBlocks.size())) return false;
+  BP_BlockController* piece = spawnedBlocks[static_cast<std::size_t>(slot)].Get();
+  if (piece == nullptr || !piece->gameObject()->activeSelf()) return false;
+  if (currentBlock || !_boardCells.Fits(piece->GetValue(), r, c)) return false;
+  // The path of a held piece, as keyboard play takes it: picked up, moved over the cell, let go.
+  piece->OnSelectBlock();
+  piece->MoveToCell(r, c);
+  piece->OnUnSelectBlock();
+  return !piece->gameObject()->activeSelf();
 }
 
 void BP_GameController::ClearColor() {

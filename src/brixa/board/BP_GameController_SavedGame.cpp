@@ -12,11 +12,18 @@
 #include "brixa/board/BP_GameController.h"
 #include "brixa/board/LogQuote.h"
 #include "brixa/board/SavedHand.h"
+#include "brixa/daily/DailyStore.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
 #include "common/SimplePool.h"
 #include "engine/Log.h"
+#include "engine/Preferences.h"
+
+namespace {
+// The event log of the classic game in progress, saved with it.
+constexpr const char* kReplayLogKey = "REPLAY_LOG";
+}  // namespace
 
 const std::string& BP_GameController::BoardText() const {
   _boardCells.WriteText(_boardText);
@@ -29,6 +36,20 @@ const std::string& BP_GameController::HandText() const {
 }
 
 void BP_GameController::SaveData() {
+  if (session.IsReplay()) return;  // a replay being watched stores nothing
+  if (session.IsDaily()) {
+    // The daily's own keys; the classic saved game, score and high score are not touched.
+    DailySavedGame daily;
+    daily.date = session.dailyDate.Number();
+    daily.board = BoardText();
+    daily.hand = HandText();
+    daily.score = _score;
+    daily.hands = session.dailyHands;
+    daily.replay = session.recorder.text();
+    DailyStore::WriteGame(daily);
+    DataManager::Flush();
+    return;
+  }
   DataManager::SetBoardData(BoardText());
   SaveSpawnBlock();
   DataManager::SetCanContinue(Context::canContinue);
@@ -37,7 +58,23 @@ void BP_GameController::SaveData() {
   DataManager::SetScore(_score);
 }
 
-void BP_GameController::SaveSpawnBlock() { DataManager::SetBlockSpawn(HandText()); }
+void BP_GameController::SaveSpawnBlock() {
+  if (session.IsReplay()) return;
+  if (session.IsDaily()) {
+    engine::Preferences::SetString(DailyStore::DAILY_HAND, HandText());
+    engine::Preferences::SetInt(DailyStore::DAILY_HANDS, session.dailyHands);
+  } else {
+    DataManager::SetBlockSpawn(HandText());
+  }
+  // The hand's line goes with the hand.
+  SaveReplayLog();
+}
+
+void BP_GameController::SaveReplayLog() {
+  if (session.IsReplay()) return;
+  engine::Preferences::SetString(session.IsDaily() ? DailyStore::DAILY_REPLAY : kReplayLogKey,
+                                 session.recorder.text());
+}
 
 void BP_GameController::SaveUnlessGameOver() {
   // Once no piece fits, the saved game has been dropped; saving now would bring the ended
@@ -47,12 +84,29 @@ void BP_GameController::SaveUnlessGameOver() {
 
 bool BP_GameController::LoadData() {
   _boardCells.Clear();
+  if (session.IsReplay()) return false;
 
-  const std::string board = DataManager::BoardData();
+  std::string board;
+  std::string hand;
+  int highScore = 0;
+  if (session.IsDaily()) {
+    const DailySavedGame daily = DailyStore::ReadGame();
+    // A daily saved on another day is that day's game: today's starts afresh.
+    if (daily.date != session.dailyDate.Number()) return false;
+    board = daily.board;
+    hand = daily.hand;
+    _loadedScore = daily.score;
+    session.dailyHands = daily.hands < 0 ? 0 : daily.hands;
+  } else {
+    board = DataManager::BoardData();
+    hand = DataManager::BlockSpawn();
+    _loadedScore = DataManager::Score();
+    highScore = DataManager::HScore();
+  }
   if (board.empty()) return false;
 
   // Points only ever add up from 0: a stored score below it is damage, like a broken board.
-  if (DataManager::Score() < 0 || DataManager::HScore() < 0) {
+  if (_loadedScore < 0 || highScore < 0) {
     engine::Log::Error("Saved board " + LogQuote(board) +
                        " not restored: the stored score or high score is below 0");
     return false;
@@ -71,7 +125,6 @@ bool BP_GameController::LoadData() {
     slot = nullptr;
   }
 
-  const std::string hand = DataManager::BlockSpawn();
   SavedHand::Parse(hand, spawnedBlocks.size(), patterns);
   numberBlockDrop = 0;
 
@@ -94,7 +147,7 @@ bool BP_GameController::LoadData() {
   return true;
 }
 
-void BP_GameController::RestoreSavedGame() {
+bool BP_GameController::RestoreSavedGame() {
   if (LoadData()) {
     for (int r = 0; r < _boardCells.rows(); ++r) {
       for (int c = 0; c < _boardCells.cols(); ++c) {
@@ -114,16 +167,26 @@ void BP_GameController::RestoreSavedGame() {
         view->SetSpriteAndColor(spriteDrop, tint);
       }
     }
-    _score = DataManager::Score();
+    _score = _loadedScore;
     const std::string scoreText = std::to_string(_score);
     if (engine::TextLabel* label = textScore.Get()) label->SetText(scoreText);
     if (engine::TextLabel* label = textScoreGameOver.Get()) label->SetText(scoreText);
-    isShowHighScore = DataManager::Score() >= DataManager::HScore();
-  } else {
+    isShowHighScore = session.IsDaily() || DataManager::Score() >= DataManager::HScore();
+    // The replay goes on from the saved log when it leads to this very board; the hand is
+    // logged again with the colours it shows now.
+    const std::string log = engine::Preferences::GetString(
+        session.IsDaily() ? DailyStore::DAILY_REPLAY : kReplayLogKey);
+    session.librarySlot = -1;
+    session.recorder.Resume(log, session.Header(), _score, _boardCells);
+    if (!patterns.empty()) RecordHand();
+    return true;
+  }
+  if (session.mode() == GameMode::Classic) {
     DataManager::SetItemCount(1, 1);
     DataManager::SetItemCount(2, 1);
     BoardEvents::Fire(events.onItemsReset);
   }
+  return false;
 }
 
 void BP_GameController::OnApplicationQuit() { SaveUnlessGameOver(); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "brixa/board/BP_GameController.h"
+#include "brixa/daily/DailyStore.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "brixa/supply/BP_BlockSpawnController.h"
 #include "common/Context.h"
@@ -39,27 +40,70 @@ void BP_GameController::SpawnBlocks(int score) {
 
   if (score == -1) score = _score;
 
-  const std::vector<std::string>& dealt =
-      BP_BlockSpawnController::Instance()->GetBlockSpawnData(score);
-  // A hand is three pieces; any further shapes the dealer gives are not part of it.
-  const std::size_t count = std::min(dealt.size(), spawnedBlocks.size());
-  patterns.assign(dealt.begin(), dealt.begin() + static_cast<std::ptrdiff_t>(count));
-  if (!patterns.empty()) numberBlockDrop = 0;
+  {
+    // A daily's hand, shapes and colours, comes from its own source and the built-in table.
+    const DailyDealScope daily(session);
+    const std::vector<std::string>& dealt =
+        BP_BlockSpawnController::Instance()->GetBlockSpawnData(score, session.IsDaily());
+    // A hand is three pieces; any further shapes the dealer gives are not part of it.
+    const std::size_t count = std::min(dealt.size(), spawnedBlocks.size());
+    patterns.assign(dealt.begin(), dealt.begin() + static_cast<std::ptrdiff_t>(count));
+    if (!patterns.empty()) numberBlockDrop = 0;
 
-  for (std::size_t index = 0; index < spawnedBlocks.size(); ++index) {
-    spawnedBlocks[index] = nullptr;
-    if (index >= patterns.size()) continue;
-    BP_BlockController* piece = SpawnPiece();
-    if (piece == nullptr) continue;
-    piece->gameObject()->SetParent(gameObject()->parent(), true);
-    piece->SetData(static_cast<int>(index), patterns[index], blockPos[index]);
-    spawnedBlocks[index] = piece;
+    for (std::size_t index = 0; index < spawnedBlocks.size(); ++index) {
+      spawnedBlocks[index] = nullptr;
+      if (index >= patterns.size()) continue;
+      BP_BlockController* piece = SpawnPiece();
+      if (piece == nullptr) continue;
+      piece->gameObject()->SetParent(gameObject()->parent(), true);
+      piece->SetData(static_cast<int>(index), patterns[index], blockPos[index]);
+      spawnedBlocks[index] = piece;
+    }
   }
+  RecordHand();
 
   lastBlock = nullptr;
   PlaySoundSpawn();
   SaveSpawnBlock();
   ScheduleGameOverCheck();
+}
+
+void BP_GameController::TakeHand(const ReplayText::Hand& hand) {
+  for (auto& slot : spawnedBlocks) {
+    if (BP_BlockController* piece = slot.Get()) {
+      piece->gameObject()->SetActive(true);
+      SimplePool::Despawn(piece->gameObject());
+    }
+    slot = nullptr;
+  }
+  patterns.assign(spawnedBlocks.size(), std::string());
+  numberBlockDrop = 0;
+  for (std::size_t index = 0; index < spawnedBlocks.size(); ++index) {
+    const ReplayText::Slot& slot = hand[index];
+    if (slot.shape.empty()) {
+      ++numberBlockDrop;
+      continue;
+    }
+    patterns[index] = slot.shape;
+    BP_BlockController* piece = SpawnPiece();
+    if (piece == nullptr) continue;
+    piece->gameObject()->SetParent(gameObject()->parent(), true);
+    piece->SetData(static_cast<int>(index), patterns[index], blockPos[index], slot.colour);
+    spawnedBlocks[index] = piece;
+  }
+  lastBlock = nullptr;
+  RecordHand();
+  SaveSpawnBlock();
+  // An empty hand is no game to test (a replay clears the slots before its first hand).
+  if (numberBlockDrop < static_cast<int>(spawnedBlocks.size())) ScheduleGameOverCheck();
+}
+
+void BP_GameController::RecordHand() {
+  std::array<int, 3> colours{};
+  for (std::size_t i = 0; i < spawnedBlocks.size(); ++i) {
+    if (const BP_BlockController* piece = spawnedBlocks[i].Get()) colours[i] = piece->_colorCode;
+  }
+  session.recorder.Hand(patterns, colours);
 }
 
 BP_BlockController* BP_GameController::SpawnPiece() {
@@ -126,8 +170,15 @@ bool BP_GameController::isBlockAvailable(BP_BlockController* block) const {
 engine::Routine BP_GameController::IEGameOver() {
   // The ended game is no longer restorable: the next start of the app begins a new one. The
   // stored score stays until the next save.
-  DataManager::SetBoardData("");
-  DataManager::SetBlockSpawn("");
+  if (session.mode() == GameMode::Classic) {
+    DataManager::SetBoardData("");
+    DataManager::SetBlockSpawn("");
+  } else if (session.IsDaily()) {
+    DailyStore::DropGame();
+  }
+  // The game is a replay from here on (kept again should a continue go on with it); a daily's
+  // day counts as played.
+  session.FinishGame(_score);
   // At once (or with the drop that ended the game): a kill from here on starts a new game.
   DataManager::Flush();
   co_await engine::WaitForSeconds(1.5f);
@@ -153,6 +204,7 @@ void BP_GameController::ContinueWithAds() {
 void BP_GameController::OnVideoCompleted() {
   Context::canContinue = false;
   const DataManager::Batch batch;
+  session.recorder.Continue();
   Continue();
   // The spent continue right is stored with the game, unless the emptied rows still leave
   // no piece a place: that game is over again and its saved game already dropped.
@@ -172,6 +224,7 @@ void BP_GameController::Continue() {
 }
 
 void BP_GameController::UsingBomb() {
+  session.recorder.Item(2);
   for (int r = kBombFirst; r <= kBombLast; ++r) {
     for (int c = 0; c < boardSize; ++c) _boardCells(r, c) = 0;
     StartRoutine(IEScoreRow(r));
@@ -186,23 +239,41 @@ void BP_GameController::UsingBomb() {
 void BP_GameController::Restart() {
   // The ended game's last steps (its pending test, its end) must not reach the new one.
   StopGameOverRoutines();
-  Context::canContinue = true;
+  const bool classic = session.mode() == GameMode::Classic;
+  if (classic) Context::canContinue = true;
+  ResetForNewGame();
+  SpawnBlocks(-1);
+  if (classic) {
+    DataManager::SetItemCount(1, 1);
+    DataManager::SetItemCount(2, 1);
+    // The game before is no longer restorable, whether it ended or not: a kill before the
+    // first drop starts a new game, never the old board with the new hand. The new hand and
+    // the dropped board reach storage at once; the board and score are saved by the first
+    // drop.
+    DataManager::SetBoardData("");
+  } else if (session.IsDaily()) {
+    DailyStore::DropGame();
+  }
+  DataManager::Flush();
+  BoardEvents::Fire(events.onItemsReset);
+}
+
+void BP_GameController::ResetForNewGame() {
   _score = 0;
   numberTurn = 0;
   _isGameOver = false;
   ClearBoard();
-  SpawnBlocks(-1);
   SetLabel(textScore, _score);
   SetLabel(textScoreGameOver, _score);
-  isShowHighScore = false;
-  DataManager::SetItemCount(1, 1);
-  DataManager::SetItemCount(2, 1);
-  // The game before is no longer restorable, whether it ended or not: a kill before the first
-  // drop starts a new game, never the old board with the new hand. The new hand and the
-  // dropped board reach storage at once; the board and score are saved by the first drop.
-  DataManager::SetBoardData("");
-  DataManager::Flush();
-  BoardEvents::Fire(events.onItemsReset);
+  // A daily never shows the classic high-score panel.
+  isShowHighScore = session.mode() != GameMode::Classic;
+  session.dailyHands = 0;
+  session.librarySlot = -1;
+  if (session.IsReplay()) {
+    session.recorder.Clear();
+  } else {
+    session.recorder.Begin(session.Header());
+  }
 }
 
 void BP_GameController::ClearBoard() {

@@ -88,7 +88,8 @@ void BP_BlockController::ReleaseCells() {
   listCellSprite.clear();
 }
 
-void BP_BlockController::SetData(int index, const std::string& data, engine::Vector3 pos) {
+void BP_BlockController::SetData(int index, const std::string& data, engine::Vector3 pos,
+                                 int colorCode) {
   id = index;
   _originPos = pos;
   gameObject()->SetPosition({pos.x, startPosY, pos.z});
@@ -96,7 +97,8 @@ void BP_BlockController::SetData(int index, const std::string& data, engine::Vec
 
   BP_GameController* board = Board();
   const int colorCount = board != nullptr ? static_cast<int>(board->cellColors.size()) : 0;
-  _colorCode = engine::Random::Range(0, colorCount);
+  _colorCode =
+      colorCode >= 0 && colorCode < colorCount ? colorCode : engine::Random::Range(0, colorCount);
   const engine::Color color = _colorCode < colorCount
                                   ? board->cellColors[static_cast<std::size_t>(_colorCode)]
                                   : engine::Color::White();

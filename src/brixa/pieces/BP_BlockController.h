@@ -48,7 +48,9 @@ class BP_BlockController : public engine::Behaviour {
   engine::Vector3 _posToSend;
   bool _canDrop = false;
 
-  void SetData(int index, const std::string& data, engine::Vector3 pos);
+  // Builds the piece of slot `index` from a shape text, in palette colour `colorCode`, or in a
+  // colour drawn from the game's random source when it is -1.
+  void SetData(int index, const std::string& data, engine::Vector3 pos, int colorCode = -1);
   const PieceGrid& GetValue() const { return _value; }
   const std::string& GetData() const { return _data; }
   void SetCanSelected(bool canSelected);

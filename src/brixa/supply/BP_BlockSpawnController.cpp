@@ -15,6 +15,8 @@ constexpr const char* kSingleCell = "1";
 
 BP_BlockSpawnController::BP_BlockSpawnController() {
   DealingTable table = DealingTable::BuiltIn();
+  builtInScoreTarget = table.scoreTarget;
+  builtInScoreGroup = table.dictScoreGroup;
   scoreTarget = std::move(table.scoreTarget);
   dictScoreGroup = std::move(table.dictScoreGroup);
   result.reserve(3);
@@ -46,16 +48,18 @@ void BP_BlockSpawnController::GetConfigData() {
   }
 }
 
-std::vector<std::string>& BP_BlockSpawnController::GetBlockSpawnData(int currentScore) {
+std::vector<std::string>& BP_BlockSpawnController::GetBlockSpawnData(int currentScore,
+                                                                     bool builtInTable) {
   if (!hasGetConfig) GetConfigData();
   result.clear();
 
-  const int a = DealingTable::ChooseRule(scoreTarget, currentScore);
+  const std::vector<int>& targets = builtInTable ? builtInScoreTarget : scoreTarget;
+  const auto& groups = builtInTable ? builtInScoreGroup : dictScoreGroup;
+  const int a = DealingTable::ChooseRule(targets, currentScore);
   const std::string* rates =
-      scoreTarget.empty()
+      targets.empty()
           ? nullptr
-          : DealingTable::Find(dictScoreGroup,
-                               std::to_string(scoreTarget[static_cast<std::size_t>(a)]));
+          : DealingTable::Find(groups, std::to_string(targets[static_cast<std::size_t>(a)]));
   if (rates == nullptr) {
     engine::Log::Error("BP_BlockSpawnController: the table has no entry for the score " +
                        std::to_string(currentScore) + "; dealing from group 0");

@@ -32,6 +32,9 @@ class BP_BlockSpawnController : public PersistentSingleton<BP_BlockSpawnControll
   std::vector<std::pair<std::string, std::string>> dictScoreGroup;
   // The stored text has been read.
   bool hasGetConfig = false;
+  // The table the game ships with, kept apart from the one in force.
+  std::vector<int> builtInScoreTarget;
+  std::vector<std::pair<std::string, std::string>> builtInScoreGroup;
 
   BP_BlockSpawnController();
 
@@ -39,7 +42,9 @@ class BP_BlockSpawnController : public PersistentSingleton<BP_BlockSpawnControll
 
   // Three shape texts for a hand at this score. Returns `result` itself: the caller may change
   // its entries until the next request empties and refills it.
-  std::vector<std::string>& GetBlockSpawnData(int currentScore);
+  // With `builtInTable`, the hand comes from the built-in table whatever table is in force (the
+  // daily challenge is the same for everyone).
+  std::vector<std::string>& GetBlockSpawnData(int currentScore, bool builtInTable = false);
   // Reads the stored dealing table; a damaged one leaves the built-in table in force.
   void GetConfigData();
 
