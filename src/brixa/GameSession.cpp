@@ -2,6 +2,7 @@
 
 #include "brixa/daily/DailyStore.h"
 #include "brixa/replay/ReplayLibrary.h"
+#include "brixa/supply/BP_BlockSpawnController.h"
 #include "engine/Log.h"
 
 bool GameSession::SetMode(GameMode mode) {
@@ -23,6 +24,11 @@ engine::RandomSource& GameSession::NextDailyHandSource() {
   return _dailySource;
 }
 
+std::uint32_t GameSession::TablesFingerprint(bool builtInTable) {
+  BP_BlockSpawnController* dealer = BP_BlockSpawnController::Instance();
+  return dealer != nullptr ? dealer->Fingerprint(builtInTable) : 0;
+}
+
 ReplayText::Header GameSession::Header() const {
   ReplayText::Header header;
   header.build = build;
@@ -30,11 +36,11 @@ ReplayText::Header GameSession::Header() const {
     header.mode = ReplayText::Mode::Daily;
     header.date = dailyDate;
     header.seed = DailySeedValue();
-    header.tables = builtInTables;
+    header.tables = TablesFingerprint(true);
   } else {
     header.mode = ReplayText::Mode::Classic;
     header.seed = processSeed;
-    header.tables = tablesInForce;
+    header.tables = TablesFingerprint(false);
   }
   return header;
 }

@@ -26,13 +26,11 @@ enum class GameMode { Classic, Daily, Replay };
 // exactly as it would have.
 class GameSession {
  public:
-  // Set once by the program at start: its build, the seed of its random source, and the texts
-  // that decide what can be dealt (the pattern catalogue built in; the dealing table in force,
-  // the built-in one).
+  // Set once by the program at start: its build and the seed of its random source.
   static inline std::string build = "dev";
   static inline std::uint64_t processSeed = 0;
-  static inline std::uint32_t tablesInForce = 0;
-  static inline std::uint32_t builtInTables = 0;
+  // The dealer's fingerprint of what it deals from: the table in force, or the built-in one.
+  static std::uint32_t TablesFingerprint(bool builtInTable);
 
   GameMode mode() const { return _mode; }
   bool IsDaily() const { return _mode == GameMode::Daily; }

@@ -169,6 +169,11 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   // The restore step of the start sequence: the saved board's tints, the score, the
   // high-score flag; without a saved game the items are reset.
   bool RestoreSavedGame();
+  // Shows the board model in the cell views (filled cells in their colours).
+  void PaintBoard();
+  // Sets up the start of a replay being watched: its starting board and score (empty and 0
+  // for a game recorded from its beginning) and no hand yet.
+  void BeginReplay(const BoardRules& board, int score);
   // The saved texts of the board and the hand, built into buffers the controller keeps, so
   // that the save after every drop reaches no heap.
   const std::string& BoardText() const;

@@ -147,26 +147,30 @@ bool BP_GameController::LoadData() {
   return true;
 }
 
+void BP_GameController::PaintBoard() {
+  for (int r = 0; r < _boardCells.rows(); ++r) {
+    for (int c = 0; c < _boardCells.cols(); ++c) {
+      const int k = _boardCells(r, c);
+      if (k == 0) continue;
+      BP_BoardCellController* view = _cellObjs.Contains(r, c) ? _cellObjs(r, c).Get() : nullptr;
+      if (view == nullptr) continue;
+      // A colour number outside the palette cannot come from a drop; the cell still shows
+      // as filled, in the first palette colour, and the model keeps the stored number.
+      const bool inPalette = k >= 1 && k <= static_cast<int>(cellColors.size());
+      engine::Color tint = engine::Color::White();
+      if (inPalette) {
+        tint = cellColors[static_cast<std::size_t>(k - 1)];
+      } else if (!cellColors.empty()) {
+        tint = cellColors.front();
+      }
+      view->SetSpriteAndColor(spriteDrop, tint);
+    }
+  }
+}
+
 bool BP_GameController::RestoreSavedGame() {
   if (LoadData()) {
-    for (int r = 0; r < _boardCells.rows(); ++r) {
-      for (int c = 0; c < _boardCells.cols(); ++c) {
-        const int k = _boardCells(r, c);
-        if (k == 0) continue;
-        BP_BoardCellController* view = _cellObjs.Contains(r, c) ? _cellObjs(r, c).Get() : nullptr;
-        if (view == nullptr) continue;
-        // A colour number outside the palette cannot come from a drop; the cell still shows
-        // as filled, in the first palette colour, and the model keeps the stored number.
-        const bool inPalette = k >= 1 && k <= static_cast<int>(cellColors.size());
-        engine::Color tint = engine::Color::White();
-        if (inPalette) {
-          tint = cellColors[static_cast<std::size_t>(k - 1)];
-        } else if (!cellColors.empty()) {
-          tint = cellColors.front();
-        }
-        view->SetSpriteAndColor(spriteDrop, tint);
-      }
-    }
+    PaintBoard();
     _score = _loadedScore;
     const std::string scoreText = std::to_string(_score);
     if (engine::TextLabel* label = textScore.Get()) label->SetText(scoreText);

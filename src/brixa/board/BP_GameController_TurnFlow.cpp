@@ -39,6 +39,12 @@ void BP_GameController::SpawnBlocks(int score) {
   }
 
   if (score == -1) score = _score;
+  if (session.IsReplay()) {
+    // A replay being watched deals nothing: its next hand comes from the replay.
+    TakeHand({});
+    patterns.clear();
+    return;
+  }
 
   {
     // A daily's hand, shapes and colours, comes from its own source and the built-in table.
@@ -96,6 +102,19 @@ void BP_GameController::TakeHand(const ReplayText::Hand& hand) {
   SaveSpawnBlock();
   // An empty hand is no game to test (a replay clears the slots before its first hand).
   if (numberBlockDrop < static_cast<int>(spawnedBlocks.size())) ScheduleGameOverCheck();
+}
+
+void BP_GameController::BeginReplay(const BoardRules& board, int score) {
+  StopGameOverRoutines();
+  ResetForNewGame();
+  TakeHand({});
+  patterns.clear();
+  _boardCells = board;
+  PaintBoard();
+  _score = score;
+  SetLabel(textScore, _score);
+  SetLabel(textScoreGameOver, _score);
+  if (engine::TextLabel* label = textGameOver.Get()) label->gameObject()->SetActive(false);
 }
 
 void BP_GameController::RecordHand() {

@@ -1,5 +1,6 @@
 #include "brixa/supply/BP_BlockSpawnController.h"
 
+#include "brixa/replay/ReplayText.h"
 #include "brixa/supply/DealingTable.h"
 #include "brixa/supply/RandomBlock.h"
 #include "common/DataManager.h"
@@ -46,6 +47,28 @@ void BP_BlockSpawnController::GetConfigData() {
     case DealingTableRead::Outcome::NotAnObject:
       break;  // the built-in table stays in force
   }
+}
+
+std::uint32_t BP_BlockSpawnController::Fingerprint(bool builtInTable) {
+  if (!hasGetConfig) GetConfigData();
+  const auto& groups = builtInTable ? builtInScoreGroup : dictScoreGroup;
+  std::string table = "{";
+  for (const auto& [threshold, rates] : groups) {
+    if (table.size() > 1) table += ',';
+    table += '"' + threshold + "\":\"" + rates + '"';
+  }
+  table += '}';
+  std::string catalogue;
+  if (blockGroup != nullptr) {
+    for (const ListGroup& group : blockGroup->listBlockGroup) {
+      if (!catalogue.empty()) catalogue += ';';
+      for (std::size_t i = 0; i < group.patterns.size(); ++i) {
+        if (i > 0) catalogue += '|';
+        catalogue += group.patterns[i];
+      }
+    }
+  }
+  return ReplayText::Fingerprint(table, catalogue);
 }
 
 std::vector<std::string>& BP_BlockSpawnController::GetBlockSpawnData(int currentScore,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ class BP_BlockSpawnController : public PersistentSingleton<BP_BlockSpawnControll
   std::vector<std::string>& GetBlockSpawnData(int currentScore, bool builtInTable = false);
   // Reads the stored dealing table; a damaged one leaves the built-in table in force.
   void GetConfigData();
+  // What decides the shapes this dealer can deal, as one number: a 32-bit FNV-1a of the table
+  // (in force, or the built-in one) in its stored JSON form, a line feed, and the catalogue's
+  // groups (shape texts joined by "|", groups by ";"). A replay names it to be played only
+  // where the same pieces could have been dealt.
+  std::uint32_t Fingerprint(bool builtInTable);
 
   // Fisher-Yates from the end.
   template <class T>
