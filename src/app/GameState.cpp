@@ -186,7 +186,9 @@ std::string GameStateJson(bool withLayout) {
   nlohmann::ordered_json state;
   state["scene"] = engine::SceneManager::ActiveSceneName();
   BP_GameController* board = engine::FindObjectOfType<BP_GameController>();
-  state["mode"] = ModeName(board);
+  // The scene's board even while it is hidden (the menu, the daily panel).
+  BP_GameController* sceneBoard = BP_GameController::Instance();
+  state["mode"] = ModeName(sceneBoard);
   state["score"] = board != nullptr ? board->_score : DataManager::Score();
   state["highScore"] = board != nullptr ? board->_hScore : DataManager::HScore();
   state["board"] = board != nullptr ? board->BoardText() : DataManager::BoardData();
@@ -214,7 +216,7 @@ std::string GameStateJson(bool withLayout) {
   state["ads"] = AdsStateJson();
   state["promotion"] = PromotionJson();
   state["opened"] = engine::OpenAddress::Opened();
-  state["daily"] = DailyJson(board);
+  state["daily"] = DailyJson(sceneBoard);
   if (withLayout) state["layout"] = LayoutJson(board);
   return state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

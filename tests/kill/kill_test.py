@@ -10,9 +10,13 @@ checked against what the previous runs left on disk:
   - the stored high score is at least the stored score, and never goes down (nor below any
     high score a state line has shown);
   - a restored game is exactly the stored one (board, score, high score and hand);
-  - a game that ended (a state line said so) never comes back.
+  - a game that ended (a state line said so) never comes back;
+  - the replay log saved with the game plays back to exactly the stored board and score.
 
-    tests/kill/kill_test.py BRIXA [--count N] [--seed S]
+With --mode daily the runs play the daily challenge instead, and every start also checks that
+the classic game's stored values (a saved game set up before the first run) are untouched.
+
+    tests/kill/kill_test.py BRIXA [--count N] [--seed S] [--mode classic|daily]
 
 KILL_COUNT and KILL_SEED in the environment give the defaults of --count (55) and --seed (1).
 Exits 1 when any start is inconsistent, 2 when the program cannot be run.
@@ -35,9 +39,29 @@ GAMES_PER_RUN = 40
 KILL_AFTER = (0.05, 1.4)
 
 
-def script_text():
+# The stored keys of each mode's game in progress.
+KEYS = {
+    "classic": {"board": "BOARD", "score": "SCORE", "hand": "BLOCK_SPAWN", "log": "REPLAY_LOG"},
+    "daily": {"board": "DAILY_BOARD", "score": "DAILY_SCORE", "hand": "DAILY_HAND",
+              "log": "DAILY_REPLAY"},
+}
+DAILY_DATE = "2026-12-25"
+# A classic saved game that the daily runs must leave as it is.
+CLASSIC_SAVE = [
+    "setpref BOARD text " + ";".join(["1:0:0:0:0:0:0:0:0"] + [":".join(["0"] * 9)] * 8),
+    "setpref BLOCK_SPAWN text 1||1",
+    "setpref SCORE int 7",
+    "setpref HSCORE int 300",
+]
+CLASSIC_KEYS = ("BOARD", "BLOCK_SPAWN", "SCORE", "HSCORE", "CONTINUE", "Item_1", "Item_2")
+
+
+def script_text(mode):
     # The loading scene hands over to the main menu; Play shows the board, restored or new.
-    lines = ["wait 2", "click ButtonPlay", "state"]
+    if mode == "daily":
+        lines = ["wait 2", "click ButtonDaily", "click ButtonDailyPlay", "state"]
+    else:
+        lines = ["wait 2", "click ButtonPlay", "state"]
     for _ in range(GAMES_PER_RUN):
         lines += ["autoplay 1000", "state", "wait 2", "click ButtonPlayAgain", "state"]
     return "\n".join(lines) + "\n"
@@ -134,14 +158,30 @@ def state_lines(path):
 EMPTY_BOARD = ";".join([":".join(["0"] * N)] * N)
 
 
-def check_start(folder, stored, first_state, ended_boards, best_high):
+def check_log(brixa, work, env, log, board, score):
+    """What is wrong with a saved replay log against the saved board and score."""
+    path = os.path.join(work, "log.txt")
+    with open(path, "w") as f:
+        f.write(log)
+    result = subprocess.run([brixa, "--headless", "--data-dir", os.path.join(work, "replay"),
+                             "--replay", path], capture_output=True, env=env, timeout=120)
+    if result.returncode != 0:
+        return ["the saved replay log does not play: " + result.stderr.decode()[:200]]
+    state = json.loads(result.stdout.decode().strip().splitlines()[-1])
+    if state.get("board") != board or state.get("score") != score:
+        return ["the saved replay log plays to another board or score than the saved game"]
+    return []
+
+
+def check_start(folder, stored, first_state, ended_boards, best_high, mode="classic"):
     """What is wrong with the data folder and the start that read it (a list of texts)."""
     faults = []
+    keys = KEYS[mode]
     aside = [name for name in os.listdir(folder) if ".damaged" in name]
     if aside:
         faults.append("moved aside: " + ", ".join(aside))
-    board = stored.get("BOARD", "")
-    score = stored.get("SCORE", 0)
+    board = stored.get(keys["board"], "")
+    score = stored.get(keys["score"], 0)
     high = stored.get("HSCORE", 0)
     grid = parse_board(board) if board else None
     if board and grid is None:
@@ -150,22 +190,22 @@ def check_start(folder, stored, first_state, ended_boards, best_high):
         lines = completed_lines(grid)
         if lines:
             faults.append("stored board has completed lines: " + ", ".join(lines))
-    if high < score:
+    if mode == "classic" and high < score:
         faults.append("stored high score %d below the score %d" % (high, score))
-    if high < best_high:
+    if mode == "classic" and high < best_high:
         faults.append("stored high score %d went down from %d" % (high, best_high))
     if board and board in ended_boards:
         faults.append("an ended game is stored again")
     if first_state is None:
         return faults
-    if first_state.get("highScore") != high:
+    if mode == "classic" and first_state.get("highScore") != high:
         faults.append("restored high score %s, stored %d" % (first_state.get("highScore"), high))
     if grid is not None:
         if first_state.get("board") != board:
             faults.append("restored board differs from the stored one")
         if first_state.get("score") != score:
             faults.append("restored score %s, stored %d" % (first_state.get("score"), score))
-        stored_hand = stored.get("BLOCK_SPAWN", "")
+        stored_hand = stored.get(keys["hand"], "")
         if any(stored_hand.split("|")) and "|".join(first_state.get("hand", [])) != stored_hand:
             faults.append("restored hand differs from the stored one")
     else:
@@ -179,7 +219,9 @@ def main():
     parser.add_argument("brixa")
     parser.add_argument("--count", type=int, default=int(os.environ.get("KILL_COUNT", "55")))
     parser.add_argument("--seed", type=int, default=int(os.environ.get("KILL_SEED", "1")))
+    parser.add_argument("--mode", choices=sorted(KEYS), default="classic")
     args = parser.parse_args()
+    keys = KEYS[args.mode]
     if not os.access(args.brixa, os.X_OK):
         print("kill test: %s is not a program" % args.brixa, file=sys.stderr)
         return 2
@@ -190,14 +232,22 @@ def main():
     os.mkdir(folder)
     script = os.path.join(work, "script")
     with open(script, "w") as f:
-        f.write(script_text())
+        f.write(script_text(args.mode))
     out = os.path.join(work, "out")
     env = dict(os.environ)
     # The game flushes every state line as it prints it, so a kill drops none of them.
     env["ASAN_OPTIONS"] = "detect_leaks=0"
-    command = [args.brixa]
+    command = [args.brixa, "--date", DAILY_DATE]
+    classic = {}
+    if args.mode == "daily":
+        # A classic game saved before the daily runs: they must never touch it.
+        setup = "\n".join(CLASSIC_SAVE + ["quit"]) + "\n"
+        subprocess.run(command + ["--headless", "--data-dir", folder], input=setup.encode(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True)
+        first = read_prefs(os.path.join(folder, "prefs.txt"))
+        classic = {key: first.get(key) for key in CLASSIC_KEYS}
 
-    checked = inconsistent = 0
+    checked = inconsistent = logs = 0
     ended_boards = set()
     best_high = 0
     stored = {}
@@ -214,7 +264,11 @@ def main():
             states = state_lines(out)
             if run > 0:
                 faults = check_start(folder, stored, states[0] if states else None,
-                                     ended_boards, best_high)
+                                     ended_boards, best_high, args.mode)
+                if stored.get(keys["board"]) and stored.get(keys["log"]):
+                    logs += 1
+                    faults += check_log(args.brixa, work, env, stored[keys["log"]],
+                                        stored[keys["board"]], stored.get(keys["score"], 0))
                 checked += 1
                 if faults:
                     inconsistent += 1
@@ -231,12 +285,20 @@ def main():
                       file=sys.stderr)
                 inconsistent += 1
                 stored = {}
-            best_high = max(best_high, stored.get("HSCORE", 0))
+            if args.mode == "classic":
+                best_high = max(best_high, stored.get("HSCORE", 0))
+            else:
+                changed = [key for key in CLASSIC_KEYS if stored.get(key) != classic[key]]
+                if stored and changed:
+                    inconsistent += 1
+                    print("kill test: run %d changed the classic game's %s"
+                          % (run, ", ".join(changed)), file=sys.stderr)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    print("kill test: %d restarts checked, %d inconsistent (seed %d, %.0f s)"
-          % (checked, inconsistent, args.seed, time.monotonic() - started))
+    print("kill test (%s): %d restarts checked, %d saved replay logs played, %d inconsistent "
+          "(seed %d, %.0f s)" % (args.mode, checked, logs, inconsistent, args.seed,
+                                 time.monotonic() - started))
     return 1 if inconsistent else 0
 
 

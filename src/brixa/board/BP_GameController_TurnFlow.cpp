@@ -114,7 +114,6 @@ void BP_GameController::BeginReplay(const BoardRules& board, int score) {
   _score = score;
   SetLabel(textScore, _score);
   SetLabel(textScoreGameOver, _score);
-  if (engine::TextLabel* label = textGameOver.Get()) label->gameObject()->SetActive(false);
 }
 
 void BP_GameController::RecordHand() {
@@ -284,6 +283,7 @@ void BP_GameController::ResetForNewGame() {
   ClearBoard();
   SetLabel(textScore, _score);
   SetLabel(textScoreGameOver, _score);
+  if (engine::TextLabel* label = textGameOver.Get()) label->gameObject()->SetActive(false);
   // A daily never shows the classic high-score panel.
   isShowHighScore = session.mode() != GameMode::Classic;
   session.dailyHands = 0;
