@@ -42,6 +42,7 @@ void BP_PanelItem::CallBackItem() {
   BP_GameController* board = BP_GameController::Instance();
   if (board == nullptr) return;
   if (id == 1) {
+    board->session.recorder.Item(1);
     board->SpawnBlocks(0);
   } else if (id == 2) {
     board->UsingBomb();

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "brixa/board/HandDealer.h"
+#include "brixa/board/SaveStore.h"
 #include "brixa/daily/DailyDate.h"
 #include "brixa/daily/DailyRecord.h"
 #include "brixa/replay/ReplayRecorder.h"
@@ -24,6 +26,45 @@ enum class GameMode { Classic, Daily, Replay };
 // random source of its own: hand k of the day with seed s is drawn from RandomSource((s << 32) |
 // k), so every player gets the same pieces in the same order, and a restored daily deals on
 // exactly as it would have.
+class GameSession;
+
+// The daily's dealer: the built-in table, and the daily's source set to the next hand's seed
+// before each hand is drawn from it (the colours drawn after the shapes come from it too).
+class DailyDealer : public HandDealer {
+ public:
+  explicit DailyDealer(GameSession& session) : _session(session) {}
+  const std::vector<std::string>& DealHand(int score, engine::RandomSource& random) override;
+
+ private:
+  GameSession& _session;
+  std::vector<std::string> _none;
+};
+
+// The daily's saved game under its own keys (DailyStore); the classic keys are never touched.
+// A daily saved on another day than the session's is not read back.
+class DailySaveStore : public SaveStore {
+ public:
+  explicit DailySaveStore(GameSession& session) : _session(session) {}
+  void Write(const SavedGame& game) override;
+  void WriteHand(const std::string& hand) override;
+  void WriteHighScore(int) override {}  // a daily keeps its best in its record
+  void Drop() override;
+  SavedGame Read() const override;
+
+ private:
+  GameSession& _session;
+};
+
+// A replay being watched stores nothing.
+class NoSaveStore : public SaveStore {
+ public:
+  void Write(const SavedGame&) override {}
+  void WriteHand(const std::string&) override {}
+  void WriteHighScore(int) override {}
+  void Drop() override {}
+  SavedGame Read() const override { return {}; }
+};
+
 class GameSession {
  public:
   // Set once by the program at start: its build and the seed of its random source.
@@ -49,8 +90,11 @@ class GameSession {
   std::uint32_t DailySeedValue() const { return DailySeed(dailyDate.Number()); }
   // Hands of the daily dealt so far in this attempt.
   int dailyHands = 0;
-  // The source for the daily's next hand (hand `dailyHands`).
-  engine::RandomSource& NextDailyHandSource();
+  // The daily's own random source, dealer and store.
+  engine::RandomSource dailySource;
+  DailyDealer dailyDealer{*this};
+  DailySaveStore dailyStore{*this};
+  NoSaveStore noStore;
 
   // The header of a replay of a new game in this mode.
   ReplayText::Header Header() const;
@@ -70,21 +114,5 @@ class GameSession {
  private:
   GameMode _mode = GameMode::Classic;
   bool _modeChanged = false;
-  engine::RandomSource _dailySource;
   std::optional<DailyRecord> _record;
-};
-
-// While it lives, the process-wide random source is the daily's source of its next hand (for
-// a daily; otherwise it does nothing). Everything a deal draws, shapes and colours, comes
-// from it; the process-wide source is back as it was afterwards.
-class DailyDealScope {
- public:
-  explicit DailyDealScope(GameSession& session);
-  ~DailyDealScope();
-  DailyDealScope(const DailyDealScope&) = delete;
-  DailyDealScope& operator=(const DailyDealScope&) = delete;
-
- private:
-  GameSession* _session = nullptr;
-  engine::RandomSource _saved;
 };

@@ -54,7 +54,7 @@ void BP_GameController::OnEnable() {
   if (session.IsReplay()) {
     // A replay sets up its own board and hands.
     ResetForNewGame();
-    TakeHand({});
+    ShowReplayHand({});
     patterns.clear();
     return;
   }
@@ -77,7 +77,7 @@ void BP_GameController::OnEnable() {
 void BP_GameController::OnDisable() {
   // The routines end with the board's deactivation; none of them is pending any more.
   StopGameOverRoutines();
-  DataManager::SetHScore(_hScore);
+  Store().WriteHighScore(_hScore);
 }
 
 void BP_GameController::Init() {

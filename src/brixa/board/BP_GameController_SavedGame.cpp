@@ -16,7 +16,6 @@
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
-#include "common/SimplePool.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 
@@ -35,45 +34,33 @@ const std::string& BP_GameController::HandText() const {
   return _handText;
 }
 
+SaveStore& BP_GameController::Store() {
+  // A daily keeps its own keys; a replay being watched stores nothing.
+  if (session.IsDaily()) return session.dailyStore;
+  if (session.IsReplay()) return session.noStore;
+  return saveStore != nullptr ? *saveStore : _preferencesStore;
+}
+
 void BP_GameController::SaveData() {
-  if (session.IsReplay()) return;  // a replay being watched stores nothing
-  if (session.IsDaily()) {
-    // The daily's own keys; the classic saved game, score and high score are not touched.
-    DailySavedGame daily;
-    daily.date = session.dailyDate.Number();
-    daily.board = BoardText();
-    daily.hand = HandText();
-    daily.score = _score;
-    daily.hands = session.dailyHands;
-    daily.replay = session.recorder.text();
-    DailyStore::WriteGame(daily);
-    DataManager::Flush();
-    return;
-  }
-  DataManager::SetBoardData(BoardText());
-  SaveSpawnBlock();
-  DataManager::SetCanContinue(Context::canContinue);
-  DataManager::SetHScore(_hScore);
-  // The score's write flushes: the whole save reaches storage here, in one write.
-  DataManager::SetScore(_score);
+  // The save and the replay's log reach storage in one write.
+  const DataManager::Batch batch;
+  // The continue right is the process's; the save keeps it with the game.
+  canContinue = Context::canContinue;
+  WriteSaved(_saved);
+  SaveReplayLog();
+  Store().Write(_saved);
 }
 
 void BP_GameController::SaveSpawnBlock() {
-  if (session.IsReplay()) return;
-  if (session.IsDaily()) {
-    engine::Preferences::SetString(DailyStore::DAILY_HAND, HandText());
-    engine::Preferences::SetInt(DailyStore::DAILY_HANDS, session.dailyHands);
-  } else {
-    DataManager::SetBlockSpawn(HandText());
-  }
-  // The hand's line goes with the hand.
   SaveReplayLog();
+  Store().WriteHand(HandText());
 }
 
 void BP_GameController::SaveReplayLog() {
-  if (session.IsReplay()) return;
-  engine::Preferences::SetString(session.IsDaily() ? DailyStore::DAILY_REPLAY : kReplayLogKey,
-                                 session.recorder.text());
+  // The daily's store writes its log itself.
+  if (session.mode() == GameMode::Classic && saveStore == nullptr) {
+    engine::Preferences::SetString(kReplayLogKey, session.recorder.text());
+  }
 }
 
 void BP_GameController::SaveUnlessGameOver() {
@@ -83,67 +70,18 @@ void BP_GameController::SaveUnlessGameOver() {
 }
 
 bool BP_GameController::LoadData() {
-  _boardCells.Clear();
-  if (session.IsReplay()) return false;
-
-  std::string board;
-  std::string hand;
-  int highScore = 0;
-  if (session.IsDaily()) {
-    const DailySavedGame daily = DailyStore::ReadGame();
-    // A daily saved on another day is that day's game: today's starts afresh.
-    if (daily.date != session.dailyDate.Number()) return false;
-    board = daily.board;
-    hand = daily.hand;
-    _loadedScore = daily.score;
-    session.dailyHands = daily.hands < 0 ? 0 : daily.hands;
-  } else {
-    board = DataManager::BoardData();
-    hand = DataManager::BlockSpawn();
-    _loadedScore = DataManager::Score();
-    highScore = DataManager::HScore();
-  }
-  if (board.empty()) return false;
-
-  // Points only ever add up from 0: a stored score below it is damage, like a broken board.
-  if (_loadedScore < 0 || highScore < 0) {
-    engine::Log::Error("Saved board " + LogQuote(board) +
-                       " not restored: the stored score or high score is below 0");
+  WireModel();
+  const SavedGame saved = Store().Read();
+  std::string why;
+  if (!ReadSaved(saved, &why)) {
+    if (!why.empty()) {
+      engine::Log::Error("Saved board " + LogQuote(saved.board) + " not restored: " + why);
+    }
     return false;
   }
-  BoardTextFault fault;
-  if (!_boardCells.ReadText(board, &fault)) {
-    engine::Log::Error("Saved board " + LogQuote(board) + " not restored: " + fault.Describe());
-    return false;
-  }
-
-  for (auto& slot : spawnedBlocks) {
-    if (BP_BlockController* piece = slot.Get()) {
-      piece->gameObject()->SetActive(true);
-      SimplePool::Despawn(piece->gameObject());
-    }
-    slot = nullptr;
-  }
-
-  SavedHand::Parse(hand, spawnedBlocks.size(), patterns);
-  numberBlockDrop = 0;
-
-  bool anyPiece = false;
-  for (std::size_t index = 0; index < patterns.size(); ++index) {
-    if (patterns[index].empty()) {
-      ++numberBlockDrop;
-      continue;
-    }
-    BP_BlockController* piece = SpawnPiece();
-    if (piece == nullptr) continue;
-    piece->gameObject()->SetParent(gameObject()->parent(), true);
-    piece->SetData(static_cast<int>(index), patterns[index], blockPos[index]);
-    spawnedBlocks[index] = piece;
-    anyPiece = true;
-  }
-
-  // No piece left in the saved hand: the start sequence deals a new one.
-  if (!anyPiece) patterns.clear();
+  canContinue = Context::canContinue;
+  // Without a piece template the pieces cannot be shown; the hand stays the model's.
+  ShowHand();
   return true;
 }
 
@@ -171,15 +109,14 @@ void BP_GameController::PaintBoard() {
 bool BP_GameController::RestoreSavedGame() {
   if (LoadData()) {
     PaintBoard();
-    _score = _loadedScore;
     const std::string scoreText = std::to_string(_score);
     if (engine::TextLabel* label = textScore.Get()) label->SetText(scoreText);
     if (engine::TextLabel* label = textScoreGameOver.Get()) label->SetText(scoreText);
-    isShowHighScore = session.IsDaily() || DataManager::Score() >= DataManager::HScore();
     // The replay goes on from the saved log when it leads to this very board; the hand is
     // logged again with the colours it shows now.
-    const std::string log = engine::Preferences::GetString(
-        session.IsDaily() ? DailyStore::DAILY_REPLAY : kReplayLogKey);
+    const std::string log = session.IsDaily()
+                                ? engine::Preferences::GetString(DailyStore::DAILY_REPLAY)
+                                : engine::Preferences::GetString(kReplayLogKey);
     session.librarySlot = -1;
     session.recorder.Resume(log, session.Header(), _score, _boardCells);
     if (!patterns.empty()) RecordHand();

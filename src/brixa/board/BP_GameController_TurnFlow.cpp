@@ -14,13 +14,9 @@
 #include "common/SimplePool.h"
 #include "common/SoundManager.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 
 namespace {
-
-// Rows emptied by the continue, and rows and columns emptied by the bomb.
-constexpr int kContinueRows = 3;
-constexpr int kBombFirst = 3;
-constexpr int kBombLast = 5;
 
 void SetLabel(const engine::Ref<engine::TextLabel>& label, int value) {
   if (engine::TextLabel* text = label.Get()) text->SetText(std::to_string(value));
@@ -29,85 +25,64 @@ void SetLabel(const engine::Ref<engine::TextLabel>& label, int value) {
 }  // namespace
 
 void BP_GameController::SpawnBlocks(int score) {
-  // Every slot's piece goes back to the pool, placed ones too: a placed piece is hidden, and
-  // the pool only queues an object that is active when it is given back.
-  for (auto& slot : spawnedBlocks) {
-    if (BP_BlockController* piece = slot.Get()) {
-      piece->gameObject()->SetActive(true);
-      SimplePool::Despawn(piece->gameObject());
-    }
-  }
-
-  if (score == -1) score = _score;
+  WireModel();
   if (session.IsReplay()) {
     // A replay being watched deals nothing: its next hand comes from the replay.
-    TakeHand({});
+    ShowReplayHand({});
     patterns.clear();
     return;
   }
-
-  {
-    // A daily's hand, shapes and colours, comes from its own source and the built-in table.
-    const DailyDealScope daily(session);
-    const std::vector<std::string>& dealt =
-        BP_BlockSpawnController::Instance()->GetBlockSpawnData(score, session.IsDaily());
-    // A hand is three pieces; any further shapes the dealer gives are not part of it.
-    const std::size_t count = std::min(dealt.size(), spawnedBlocks.size());
-    patterns.assign(dealt.begin(), dealt.begin() + static_cast<std::ptrdiff_t>(count));
-    if (!patterns.empty()) numberBlockDrop = 0;
-
-    for (std::size_t index = 0; index < spawnedBlocks.size(); ++index) {
-      spawnedBlocks[index] = nullptr;
-      if (index >= patterns.size()) continue;
-      BP_BlockController* piece = SpawnPiece();
-      if (piece == nullptr) continue;
-      piece->gameObject()->SetParent(gameObject()->parent(), true);
-      piece->SetData(static_cast<int>(index), patterns[index], blockPos[index]);
-      spawnedBlocks[index] = piece;
-    }
-  }
-  RecordHand();
-
-  lastBlock = nullptr;
-  PlaySoundSpawn();
+  Deal(score == -1 ? _score : score);
+  ShowDealtHand();
   SaveSpawnBlock();
-  ScheduleGameOverCheck();
 }
 
-void BP_GameController::TakeHand(const ReplayText::Hand& hand) {
-  for (auto& slot : spawnedBlocks) {
-    if (BP_BlockController* piece = slot.Get()) {
-      piece->gameObject()->SetActive(true);
-      SimplePool::Despawn(piece->gameObject());
-    }
-    slot = nullptr;
-  }
-  patterns.assign(spawnedBlocks.size(), std::string());
-  numberBlockDrop = 0;
-  for (std::size_t index = 0; index < spawnedBlocks.size(); ++index) {
-    const ReplayText::Slot& slot = hand[index];
-    if (slot.shape.empty()) {
-      ++numberBlockDrop;
-      continue;
-    }
-    patterns[index] = slot.shape;
-    BP_BlockController* piece = SpawnPiece();
-    if (piece == nullptr) continue;
-    piece->gameObject()->SetParent(gameObject()->parent(), true);
-    piece->SetData(static_cast<int>(index), patterns[index], blockPos[index], slot.colour);
-    spawnedBlocks[index] = piece;
-  }
+void BP_GameController::ShowReplayHand(const ReplayText::Hand& hand) {
+  std::array<std::string, kHandSize> shapes;
+  for (std::size_t i = 0; i < shapes.size(); ++i) shapes[i] = hand[i].shape;
+  BoardGame::TakeHand(shapes);
+  for (std::size_t i = 0; i < shapes.size(); ++i) _handColors[i] = hand[i].colour;
+  ShowHand();
   lastBlock = nullptr;
-  RecordHand();
-  SaveSpawnBlock();
   // An empty hand is no game to test (a replay clears the slots before its first hand).
-  if (numberBlockDrop < static_cast<int>(spawnedBlocks.size())) ScheduleGameOverCheck();
+  if (numberBlockDrop < kHandSize) {
+    PlaySoundSpawn();
+    ScheduleGameOverCheck();
+  }
+}
+
+void BP_GameController::RecordHand() {
+  std::array<int, kHandSize> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = _handColors[i];
+  session.recorder.Hand(patterns, colours);
+}
+
+void BP_GameController::ResetForNewGame() {
+  WireModel();
+  _score = 0;
+  numberTurn = 0;
+  combo = 0;
+  _isGameOver = false;
+  canContinue = session.mode() == GameMode::Classic;
+  ClearBoard();
+  SetLabel(textScore, _score);
+  SetLabel(textScoreGameOver, _score);
+  if (engine::TextLabel* label = textGameOver.Get()) label->gameObject()->SetActive(false);
+  // A daily never shows the classic high-score panel.
+  isShowHighScore = session.mode() != GameMode::Classic;
+  session.dailyHands = 0;
+  session.librarySlot = -1;
+  if (session.IsReplay()) {
+    session.recorder.Clear();
+  } else {
+    session.recorder.Begin(session.Header());
+  }
 }
 
 void BP_GameController::BeginReplay(const BoardRules& board, int score) {
   StopGameOverRoutines();
   ResetForNewGame();
-  TakeHand({});
+  ShowReplayHand({});
   patterns.clear();
   _boardCells = board;
   PaintBoard();
@@ -116,12 +91,45 @@ void BP_GameController::BeginReplay(const BoardRules& board, int score) {
   SetLabel(textScoreGameOver, _score);
 }
 
-void BP_GameController::RecordHand() {
-  std::array<int, 3> colours{};
-  for (std::size_t i = 0; i < spawnedBlocks.size(); ++i) {
-    if (const BP_BlockController* piece = spawnedBlocks[i].Get()) colours[i] = piece->_colorCode;
+void BP_GameController::ShowHand() {
+  // Every slot's piece goes back to the pool, placed ones too: a placed piece is hidden, and
+  // the pool only queues an object that is active when it is given back.
+  for (auto& slot : spawnedBlocks) {
+    if (BP_BlockController* piece = slot.Get()) {
+      piece->gameObject()->SetActive(true);
+      SimplePool::Despawn(piece->gameObject());
+    }
+    slot = nullptr;
   }
-  session.recorder.Hand(patterns, colours);
+  for (std::size_t index = 0; index < spawnedBlocks.size() && index < patterns.size(); ++index) {
+    if (patterns[index].empty()) continue;
+    BP_BlockController* piece = SpawnPiece();
+    if (piece == nullptr) continue;
+    piece->gameObject()->SetParent(gameObject()->parent(), true);
+    piece->SetData(static_cast<int>(index), patterns[index], blockPos[index], _handColors[index]);
+    spawnedBlocks[index] = piece;
+  }
+}
+
+void BP_GameController::ShowDealtHand() {
+  ShowHand();
+  RecordHand();
+  lastBlock = nullptr;
+  PlaySoundSpawn();
+  ScheduleGameOverCheck();
+}
+
+void BP_GameController::WireModel() {
+  // A daily deals from its own source and the built-in table; a replay deals nothing.
+  if (session.IsDaily()) {
+    dealer = &session.dailyDealer;
+    random = &session.dailySource;
+  } else {
+    dealer = session.IsReplay() ? nullptr : BP_BlockSpawnController::Instance();
+    random = &engine::Random::Source();
+  }
+  keepsHighScore = session.mode() == GameMode::Classic;
+  colorCount = static_cast<int>(cellColors.size());
 }
 
 BP_BlockController* BP_GameController::SpawnPiece() {
@@ -188,16 +196,10 @@ bool BP_GameController::isBlockAvailable(BP_BlockController* block) const {
 engine::Routine BP_GameController::IEGameOver() {
   // The ended game is no longer restorable: the next start of the app begins a new one. The
   // stored score stays until the next save.
-  if (session.mode() == GameMode::Classic) {
-    DataManager::SetBoardData("");
-    DataManager::SetBlockSpawn("");
-  } else if (session.IsDaily()) {
-    DailyStore::DropGame();
-  }
+  Store().Drop();
   // The game is a replay from here on (kept again should a continue go on with it); a daily's
   // day counts as played.
   session.FinishGame(_score);
-  // At once (or with the drop that ended the game): a kill from here on starts a new game.
   DataManager::Flush();
   co_await engine::WaitForSeconds(1.5f);
   // Over from here: what the event starts (a continue, a new game) may end another game.
@@ -234,23 +236,16 @@ void BP_GameController::OnVideoFailed() { BoardEvents::Fire(events.onEndGame); }
 
 void BP_GameController::Continue() {
   StopGameOverRoutines();
-  for (int r = 0; r < kContinueRows; ++r) {
-    for (int c = 0; c < boardSize; ++c) _boardCells(r, c) = 0;
-    StartRoutine(IEScoreRow(r));
-  }
+  BoardGame::Continue();
+  for (int r = 0; r < kContinueRows; ++r) StartRoutine(IEScoreRow(r));
   CheckGameOver();
 }
 
 void BP_GameController::UsingBomb() {
   session.recorder.Item(2);
-  for (int r = kBombFirst; r <= kBombLast; ++r) {
-    for (int c = 0; c < boardSize; ++c) _boardCells(r, c) = 0;
-    StartRoutine(IEScoreRow(r));
-  }
-  for (int c = kBombFirst; c <= kBombLast; ++c) {
-    for (int r = 0; r < boardSize; ++r) _boardCells(r, c) = 0;
-    StartRoutine(IEScoreColumn(c));
-  }
+  UseBomb();
+  for (int r = kBombFirst; r <= kBombLast; ++r) StartRoutine(IEScoreRow(r));
+  for (int c = kBombFirst; c <= kBombLast; ++c) StartRoutine(IEScoreColumn(c));
   CheckGameOver();
 }
 
@@ -259,8 +254,17 @@ void BP_GameController::Restart() {
   StopGameOverRoutines();
   const bool classic = session.mode() == GameMode::Classic;
   if (classic) Context::canContinue = true;
+  _isGameOver = false;
+  ClearBoard();
+  WireModel();
   ResetForNewGame();
-  SpawnBlocks(-1);
+  NewGame();
+  canContinue = classic;
+  isShowHighScore = !classic;
+  ShowDealtHand();
+  SaveSpawnBlock();
+  SetLabel(textScore, _score);
+  SetLabel(textScoreGameOver, _score);
   if (classic) {
     DataManager::SetItemCount(1, 1);
     DataManager::SetItemCount(2, 1);
@@ -274,25 +278,6 @@ void BP_GameController::Restart() {
   }
   DataManager::Flush();
   BoardEvents::Fire(events.onItemsReset);
-}
-
-void BP_GameController::ResetForNewGame() {
-  _score = 0;
-  numberTurn = 0;
-  _isGameOver = false;
-  ClearBoard();
-  SetLabel(textScore, _score);
-  SetLabel(textScoreGameOver, _score);
-  if (engine::TextLabel* label = textGameOver.Get()) label->gameObject()->SetActive(false);
-  // A daily never shows the classic high-score panel.
-  isShowHighScore = session.mode() != GameMode::Classic;
-  session.dailyHands = 0;
-  session.librarySlot = -1;
-  if (session.IsReplay()) {
-    session.recorder.Clear();
-  } else {
-    session.recorder.Begin(session.Header());
-  }
 }
 
 void BP_GameController::ClearBoard() {

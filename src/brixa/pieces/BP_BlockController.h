@@ -48,9 +48,9 @@ class BP_BlockController : public engine::Behaviour {
   engine::Vector3 _posToSend;
   bool _canDrop = false;
 
-  // Builds the piece of slot `index` from a shape text, in palette colour `colorCode`, or in a
-  // colour drawn from the game's random source when it is -1.
-  void SetData(int index, const std::string& data, engine::Vector3 pos, int colorCode = -1);
+  void SetData(int index, const std::string& data, engine::Vector3 pos);
+  // The same in a given palette colour (the hand's), drawing none.
+  void SetData(int index, const std::string& data, engine::Vector3 pos, int colorCode);
   const PieceGrid& GetValue() const { return _value; }
   const std::string& GetData() const { return _data; }
   void SetCanSelected(bool canSelected);

@@ -98,7 +98,7 @@ bool BP_ReplayPlayer::StepEvent() {
   const ReplayText::Event& event = _replay.events[_next++];
   switch (event.kind) {
     case ReplayText::Event::Kind::Deal:
-      board->TakeHand(_replay.hands[static_cast<std::size_t>(event.slot)]);
+      board->ShowReplayHand(_replay.hands[static_cast<std::size_t>(event.slot)]);
       break;
     case ReplayText::Event::Kind::Drop:
       if (!board->PlayDrop(event.slot, event.row, event.col)) {
