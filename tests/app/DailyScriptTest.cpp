@@ -160,7 +160,6 @@ TEST_F(DailyScriptTest, ADamagedRecordIsKeptAsideAndTheClassicSaveIsUntouched) {
   EXPECT_EQ(states[1]["DAILY_RECORD_DAMAGED"], "daily 1 20261225:x");
   EXPECT_EQ(states[1]["SCORE"], 7);
   EXPECT_EQ(states[1]["HSCORE"], 300);
-
 }
 
 }  // namespace
