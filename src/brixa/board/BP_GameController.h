@@ -138,6 +138,8 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   // ---- Turn flow, game over and continue -------------------------------------------------
   void SpawnBlocks(int score);
   void ChangeBlock() { SpawnBlocks(0); }
+  // No remaining piece fits, or the end of the game is pending.
+  bool IsGameOver() const { return _isGameOver; }
   engine::Routine IECheckGameOver();
   void CheckGameOver();
   bool isBlockAvailable(BP_BlockController* block) const;

@@ -195,7 +195,13 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* /*block*/, 
     CheckGameOver();
   }
   // Saved again with the clearing and the new hand: a phone may end the app without a quit.
-  SaveUnlessGameOver();
+  // A drop that ends the game keeps its saved game dropped, but the score it stores still
+  // holds the drop's clearing points.
+  if (_isGameOver) {
+    DataManager::SetScore(_score);
+  } else {
+    SaveData();
+  }
 }
 
 void BP_GameController::ClearColor() {

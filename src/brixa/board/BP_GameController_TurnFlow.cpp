@@ -110,7 +110,9 @@ void BP_GameController::CheckGameOver() {
     }
   }
 
-  _isGameOver = !anyFits;
+  // A game whose end is pending stays over even if an item has since made room: the end runs
+  // on, and nothing may save the dropped game back meanwhile.
+  _isGameOver = !anyFits || _gameOverRoutine != 0;
   // A game ends once: while its end is pending, a further test (an item, a continue that
   // still leaves no place) does not start another.
   if (!anyFits && _gameOverRoutine == 0) {
@@ -181,6 +183,9 @@ void BP_GameController::UsingBomb() {
     StartRoutine(IEScoreColumn(c));
   }
   CheckGameOver();
+  // The emptied cross reaches storage at once, with the spent bomb the caller has just
+  // counted, in one write: a kill can never keep the spent bomb without its effect.
+  SaveUnlessGameOver();
 }
 
 void BP_GameController::Restart() {

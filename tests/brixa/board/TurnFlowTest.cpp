@@ -244,7 +244,9 @@ TEST_F(TurnFlowTest, BombEmptiesTheMiddleRowsAndColumnsWithoutPoints) {
   EXPECT_EQ(LiveStreaks(), 6);
   EXPECT_EQ(s.board->_score, 120);
   for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(s.Piece(slot), hand[slot]);
-  EXPECT_EQ(DataManager::BoardData(), savedBoard) << "the bomb saves nothing";
+  EXPECT_NE(savedBoard, s.board->BoardText());
+  EXPECT_EQ(DataManager::BoardData(), s.board->BoardText()) << "the emptied cross is saved";
+  EXPECT_FALSE(engine::Preferences::HasPendingChanges());
 
   RunSeconds(0.6f);  // every view of the cross is empty again
   for (int i = 0; i < 9; ++i) {
