@@ -185,7 +185,6 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* /*block*/, 
   listCellSprite.clear();
 
   const DataManager::Batch batch;  // what one drop changes reaches storage in one write
-  SaveData();
   CheckMap();
 
   ++numberBlockDrop;
@@ -194,10 +193,10 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* /*block*/, 
   } else {
     CheckGameOver();
   }
-  // Saved again with the clearing and the new hand: a phone may end the app without a quit.
-  // A drop that ends the game keeps its saved game dropped, but the score it stores still
-  // holds the drop's clearing points.
-  if (_isGameOver) {
+  // Saved with its clearing and the new hand: a phone may end the app without a quit. A drop
+  // that ends the game (or lands while its end is pending) keeps the saved game dropped, but
+  // the score it stores still holds the drop's clearing points.
+  if (IsGameOver()) {
     DataManager::SetScore(_score);
   } else {
     SaveData();

@@ -42,7 +42,7 @@ void BP_GameController::SaveSpawnBlock() { DataManager::SetBlockSpawn(HandText()
 void BP_GameController::SaveUnlessGameOver() {
   // Once no piece fits, the saved game has been dropped; saving now would bring the ended
   // game back at the next start instead of a new one.
-  if (!_isGameOver) SaveData();
+  if (!IsGameOver()) SaveData();
 }
 
 bool BP_GameController::LoadData() {
@@ -74,6 +74,9 @@ bool BP_GameController::LoadData() {
   const std::string hand = DataManager::BlockSpawn();
   SavedHand::Parse(hand, spawnedBlocks.size(), patterns);
   numberBlockDrop = 0;
+  // The piece placed last belongs to the game before: the pool may hand its object out again
+  // for a restored piece, which the game-over test must not take for the one just placed.
+  lastBlock = nullptr;
 
   bool anyPiece = false;
   for (std::size_t index = 0; index < patterns.size(); ++index) {

@@ -110,9 +110,7 @@ void BP_GameController::CheckGameOver() {
     }
   }
 
-  // A game whose end is pending stays over even if an item has since made room: the end runs
-  // on, and nothing may save the dropped game back meanwhile.
-  _isGameOver = !anyFits || _gameOverRoutine != 0;
+  _isGameOver = !anyFits;
   // A game ends once: while its end is pending, a further test (an item, a continue that
   // still leaves no place) does not start another.
   if (!anyFits && _gameOverRoutine == 0) {

@@ -391,6 +391,26 @@ TEST_F(SavedGameTest, KilledRightAfterAClearingDropRestoresTheClearedBoard) {
   EXPECT_EQ(s.board->numberBlockDrop, 1);
 }
 
+// The board shown again after a drop (Home, then Play): the pool may hand the placed piece's
+// object out again for a restored one, and the game-over test still counts that piece.
+TEST_F(SavedGameTest, ARestoredPieceIsNeverTakenForThePiecePlacedBefore) {
+  s = BoardScene::Build();
+  s.SetHand({"1", "1", "1:1"});
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c) s.Fill(r, c, (r + c) % 2);  // no two free cells touch
+  }
+  RunSeconds(0.5f);
+  DropPiece(0, 0, 0);
+  ASSERT_FALSE(s.textGameOver->gameObject()->activeSelf()) << "the single cell still fits";
+
+  Reenable();
+  RunSeconds(0.5f);
+
+  EXPECT_FALSE(s.textGameOver->gameObject()->activeSelf());
+  EXPECT_EQ(DataManager::BoardData(), s.board->BoardText()) << "the game goes on, saved";
+  EXPECT_EQ(s.board->patterns, (std::vector<std::string>{"", "1", "1:1"}));
+}
+
 // A clearing drop that ends the game: the saved game is dropped, but the score stored with the
 // drop's one write holds its clearing points, as shown.
 TEST_F(SavedGameTest, AClearingDropThatEndsTheGameStoresItsClearingPoints) {

@@ -256,6 +256,30 @@ TEST_F(TurnFlowTest, BombEmptiesTheMiddleRowsAndColumnsWithoutPoints) {
   }
 }
 
+// The bomb during the pause before the end of a game makes room, and a piece is dropped: the
+// end runs on, and neither the bomb nor the drop brings the dropped saved game back.
+TEST_F(TurnFlowTest, NothingSavesAGameWhoseEndIsPending) {
+  engine::Log::Capture log;
+  s.SetHand({"1", "1:1", "1\n1"});
+  FillCheckerboard();
+  RunSeconds(0.5f);
+  DropPiece(0, 0, 0);
+  ASSERT_EQ(DataManager::BoardData(), "");
+
+  s.board->UsingBomb();
+  EXPECT_EQ(DataManager::BoardData(), "");
+  RunSeconds(0.6f);  // the cross is empty on the screen too
+  DropPiece(1, 4, 4);
+  EXPECT_EQ(DataManager::BoardData(), "");
+  engine::Engine::SendApplicationPause(true);
+  EXPECT_EQ(DataManager::BoardData(), "");
+
+  RunSeconds(1.0f);
+  EXPECT_EQ(log.Count("Game Over"), 1);
+  engine::Preferences::Reset();  // what storage holds
+  EXPECT_EQ(DataManager::BoardData(), "");
+}
+
 TEST_F(TurnFlowTest, ChangeOfPiecesDealsForScoreZero) {
   s.board->_score = 500;
   RunSeconds(0.5f);
