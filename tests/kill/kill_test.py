@@ -360,9 +360,9 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    print("kill test: %d restarts checked, %d inconsistent, %d actions, %d runs ended by "
+    print("kill test: %d restarts and %d actions checked, %d inconsistent, %d runs ended by "
           "themselves (seed %d, %.0f s)"
-          % (checked, inconsistent, actions, failed_runs, args.seed, time.monotonic() - started))
+          % (checked, actions, inconsistent, failed_runs, args.seed, time.monotonic() - started))
     return 1 if inconsistent or failed_runs else 0
 
 
