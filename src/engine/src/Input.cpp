@@ -153,6 +153,8 @@ GameObject* Input::HitTest(Vector2 screen) {
   return best != nullptr ? best->gameObject() : nullptr;
 }
 
+bool Input::HasPendingEvents() { return gCount > 0 || gKeyQueued > 0; }
+
 void Input::DeliverEvents() {
   // The keys of this frame replace those of the last one.
   gKeysDownCount = gKeyQueued;
