@@ -428,6 +428,10 @@ int SdlBackend::Run() {
     s.Present();
     idle = s.framesDrawn == drawnBefore;
     if (!idle) lastDrawn = frameStart;
+    if (idle && !s.hidden && s.options.atRest != nullptr &&
+        NextUpdateMicros() == Engine::kNothingScheduled) {
+      s.options.atRest();
+    }
     paced = drew && s.options.vsync && !s.software;
 
     if (measure && drew && Input::pointerHeld()) {
@@ -476,6 +480,12 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
 }
 
 std::int64_t SdlBackend::framesDrawn() const { return _impl->framesDrawn; }
+
+std::int64_t SdlBackend::NextUpdateMicros() const {
+  const Impl& s = *_impl;
+  if (!s.hidden && s.redrawCheck.Due(s.drawableWidth, s.drawableHeight)) return 0;
+  return Engine::NextUpdateMicros();
+}
 
 void SdlBackend::Render() {
   Impl& s = *_impl;

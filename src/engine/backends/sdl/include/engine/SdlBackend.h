@@ -41,6 +41,10 @@ struct SdlOptions {
   // have passed, then quits the way closing the window does.
   std::string screenshotPath{};
   float screenshotAfter = 0.0f;
+  // Called by Run between frames each time the window is at rest: the last frame drew nothing,
+  // the picture is up to date and nothing is scheduled (NextUpdateMicros), so the screen stays
+  // as it is until outside input comes. What an outside driver waits for before it looks.
+  void (*atRest)() = nullptr;
 };
 
 // The desktop window: an SDL2 window with the GPU's renderer or SDL's software one (see
@@ -105,6 +109,10 @@ class SdlBackend final : public Backend {
   // Frames actually drawn and presented: a frame that would show what the screen already
   // shows is skipped, so an idle game draws almost nothing.
   std::int64_t framesDrawn() const;
+  // Real microseconds until the window's next frame has something to do: the engine's next
+  // update, or 0 when the picture must be drawn afresh; Engine::kNothingScheduled when the
+  // window is at rest and stays so until outside input comes.
+  std::int64_t NextUpdateMicros() const;
 
  private:
   struct Impl;
