@@ -49,7 +49,7 @@ constexpr const char* kEmptyRow = "0:0:0:0:0:0:0:0:0";
 
 // A saved game on a board with every cell filled and a hand that fits nowhere: its game over
 // comes 1.7 s after Play restores it.
-std::string FullBoardSave() {
+std::string FullBoardSave(const std::string& hand = "1:1|1:1|1\\n1") {
   std::string board;
   for (int r = 0; r < 9; ++r) {
     for (int c = 0; c < 9; ++c) {
@@ -58,7 +58,7 @@ std::string FullBoardSave() {
     }
     if (r < 8) board += ';';
   }
-  return "setpref BOARD text " + board + "\nsetpref BLOCK_SPAWN text 1:1|1:1|1\\n1\n" +
+  return "setpref BOARD text " + board + "\nsetpref BLOCK_SPAWN text " + hand + "\n" +
          "setpref SCORE int 120\nsetpref HSCORE int 120\n";
 }
 
@@ -197,6 +197,32 @@ TEST_F(ShellFlowTest, TheContinueOnAFullBoardPaysOnlyForAWatchedVideo) {
   EXPECT_EQ(s[1]["panel"], "PanelEndGame");
   EXPECT_EQ(Row(s[1], 0), "1:2:3:4:5:6:7:1:2") << "no continue";
   EXPECT_TRUE(s[1]["canContinue"].get<bool>());
+}
+
+// A continue whose three emptied rows still leave no place for the upright four-cell pieces:
+// the game is over again, the label stays through the pause and on the end panel.
+TEST_F(ShellFlowTest, AContinueThatLeavesNoPlaceKeepsTheGameOver) {
+  const std::string upright = "1\\n1\\n1\\n1";
+  ASSERT_EQ(Run(FullBoardSave(upright + "|" + upright + "|" + upright) +
+                "wait 2\nad a init\nframes 1\nad a rewarded loaded\n"
+                "click ButtonPlay\nwait 2\n"
+                "state\n"  // 0: the continue offer
+                "click ButtonContinue\n"
+                "ad a rewarded opened\nad a rewarded reward\nad a rewarded closed\n"
+                "frames 2\n"
+                "state\n"  // 1: continued, over again
+                "wait 2\n"
+                "state\n"),  // 2: the end panel
+            0)
+      << err.str();
+  const auto s = States();
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0]["panel"], "PanelContinue");
+  EXPECT_TRUE(s[0]["gameOver"].get<bool>());
+  EXPECT_EQ(Row(s[1], 0), kEmptyRow);
+  EXPECT_TRUE(s[1]["gameOver"].get<bool>());
+  EXPECT_EQ(s[2]["panel"], "PanelEndGame");
+  EXPECT_TRUE(s[2]["gameOver"].get<bool>());
 }
 
 // The switches and the rating through the menu's buttons, as the state reports them.

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "SdlBackendImpl.h"
-#include "engine/Downloads.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -184,14 +183,17 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::ok() const { return _impl->renderer != nullptr; }
 bool SdlBackend::audioOpen() const { return _impl->audioUp; }
-const AudioClip* SdlBackend::musicPlaying() const {
-  if (_impl->musicHooked) return _impl->music;
-  return Mix_Playing(Impl::kMusicChannel) != 0 ? _impl->music : nullptr;
-}
+const AudioClip* SdlBackend::musicPlaying() const { return _impl->music; }
 float SdlBackend::musicVolume() const {
-  const int volume = _impl->musicHooked ? _impl->musicVolume.load(std::memory_order_relaxed)
-                                        : Mix_Volume(Impl::kMusicChannel, -1);
-  return static_cast<float>(volume) / static_cast<float>(MIX_MAX_VOLUME);
+  return static_cast<float>(_impl->mixer.musicVolume()) /
+         static_cast<float>(SoundMixer::kMaxVolume);
+}
+int SdlBackend::soundsPlaying() const {
+  if (!_impl->audioUp) return 0;
+  SDL_LockAudioDevice(_impl->audioDevice);
+  const int n = _impl->mixer.voicesPlaying();
+  SDL_UnlockAudioDevice(_impl->audioDevice);
+  return n;
 }
 void SdlBackend::WaitForAudio() { _impl->FinishAudio(true); }
 bool SdlBackend::softwareRenderer() const { return _impl->software; }
@@ -330,8 +332,7 @@ void SdlBackend::Impl::Present() {
     SDL_RenderPresent(renderer);
     if (firstPresent == 0) {
       firstPresent = SteadyMicros();
-      StartAudio();          // the first frame is on screen: sound may take its time now
-      Downloads::Prepare();  // and so may the download library
+      StartAudio();  // the first frame is on screen: sound may take its time now
     }
   }
   drawn = false;

@@ -48,7 +48,8 @@ struct SdlOptions {
 };
 
 // The desktop window: an SDL2 window with the GPU's renderer or SDL's software one (see
-// SdlRenderer), mouse and first-finger touch as the engine's pointer, SDL_mixer sound and
+// SdlRenderer), mouse and first-finger touch as the engine's pointer, sound mixed by our own
+// mixer on SDL's audio device, and
 // SDL_ttf text. It installs itself as the engine's backend for its lifetime. One at a time.
 // Sound opens beside the game once the first frame is on screen, so a slow or missing sound
 // device never delays the start; music asked for before then starts when sound is up.
@@ -99,6 +100,8 @@ class SdlBackend final : public Backend {
   // The music looping now (null: none) and its volume, 0 to 1.
   const AudioClip* musicPlaying() const;
   float musicVolume() const;
+  // One-shot sounds playing now.
+  int soundsPlaying() const;
   // Waits until the sound device has answered (opened or failed), when it is being opened.
   void WaitForAudio();
   // True when the software renderer draws.
