@@ -10,6 +10,7 @@
 #include "app/AdCommands.h"
 #include "app/GameState.h"
 #include "brixa/board/BP_GameController.h"
+#include "brixa/daily/DailyClock.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -227,6 +228,20 @@ Outcome Ad(ScriptRunner& runner, const Arguments& a, std::string& error) {
   return Outcome::Continue;
 }
 
+Outcome Date(ScriptRunner&, const Arguments& a, std::string& error) {
+  if (a.text[0] == "clock") {
+    DailyClock::Set(std::nullopt);
+    return Outcome::Continue;
+  }
+  const std::optional<DailyDate> date = DailyDate::Parse(a.text[0]);
+  if (!date) {
+    error = "date takes a day as YYYY-MM-DD (1970 to 9999) or clock, not " + Quoted(a.text[0]);
+    return Outcome::Error;
+  }
+  DailyClock::Set(date);
+  return Outcome::Continue;
+}
+
 Outcome AutoPlay(ScriptRunner& runner, const Arguments& a, std::string&) {
   runner.AutoPlay(a.ints[0]);
   return Outcome::Continue;
@@ -287,6 +302,11 @@ constexpr ScriptRunner::Command kCommands[] = {
      "completes a pending load or sends an event of the scripted ad networks (see Ads); one frame",
      {Word(), Rest()},
      &Ad},
+    {"date",
+     "YYYY-MM-DD|clock",
+     "the daily challenge counts that day as today from now on (clock: the device's date)",
+     {Word()},
+     &Date},
     {"autoplay",
      "N",
      "the built-in player makes up to N drops, each completing the most lines",
@@ -516,7 +536,10 @@ int ScriptRunner::AutoPlay(int drops) {
         (board->textGameOver && board->textGameOver->gameObject()->activeInHierarchy())) {
       break;
     }
-    const BoardRules& rules = board->_boardCells;
+    // The board's model decides: its board and its hand's shapes. The views only say which
+    // pieces can be picked up yet.
+    const BoardGame& game = *board;
+    const BoardRules& rules = game._boardCells;
     // Every legal placement of every piece that can be picked up, scored by lines completed.
     int bestLines = -1;
     int ties = 0;
@@ -524,12 +547,12 @@ int ScriptRunner::AutoPlay(int drops) {
     for (int slot = 0; slot < 3; ++slot) {
       BP_BlockController* piece = board->spawnedBlocks[static_cast<std::size_t>(slot)].Get();
       const auto index = static_cast<std::size_t>(slot);
-      if (piece == nullptr || !piece->gameObject()->activeInHierarchy() ||
-          index >= board->patterns.size() || board->patterns[index].empty() ||
-          piece->hitArea == nullptr || (!piece->hitArea->enabled() && piece->_isEnable)) {
+      if (index >= game.patterns.size() || game.patterns[index].empty() || piece == nullptr ||
+          !piece->gameObject()->activeInHierarchy() || piece->hitArea == nullptr ||
+          (!piece->hitArea->enabled() && piece->_isEnable)) {
         continue;
       }
-      const PieceGrid& grid = piece->GetValue();
+      const PieceGrid& grid = game._handGrids[index];
       for (int r = 0; r + grid.rows <= BoardRules::kSize; ++r) {
         for (int c = 0; c + grid.cols <= BoardRules::kSize; ++c) {
           if (!rules.Fits(grid, r, c)) continue;

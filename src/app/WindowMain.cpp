@@ -1,6 +1,7 @@
 #include "app/WindowMain.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -14,6 +15,8 @@
 
 #include "app/App.h"
 #include "app/GameState.h"
+#include "app/ReplayRun.h"
+#include "brixa/replay/BP_ReplayPlayer.h"
 #include "common/Context.h"
 #include "common/ads/Admobs.h"
 #include "common/ads/AdsManager.h"
@@ -27,50 +30,36 @@
 #include "scenes/Scenes.h"
 
 namespace {
-// Prints a state line once the game scene's main menu has settled, then after every release
-// of the pointer and every Enter or Space: what an outside driver (the window's end-to-end
-// test) reads to know the game.
+// A state line is due: printed once the window is at rest (nothing drawn, nothing scheduled).
+bool gStateDue = false;
+
+void PrintStateAtRest() {
+  if (!gStateDue) return;
+  gStateDue = false;
+  std::fputs(GameStateJson(true).c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Asks for a state line once the game scene's main menu has come, then after every release of
+// the pointer and every Enter or Space: what an outside driver (the window's end-to-end test)
+// reads to know the game. Each line is printed when the window is next at rest, so the drop,
+// its clearing, any new deal and whatever runs on a timer have run and are on the screen.
 class StatePrinter : public engine::Behaviour {
  public:
   void Update() override {
-    const bool held = engine::Input::pointerHeld();
-    if (_gameSceneAt < 0.0f && engine::SceneManager::ActiveSceneName() == GAME_SCENE) {
-      _gameSceneAt = engine::Time::unscaledTime();
-    }
-    if (!_printedStart && _gameSceneAt >= 0.0f &&
-        engine::Time::unscaledTime() - _gameSceneAt >= 0.3f) {
-      _printedStart = true;
-      Print();
+    if (!_sawGameScene && engine::SceneManager::ActiveSceneName() == GAME_SCENE) {
+      _sawGameScene = true;
+      gStateDue = true;
     }
     // A drop by keys is a release too.
     const bool dropKey = engine::Input::GetKeyDown(engine::Key::Return) ||
                          engine::Input::GetKeyDown(engine::Key::Space);
-    if ((_wasHeld && !held) || dropKey) _releasedAt = engine::Time::unscaledTime();
-    // Half a second after a release: the drop, its clearing and any new deal have run.
-    if (_releasedAt >= 0.0f && engine::Time::unscaledTime() - _releasedAt >= 0.5f) {
-      _releasedAt = -1.0f;
-      Print();
-    }
-    // Both prints come on time on a still screen too.
-    if (!_printedStart && _gameSceneAt >= 0.0f) {
-      engine::Engine::UpdateWithin(0.3f - (engine::Time::unscaledTime() - _gameSceneAt));
-    }
-    if (_releasedAt >= 0.0f) {
-      engine::Engine::UpdateWithin(0.5f - (engine::Time::unscaledTime() - _releasedAt));
-    }
-    _wasHeld = held;
+    if (engine::Input::pointerReleased() || dropKey) gStateDue = true;
   }
 
  private:
-  static void Print() {
-    std::fputs(GameStateJson(true).c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  }
-  float _gameSceneAt = -1.0f;
-  bool _printedStart = false;
-  bool _wasHeld = false;
-  float _releasedAt = -1.0f;
+  bool _sawGameScene = false;
 };
 
 bool HasDisplay() {
@@ -106,6 +95,55 @@ class ShowAdWhenReady : public engine::Behaviour {
     if (shown) SetEnabled(false);
   }
 };
+// Plays a replay file once the game scene is up, at the pace asked for; with --print-state it
+// prints a state line when the replay has played out. A replay the game refuses ends the
+// program with its one line and exit code 2.
+class StartReplayWhenReady : public engine::Behaviour {
+ public:
+  std::string text;
+  float speed = 1.0f;
+  bool printState = false;
+  engine::SdlBackend* backend = nullptr;
+  static inline bool refused = false;
+
+  void Update() override {
+    BP_ReplayPlayer* player = _player.Get();
+    if (player == nullptr) {
+      if (engine::SceneManager::ActiveSceneName() != GAME_SCENE) return;
+      player = engine::FindObjectOfType<BP_ReplayPlayer>();
+      if (player == nullptr) return;
+      _player = player;
+      player->speed = speed;
+      std::string error;
+      if (!player->Load(text, error) || !player->Play(error)) {
+        std::fprintf(stderr, "brixa: %s\n", error.c_str());
+        refused = true;
+        if (backend != nullptr) backend->RequestQuit();
+        SetEnabled(false);
+      }
+      return;
+    }
+    if (!player->Finished()) return;
+    if (_finishedAt < 0.0f) _finishedAt = engine::Time::unscaledTime();
+    // The last drop's clearing and the end of the game play out before the last line.
+    const float left = 2.0f - (engine::Time::unscaledTime() - _finishedAt);
+    if (left > 0.0f) {
+      engine::Engine::UpdateWithin(left);
+      return;
+    }
+    if (printState) {
+      std::fputs(GameStateJson(true).c_str(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    }
+    SetEnabled(false);
+  }
+
+ private:
+  engine::Ref<BP_ReplayPlayer> _player;
+  float _finishedAt = -1.0f;
+};
+
 // The heap-allocation counter of a benchmark's preloaded library, when there is one.
 std::uint64_t (*HeapCounter())() {
   return reinterpret_cast<std::uint64_t (*)()>(dlsym(RTLD_DEFAULT, "brixa_heap_allocations"));
@@ -174,6 +212,12 @@ void PrintTimings(const engine::SdlBackend& backend, std::int64_t execMicros) {
 
 int RunWindow(const AppOptions& options) {
   const std::int64_t execMicros = options.printTimings ? ExecMicros() : 0;
+#ifdef __GLIBC__
+  // Pictures (textures of the software renderer, a closed panel's art) are large blocks that
+  // come and go; with a fixed threshold each is mapped on its own and given back to the
+  // system when freed, where glibc's moving threshold would keep them in the heap for good.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 #ifdef __linux__
   // Without a display the window would open nowhere and the game would run unseen.
   if (!HasDisplay()) {
@@ -202,7 +246,16 @@ int RunWindow(const AppOptions& options) {
   sdl.fontPath = options.fontPath;
   sdl.screenshotPath = options.screenshotPath;
   sdl.screenshotAfter = options.screenshotAfter;
+  if (options.printState) sdl.atRest = PrintStateAtRest;
   int code = 1;
+  std::string replayText;
+  if (!options.replay.empty()) {
+    std::string error;
+    if (!ReadReplayFile(options.replay, replayText, error)) {
+      std::fprintf(stderr, "brixa: %s\n", error.c_str());
+      return 2;
+    }
+  }
   {
     engine::SdlBackend backend(sdl);
     if (!backend.ok()) return 1;
@@ -217,7 +270,17 @@ int RunWindow(const AppOptions& options) {
       engine::DontDestroyOnLoad(trigger);
       trigger->AddComponent<ShowAdWhenReady>()->format = options.showAd;
     }
+    if (!options.replay.empty()) {
+      engine::GameObject* starter = engine::GameObject::Create("StartReplayWhenReady");
+      engine::DontDestroyOnLoad(starter);
+      auto* start = starter->AddComponent<StartReplayWhenReady>();
+      start->text = replayText;
+      start->speed = options.replaySpeed;
+      start->printState = options.printState;
+      start->backend = &backend;
+    }
     code = backend.Run();
+    if (StartReplayWhenReady::refused) code = 2;
     if (options.printTimings) PrintTimings(backend, execMicros);
     engine::Engine::Reset();  // every object goes before the window and the audio device
   }

@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "brixa/GameSession.h"
 #include "brixa/board/BP_BoardCellController.h"
 #include "brixa/board/BP_PanelCombo.h"
 #include "brixa/board/BoardEvents.h"
+#include "brixa/board/BoardGame.h"
 #include "brixa/board/BoardRules.h"
 #include "brixa/board/Grid.h"
+#include "brixa/board/PreferencesSaveStore.h"
+#include "brixa/board/SaveStore.h"
 #include "brixa/pieces/ShapeText.h"
 #include "common/PersistentSingleton.h"
 #include "engine/AudioSource.h"
@@ -22,15 +26,16 @@
 
 class BP_BlockController;
 
-// The centre of the game: the board model (a grid of colour numbers, 0 = empty, k = palette
-// colour k - 1), the cell views, the hand of three pieces, the score and the working lists of
-// a drop. Its behaviour is spread over several sources by topic: layout (this class's own
-// source), placement, clearing, turn flow and the saved game.
+// The centre of the game: the board's model (BoardGame: the grid of colour numbers, the hand,
+// the score, the streak), shown in the cell views, the pieces and the labels. Each step of the
+// model returns what happened and the controller shows it; nothing is read back from a view.
+// Its behaviour is spread over several sources by topic: layout (this class's own source),
+// placement, clearing, turn flow and the saved game.
 //
 // Reached through Instance(), which gives the board of the loaded scene, active or not, or none
 // when the scene has no board (it never makes one: a board needs the scene's templates). It is
 // not kept across scene changes.
-class BP_GameController : public PersistentSingleton<BP_GameController> {
+class BP_GameController : public PersistentSingleton<BP_GameController>, public BoardGame {
  public:
   ENGINE_CLONEABLE(BP_GameController)
 
@@ -55,7 +60,6 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   std::array<engine::Ref<BP_BlockController>, 3> spawnedBlocks;
   std::array<engine::Vector3, 3> blockPos{};
   engine::Ref<BP_BlockController> currentBlock;
-  int numberBlockDrop = 0;
   const engine::AudioClip* soundDrop = nullptr;
   const engine::AudioClip* soundScore = nullptr;
   const engine::AudioClip* soundSpawn = nullptr;
@@ -63,38 +67,34 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
 
   float _screenW = 0.0f;
   float _screenH = 0.0f;
-  BoardRules _boardCells;  // the board model; its rules answer fit, lines, points and text
-  BoardRules _cellBlock;   // the model with the previewed piece set to 1
+  BoardRules _cellBlock;  // the model with the previewed piece set to 1
   Grid<engine::Ref<BP_BoardCellController>> _cellObjs;
   float _cellSize = 0.0f;
   float _cellScale = 0.0f;
-  int _score = 0;
-  int _hScore = 0;
   engine::Ref<engine::TextLabel> textPoint;
   engine::Ref<engine::TextLabel> textGameOver;
   engine::Ref<engine::TextLabel> textScore;
   engine::Ref<engine::TextLabel> textScoreGameOver;
   engine::Ref<engine::TextLabel> textHScore;
-  BoardRules::PointsTable scoreCombo = BoardRules::kPointsTable;
   engine::Ref<BP_BlockController> lastBlock;
-  int combo = 0;
-  int numberTurn = 0;
   std::vector<BoardCell> listCellCheck;
   std::vector<BoardCell> listCellScore;
   std::vector<int> listCol;
   std::vector<int> listRow;
   engine::Ref<engine::GameObject> panelHighScore;
-  bool isShowHighScore = false;
   engine::Ref<BP_PanelCombo> panelCombo;
   std::array<engine::Ref<BP_PanelCombo>, 3> panelTurnCount;
   float paddingLeft = 0.0f;
   float paddingTop = 0.0f;
-  std::vector<std::string> patterns;
   std::vector<engine::Ref<BP_BoardCellController>> listCellSprite;
   std::vector<engine::Ref<BP_BoardCellController>> listCellEat;
   std::vector<engine::Ref<BP_BoardCellController>> listCheck;
   // The calls the board makes out (game over, end of game, continue, items), set by the scene.
   BoardEvents events;
+  // Where the saved game is kept; none: the preferences.
+  SaveStore* saveStore = nullptr;
+  // Which game is played (classic, daily, a replay), the daily's day and the replay recorded.
+  GameSession session;
 
   // ---- Board model and layout ------------------------------------------------------------
   void Init();
@@ -114,6 +114,12 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   // World position of the centre of board cell (r, c), from the layout.
   engine::Vector3 CellCentre(int r, int c) const;
   void DropBlock(int colorCode, BP_BlockController* block, int index);
+  // Drops the piece of a slot with its top-left grid cell on (r, c) as a release there would
+  // (picked up, moved there, let go); false, with nothing changed, when it does not fit.
+  bool PlayDrop(int slot, int r, int c);
+  // Shows a drop the model has played: the filled cells, the clearing, the labels and panels,
+  // the new hand.
+  void ShowDrop(const PlaceResult& result);
   void ClearColor();
   bool GetCell(int r, int c);
   void GetCellEatRow(int r, int c);
@@ -124,7 +130,9 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   void PlaySoundDrop();
 
   // ---- Clearing and scoring --------------------------------------------------------------
-  void CheckMap();
+  // Shows what a drop completed: the clearing steps of its boxes, rows and columns, the points
+  // and streak panels, the score and the high score.
+  void CheckMap(const PlaceResult& result);
   void CheckBlock3x3(int block);
   void CheckRow(int r);
   void CheckCol(int c);
@@ -137,7 +145,22 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
 
   // ---- Turn flow, game over and continue -------------------------------------------------
   void SpawnBlocks(int score);
+  // Gives back the pieces of the slots and shows the model's hand in new ones.
+  void ShowHand();
+  // A hand the model has just dealt: its pieces, the deal's sound, the game-over test to come.
+  void ShowDealtHand();
   void ChangeBlock() { SpawnBlocks(0); }
+  // Shows a known hand (a replay's): slot i gets hand[i]'s shape and colour, none for "".
+  void ShowReplayHand(const ReplayText::Hand& hand);
+  // Puts the board to a new game of the current mode without dealing: empty board, score 0,
+  // no streak, nothing saved of it yet, a new replay begun.
+  void ResetForNewGame();
+  // Sets up the start of a replay being watched: its starting board and score (empty and 0
+  // for a game recorded from its beginning) and no hand yet.
+  void BeginReplay(const BoardRules& board, int score);
+  // No remaining piece fits, or the end of the game is pending (it runs on even if an item
+  // has made room since).
+  bool IsGameOver() const { return _isGameOver || _gameOverRoutine != 0; }
   engine::Routine IECheckGameOver();
   void CheckGameOver();
   bool isBlockAvailable(BP_BlockController* block) const;
@@ -157,7 +180,9 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   bool LoadData();
   // The restore step of the start sequence: the saved board's tints, the score, the
   // high-score flag; without a saved game the items are reset.
-  void RestoreSavedGame();
+  bool RestoreSavedGame();
+  // Shows the board model in the cell views (filled cells in their colours).
+  void PaintBoard();
   // The saved texts of the board and the hand, built into buffers the controller keeps, so
   // that the save after every drop reaches no heap.
   const std::string& BoardText() const;
@@ -176,6 +201,19 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
  private:
   mutable std::string _boardText;
   mutable std::string _handText;
+  // The save written after every drop, refilled in place.
+  SavedGame _saved;
+  PreferencesSaveStore _preferencesStore;
+  SaveStore& Store();
+  // Logs the hand as it shows now (shapes and colours) in the replay.
+  void RecordHand();
+  // The replay's event log saved for the classic game in progress (same write as the rest).
+  void SaveReplayLog();
+  // Points the model at the dealer, the game's random source and the palette.
+  void WireModel();
+  // The cell the last preview anchored the piece on, and whether it fitted there.
+  BoardCell _previewAnchor;
+  bool _previewFits = false;
   // Gives back the cell views and box marks of an earlier layout before a new one.
   void DespawnBoardViews();
   // One cell of a clearing step: a burst in the view's tint, then the empty-cell look; left
@@ -196,7 +234,7 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   void StopGameOverRoutines();
   // A piece from the pool, active; none (logged) without a piece template.
   BP_BlockController* SpawnPiece();
-  // SaveData, except while the game is over (after a drop's turn step, a continue, a quit or a
-  // pause).
+  // SaveData, except while the game is over or its end is pending (after a drop's turn step, a
+  // continue, an item, a quit or a pause).
   void SaveUnlessGameOver();
 };

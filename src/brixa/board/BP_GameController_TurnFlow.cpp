@@ -6,6 +6,7 @@
 #include <string>
 
 #include "brixa/board/BP_GameController.h"
+#include "brixa/daily/DailyStore.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "brixa/supply/BP_BlockSpawnController.h"
 #include "common/Context.h"
@@ -13,13 +14,9 @@
 #include "common/SimplePool.h"
 #include "common/SoundManager.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 
 namespace {
-
-// Rows emptied by the continue, and rows and columns emptied by the bomb.
-constexpr int kContinueRows = 3;
-constexpr int kBombFirst = 3;
-constexpr int kBombLast = 5;
 
 void SetLabel(const engine::Ref<engine::TextLabel>& label, int value) {
   if (engine::TextLabel* text = label.Get()) text->SetText(std::to_string(value));
@@ -28,6 +25,73 @@ void SetLabel(const engine::Ref<engine::TextLabel>& label, int value) {
 }  // namespace
 
 void BP_GameController::SpawnBlocks(int score) {
+  WireModel();
+  if (session.IsReplay()) {
+    // A replay being watched deals nothing: its next hand comes from the replay.
+    ShowReplayHand({});
+    patterns.clear();
+    return;
+  }
+  Deal(score == -1 ? _score : score);
+  ShowDealtHand();
+  SaveSpawnBlock();
+}
+
+void BP_GameController::ShowReplayHand(const ReplayText::Hand& hand) {
+  std::array<std::string, kHandSize> shapes;
+  for (std::size_t i = 0; i < shapes.size(); ++i) shapes[i] = hand[i].shape;
+  BoardGame::TakeHand(shapes);
+  for (std::size_t i = 0; i < shapes.size(); ++i) _handColors[i] = hand[i].colour;
+  ShowHand();
+  lastBlock = nullptr;
+  // An empty hand is no game to test (a replay clears the slots before its first hand).
+  if (numberBlockDrop < kHandSize) {
+    PlaySoundSpawn();
+    ScheduleGameOverCheck();
+  }
+}
+
+void BP_GameController::RecordHand() {
+  std::array<int, kHandSize> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = _handColors[i];
+  session.recorder.Hand(patterns, colours);
+}
+
+void BP_GameController::ResetForNewGame() {
+  WireModel();
+  _score = 0;
+  numberTurn = 0;
+  combo = 0;
+  _isGameOver = false;
+  canContinue = session.mode() == GameMode::Classic;
+  ClearBoard();
+  SetLabel(textScore, _score);
+  SetLabel(textScoreGameOver, _score);
+  if (engine::TextLabel* label = textGameOver.Get()) label->gameObject()->SetActive(false);
+  // A daily never shows the classic high-score panel.
+  isShowHighScore = session.mode() != GameMode::Classic;
+  session.dailyHands = 0;
+  session.librarySlot = -1;
+  if (session.IsReplay()) {
+    session.recorder.Clear();
+  } else {
+    session.recorder.Begin(session.Header());
+  }
+}
+
+void BP_GameController::BeginReplay(const BoardRules& board, int score) {
+  StopGameOverRoutines();
+  ResetForNewGame();
+  ShowReplayHand({});
+  patterns.clear();
+  _boardCells = board;
+  PaintBoard();
+  _score = score;
+  SetLabel(textScore, _score);
+  SetLabel(textScoreGameOver, _score);
+}
+
+void BP_GameController::ShowHand() {
   // Every slot's piece goes back to the pool, placed ones too: a placed piece is hidden, and
   // the pool only queues an object that is active when it is given back.
   for (auto& slot : spawnedBlocks) {
@@ -35,31 +99,37 @@ void BP_GameController::SpawnBlocks(int score) {
       piece->gameObject()->SetActive(true);
       SimplePool::Despawn(piece->gameObject());
     }
+    slot = nullptr;
   }
-
-  if (score == -1) score = _score;
-
-  const std::vector<std::string>& dealt =
-      BP_BlockSpawnController::Instance()->GetBlockSpawnData(score);
-  // A hand is three pieces; any further shapes the dealer gives are not part of it.
-  const std::size_t count = std::min(dealt.size(), spawnedBlocks.size());
-  patterns.assign(dealt.begin(), dealt.begin() + static_cast<std::ptrdiff_t>(count));
-  if (!patterns.empty()) numberBlockDrop = 0;
-
-  for (std::size_t index = 0; index < spawnedBlocks.size(); ++index) {
-    spawnedBlocks[index] = nullptr;
-    if (index >= patterns.size()) continue;
+  for (std::size_t index = 0; index < spawnedBlocks.size() && index < patterns.size(); ++index) {
+    if (patterns[index].empty()) continue;
     BP_BlockController* piece = SpawnPiece();
     if (piece == nullptr) continue;
     piece->gameObject()->SetParent(gameObject()->parent(), true);
-    piece->SetData(static_cast<int>(index), patterns[index], blockPos[index]);
+    piece->SetData(static_cast<int>(index), patterns[index], blockPos[index], _handColors[index]);
     spawnedBlocks[index] = piece;
   }
+}
 
+void BP_GameController::ShowDealtHand() {
+  ShowHand();
+  RecordHand();
   lastBlock = nullptr;
   PlaySoundSpawn();
-  SaveSpawnBlock();
   ScheduleGameOverCheck();
+}
+
+void BP_GameController::WireModel() {
+  // A daily deals from its own source and the built-in table; a replay deals nothing.
+  if (session.IsDaily()) {
+    dealer = &session.dailyDealer;
+    random = &session.dailySource;
+  } else {
+    dealer = session.IsReplay() ? nullptr : BP_BlockSpawnController::Instance();
+    random = &engine::Random::Source();
+  }
+  keepsHighScore = session.mode() == GameMode::Classic;
+  colorCount = static_cast<int>(cellColors.size());
 }
 
 BP_BlockController* BP_GameController::SpawnPiece() {
@@ -126,9 +196,10 @@ bool BP_GameController::isBlockAvailable(BP_BlockController* block) const {
 engine::Routine BP_GameController::IEGameOver() {
   // The ended game is no longer restorable: the next start of the app begins a new one. The
   // stored score stays until the next save.
-  DataManager::SetBoardData("");
-  DataManager::SetBlockSpawn("");
-  // At once (or with the drop that ended the game): a kill from here on starts a new game.
+  Store().Drop();
+  // The game is a replay from here on (kept again should a continue go on with it); a daily's
+  // day counts as played.
+  session.FinishGame(_score);
   DataManager::Flush();
   co_await engine::WaitForSeconds(1.5f);
   // Over from here: what the event starts (a continue, a new game) may end another game.
@@ -153,6 +224,7 @@ void BP_GameController::ContinueWithAds() {
 void BP_GameController::OnVideoCompleted() {
   Context::canContinue = false;
   const DataManager::Batch batch;
+  session.recorder.Continue();
   Continue();
   // The spent continue right is stored with the game, unless the emptied rows still leave
   // no piece a place: that game is over again and its saved game already dropped.
@@ -164,43 +236,49 @@ void BP_GameController::OnVideoFailed() { BoardEvents::Fire(events.onEndGame); }
 
 void BP_GameController::Continue() {
   StopGameOverRoutines();
-  for (int r = 0; r < kContinueRows; ++r) {
-    for (int c = 0; c < boardSize; ++c) _boardCells(r, c) = 0;
-    StartRoutine(IEScoreRow(r));
-  }
+  BoardGame::Continue();
+  for (int r = 0; r < kContinueRows; ++r) StartRoutine(IEScoreRow(r));
   CheckGameOver();
 }
 
 void BP_GameController::UsingBomb() {
-  for (int r = kBombFirst; r <= kBombLast; ++r) {
-    for (int c = 0; c < boardSize; ++c) _boardCells(r, c) = 0;
-    StartRoutine(IEScoreRow(r));
-  }
-  for (int c = kBombFirst; c <= kBombLast; ++c) {
-    for (int r = 0; r < boardSize; ++r) _boardCells(r, c) = 0;
-    StartRoutine(IEScoreColumn(c));
-  }
+  session.recorder.Item(2);
+  UseBomb();
+  for (int r = kBombFirst; r <= kBombLast; ++r) StartRoutine(IEScoreRow(r));
+  for (int c = kBombFirst; c <= kBombLast; ++c) StartRoutine(IEScoreColumn(c));
   CheckGameOver();
+  // The emptied cross reaches storage at once, with the spent bomb the caller has just
+  // counted, in one write: a kill can never keep the spent bomb without its effect.
+  SaveUnlessGameOver();
 }
 
 void BP_GameController::Restart() {
   // The ended game's last steps (its pending test, its end) must not reach the new one.
   StopGameOverRoutines();
-  Context::canContinue = true;
-  _score = 0;
-  numberTurn = 0;
+  const bool classic = session.mode() == GameMode::Classic;
+  if (classic) Context::canContinue = true;
   _isGameOver = false;
   ClearBoard();
-  SpawnBlocks(-1);
+  WireModel();
+  ResetForNewGame();
+  NewGame();
+  canContinue = classic;
+  isShowHighScore = !classic;
+  ShowDealtHand();
+  SaveSpawnBlock();
   SetLabel(textScore, _score);
   SetLabel(textScoreGameOver, _score);
-  isShowHighScore = false;
-  DataManager::SetItemCount(1, 1);
-  DataManager::SetItemCount(2, 1);
-  // The game before is no longer restorable, whether it ended or not: a kill before the first
-  // drop starts a new game, never the old board with the new hand. The new hand and the
-  // dropped board reach storage at once; the board and score are saved by the first drop.
-  DataManager::SetBoardData("");
+  if (classic) {
+    DataManager::SetItemCount(1, 1);
+    DataManager::SetItemCount(2, 1);
+    // The game before is no longer restorable, whether it ended or not: a kill before the
+    // first drop starts a new game, never the old board with the new hand. The new hand and
+    // the dropped board reach storage at once; the board and score are saved by the first
+    // drop.
+    DataManager::SetBoardData("");
+  } else if (session.IsDaily()) {
+    DailyStore::DropGame();
+  }
   DataManager::Flush();
   BoardEvents::Fire(events.onItemsReset);
 }

@@ -8,6 +8,7 @@
 #include "brixa/pieces/BP_BlockCellController.h"
 #include "common/SimplePool.h"
 #include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -69,6 +70,7 @@ void BP_BlockController::Update() {
     const float dt = engine::Time::deltaTime();
     _timeOut -= dt;
     self->SetPosition(MoveTowards(self->position(), _originPos, dt * kSlideInSpeed));
+    engine::Engine::UpdateWithin(0.0f);  // it moves on in the next frame
   } else {
     // The slide lasts its time whatever the distance: a piece not there yet jumps.
     self->SetPosition(_originPos);
@@ -89,6 +91,13 @@ void BP_BlockController::ReleaseCells() {
 }
 
 void BP_BlockController::SetData(int index, const std::string& data, engine::Vector3 pos) {
+  BP_GameController* board = Board();
+  const int colorCount = board != nullptr ? static_cast<int>(board->cellColors.size()) : 0;
+  SetData(index, data, pos, engine::Random::Range(0, colorCount));
+}
+
+void BP_BlockController::SetData(int index, const std::string& data, engine::Vector3 pos,
+                                 int colorCode) {
   id = index;
   _originPos = pos;
   gameObject()->SetPosition({pos.x, startPosY, pos.z});
@@ -96,8 +105,8 @@ void BP_BlockController::SetData(int index, const std::string& data, engine::Vec
 
   BP_GameController* board = Board();
   const int colorCount = board != nullptr ? static_cast<int>(board->cellColors.size()) : 0;
-  _colorCode = engine::Random::Range(0, colorCount);
-  const engine::Color color = _colorCode < colorCount
+  _colorCode = colorCode;
+  const engine::Color color = _colorCode >= 0 && _colorCode < colorCount
                                   ? board->cellColors[static_cast<std::size_t>(_colorCode)]
                                   : engine::Color::White();
   if (colorCount == 0) engine::Log::Error("BP_BlockController: the board has no colours");

@@ -183,14 +183,17 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::ok() const { return _impl->renderer != nullptr; }
 bool SdlBackend::audioOpen() const { return _impl->audioUp; }
-const AudioClip* SdlBackend::musicPlaying() const {
-  if (_impl->musicHooked) return _impl->music;
-  return Mix_Playing(Impl::kMusicChannel) != 0 ? _impl->music : nullptr;
-}
+const AudioClip* SdlBackend::musicPlaying() const { return _impl->music; }
 float SdlBackend::musicVolume() const {
-  const int volume = _impl->musicHooked ? _impl->musicVolume.load(std::memory_order_relaxed)
-                                        : Mix_Volume(Impl::kMusicChannel, -1);
-  return static_cast<float>(volume) / static_cast<float>(MIX_MAX_VOLUME);
+  return static_cast<float>(_impl->mixer.musicVolume()) /
+         static_cast<float>(SoundMixer::kMaxVolume);
+}
+int SdlBackend::soundsPlaying() const {
+  if (!_impl->audioUp) return 0;
+  SDL_LockAudioDevice(_impl->audioDevice);
+  const int n = _impl->mixer.voicesPlaying();
+  SDL_UnlockAudioDevice(_impl->audioDevice);
+  return n;
 }
 void SdlBackend::WaitForAudio() { _impl->FinishAudio(true); }
 bool SdlBackend::softwareRenderer() const { return _impl->software; }
@@ -201,6 +204,14 @@ int SdlBackend::ScreenWidth() const { return _impl->drawableWidth; }
 void SdlBackend::ReleaseTexture(const Texture& texture) { _impl->ReleaseTexture(texture); }
 int SdlBackend::textureCount() const { return static_cast<int>(_impl->textures.size()); }
 int SdlBackend::fontsOpened() const { return _impl->fontsOpened; }
+int SdlBackend::textureCopies() const {
+  int n = 0;
+  for (const auto& [source, up] : _impl->textures) {
+    n += up.texture != nullptr ? 1 : 0;
+    for (const Impl::SizedCopy& c : up.sized) n += c.texture != nullptr ? 1 : 0;
+  }
+  return n;
+}
 int SdlBackend::ScreenHeight() const { return _impl->drawableHeight; }
 
 void SdlBackend::RequestQuit() {
@@ -426,6 +437,10 @@ int SdlBackend::Run() {
     s.Present();
     idle = s.framesDrawn == drawnBefore;
     if (!idle) lastDrawn = frameStart;
+    if (idle && !s.hidden && s.options.atRest != nullptr &&
+        NextUpdateMicros() == Engine::kNothingScheduled) {
+      s.options.atRest();
+    }
     paced = drew && s.options.vsync && !s.software;
 
     if (measure && drew && Input::pointerHeld()) {
@@ -474,6 +489,12 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
 }
 
 std::int64_t SdlBackend::framesDrawn() const { return _impl->framesDrawn; }
+
+std::int64_t SdlBackend::NextUpdateMicros() const {
+  const Impl& s = *_impl;
+  if (!s.hidden && s.redrawCheck.Due(s.drawableWidth, s.drawableHeight)) return 0;
+  return Engine::NextUpdateMicros();
+}
 
 void SdlBackend::Render() {
   Impl& s = *_impl;
