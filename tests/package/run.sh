@@ -29,15 +29,41 @@ deb=${debs[0]}
 # Dependencies: the linked libraries (found by dpkg-shlibdeps) and what is loaded at run time.
 depends=$(dpkg-deb -f "$deb" Depends)
 names=" $(sed 's/ ([^)]*)//g; s/,/ /g' <<<"$depends") "
-for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libstb0 \
-  libstdc++6 libc6 libcurl4 fonts-dejavu-core; do
-  [[ $names == *" ${needed} "* ]] || fail "Depends lacks ${needed}: ${depends}"
-done
-
+# The Debian package that holds a file of this machine (with or without the /usr merge).
+owner() {
+  dpkg -S "$1" 2>/dev/null | head -1 | cut -d: -f1 ||
+    true
+}
+needs() {  # what, file
+  local pkg
+  pkg=$(owner "$2")
+  [[ -n $pkg ]] || pkg=$(owner "$(realpath "$2")")
+  [[ -n $pkg ]] || pkg=$(owner "${2/#\/usr\/lib\//\/lib\/}")
+  [[ -n $pkg ]] || fail "no Debian package holds $2 ($1)"
+  [[ $names == *" ${pkg} "* ]] || fail "Depends lacks ${pkg}, which holds $2 ($1): ${depends}"
+}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 dpkg -x "$deb" "$tmp/root"
 usr=$tmp/root/usr
+program=$usr/bin/brixa
+[[ -x $program ]] || fail "the package has no /usr/bin/brixa"
+library() {  # soname -> its file on this machine
+  ldconfig -p | awk -v l="$1" '$1 == l && /x86-64/ {print $NF; exit}'
+}
+# Every library the program links.
+for soname in $(objdump -p "$program" | awk '/NEEDED/ {print $2}'); do
+  file=$(library "$soname")
+  [[ -n $file ]] || fail "$soname, which the program links, is not on this machine"
+  needs "linked" "$file"
+done
+# What the program opens at run time: the download library (engine/src/CurlLibrary.h) and the
+# fonts it reads by path.
+needs "opened at the first download" "$(library libcurl.so.4)"
+for font in $(strings "$program" | grep -E '^/usr/share/fonts/.*\.(ttf|otf)$' | sort -u); do
+  [[ -f $font ]] || fail "the program reads $font, which is not on this machine"
+  needs "a font the program reads" "$font"
+done
 id=$(dpkg-deb -f "$deb" Package)
 app_id=$(basename "$usr"/share/applications/*.desktop .desktop)
 for file in "bin/brixa" "share/applications/${app_id}.desktop" \
