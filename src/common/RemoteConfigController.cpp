@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "common/BoundedJson.h"
 #include "common/DataManager.h"
 #include "common/RemoteServices.h"
 #include "common/ads/AdsManager.h"
@@ -14,6 +15,15 @@ namespace {
 // Without an ad policy there is no banner to end.
 void DestroyPolicyBanner() {
   if (AdsManager* ads = AdsManager::Existing()) ads->DestroyBanner();
+}
+
+// A remote text that nests no deeper than the JSON bound; otherwise one log line says why it
+// is not stored.
+bool KeepsJsonBound(const char* key, const std::string& text) {
+  if (WithinJsonDepth(text)) return true;
+  engine::Log::Error(std::string("Remote ") + key + " refused: " + JsonTooDeepReason() +
+                     "; the stored value is kept");
+  return false;
 }
 }  // namespace
 
@@ -55,15 +65,18 @@ void RemoteConfigController::ReadValues() {
   DataManager::SetIsShowBanner(showBanner == 1);
   if (showBanner != 1 && destroyBanner) destroyBanner();
 
+  // A text nested too deep would be refused at every reading; the stored one is kept instead.
   const std::string groupBlock = GetStringValue("group_block", "");
-  if (!groupBlock.empty()) DataManager::SetListBlockGroup(groupBlock);
+  if (!groupBlock.empty() && KeepsJsonBound("group_block", groupBlock)) {
+    DataManager::SetListBlockGroup(groupBlock);
+  }
 
   DataManager::SetPercentShowStart(GetFloatValue("PercentShowStart", 0.75f));
   DataManager::SetPercentShowCross(GetFloatValue("PercentShowCross", 0.75f));
   DataManager::SetDelayFullBanner(GetFloatValue("DelayFullBanner", 60.0f));
 
   const std::string promotion = GetStringValue("AppPromotion", "");
-  if (!promotion.empty()) {
+  if (!promotion.empty() && KeepsJsonBound("AppPromotion", promotion)) {
     DataManager::SetAppPromotionData(promotion);
     GetAppPromotion::Instance()->ConvertDataToAppData(promotion);
     engine::Log::Info(engine::Excerpt(promotion, 400));

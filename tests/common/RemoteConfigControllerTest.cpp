@@ -132,7 +132,12 @@ TEST_F(RemoteConfigTest, DependenciesDecideWhetherAnythingIsFetched) {
 TEST_F(RemoteConfigTest, AFailedFetchActivatesNothingAndReadsTheDefaults) {
   LoopbackHttpServer server;
   server.Serve("/garbage.json", {200, "[1, 2", "", false});
+  // A configuration of 100,000 nested arrays, 200 KB: refused unread, like any broken one.
+  const std::string deep =
+      "{\"AppPromotion\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  server.Serve("/deep.json", {200, deep, "", false});
   const std::string sources[] = {server.Address("/missing.json"), server.Address("/garbage.json"),
+                                 server.Address("/deep.json"), WriteConfig(deep),
                                  (dataDir / "no-such-file.json").string()};
   for (const std::string& source : sources) {
     SCOPED_TRACE(source);
@@ -174,6 +179,24 @@ TEST_F(RemoteConfigTest, AConfigurationOverTheNetworkCarriesThePromotion) {
   Start(server.Address("/big.json"));
   EXPECT_TRUE(log.Contains("larger than 262144 bytes"));
   EXPECT_FALSE(log.Contains("Active"));
+}
+
+// Texts that hold JSON nested too deep, as string values of a sound configuration: each is
+// refused with one line, and the stored table and promotion are kept.
+TEST_F(RemoteConfigTest, TextsNestedTooDeepAreNotStored) {
+  const std::string deep = std::string(100, '[') + std::string(100, ']');
+  DataManager::SetListBlockGroup("kept");
+  DataManager::SetAppPromotionData("[]");
+  Start(WriteConfig("{\"group_block\": \"" + deep + "\", \"AppPromotion\": \"" + deep + "\"}"));
+  EXPECT_TRUE(log.Contains("Active"));
+  EXPECT_EQ(DataManager::ListBlockGroup(), "kept");
+  EXPECT_EQ(DataManager::AppPromotionData(), "[]");
+  EXPECT_EQ(log.Count("Remote group_block refused: nested deeper than 64 levels; the stored "
+                      "value is kept"),
+            1);
+  EXPECT_EQ(log.Count("Remote AppPromotion refused: nested deeper than 64 levels; the stored "
+                      "value is kept"),
+            1);
 }
 
 TEST(RemoteConfigFileTest, ValuesReadAsTextWholeNumberAndNumber) {

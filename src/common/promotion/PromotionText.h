@@ -12,7 +12,8 @@
 // be absent: then the app is never listed). Every member is read through its text form (a
 // string as it is, an integer in decimal, a boolean as True or False). The first element that
 // is not an object, lacks a required member, holds a null or a member that does not read, or
-// whose score or active does not parse ends the reading there; what came before stands.
+// whose score or active does not parse ends the reading there; what came before stands. A
+// text nested deeper than the JSON bound (common/BoundedJson.h) is not read at all.
 class PromotionText {
  public:
   struct Icon {
@@ -21,6 +22,7 @@ class PromotionText {
   };
   struct Read {
     bool isArray = false;
+    bool tooDeep = false;                  // refused unread: nested deeper than the JSON bound
     std::vector<AppPromotionData> listed;  // active and not installed, in text order
     std::vector<Icon> icons;               // one per element read, listed or not
     int stoppedAt = -1;                    // the element that ended the reading, or -1
