@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -431,6 +432,32 @@ TEST_F(PreferencesTest, AFileThatCannotBeReadIsLeftAsItIsAndNothingIsSaved) {
   EXPECT_TRUE(Preferences::Load());
   Preferences::SetInt("HSCORE", 5);
   EXPECT_TRUE(Preferences::Flush());
+}
+
+// A valid file past the size cap (one huge value under a key the game never reads) is not
+// read at all, like a file that cannot be read: left untouched, and nothing is saved. At the
+// cap it is read as usual.
+TEST_F(PreferencesTest, AFilePastTheSizeCapIsLeftAsItIsAndNothingIsSaved) {
+  const std::string head = "brixa-prefs 1\ni 6:HSCORE 4200\ns 6:unused ";
+  const std::string tail = "\nend 2\n";
+  auto storeOf = [&](std::size_t bytes) {
+    const std::size_t value = bytes - head.size() - tail.size() - 9;  // "NNNNNNNN:" below
+    char length[16];
+    std::snprintf(length, sizeof length, "%08zu:", value);
+    return head + length + std::string(value, 'x') + tail;
+  };
+  const std::string over = storeOf(Preferences::kMaxFileBytes + 1);
+  ASSERT_EQ(over.size(), Preferences::kMaxFileBytes + 1);
+  ASSERT_TRUE(Files::CreateDirectory(_data));
+  WriteText(PrefsFile(), over);
+  EXPECT_EQ(UnreadableStoreFault(PrefsFile(), "larger than the 16 MiB a preferences file may hold"),
+            0);
+  EXPECT_EQ(fs::file_size(PrefsFile()), over.size()) << "left untouched";
+  EXPECT_TRUE(DamagedFiles(_data).empty());
+
+  WriteText(PrefsFile(), storeOf(Preferences::kMaxFileBytes));
+  EXPECT_TRUE(Preferences::Load());
+  EXPECT_EQ(Preferences::GetInt("HSCORE", 0), 4200);
 }
 
 TEST_F(PreferencesTest, AFileWithoutReadPermissionIsLeftAsItIsAndNothingIsSaved) {
