@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -322,6 +323,35 @@ TEST_F(PreferencesTest, AFailedFlushKeepsTheChangesForTheNextOne) {
   EXPECT_FALSE(Preferences::HasPendingChanges());
   Preferences::Reset();
   EXPECT_EQ(Preferences::GetInt("SCORE"), 5);
+}
+
+// Out of file descriptors (a flood of transfers, a low `ulimit -n`): the save fails, says why,
+// keeps its changes pending and goes through at the next flush once descriptors are free. In
+// a child process, whose descriptor limit is lowered for the case.
+TEST_F(PreferencesTest, ASaveOutOfDescriptorsKeepsItsChangesForTheNextFlush) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Preferences::SetInt("SCORE", 1);
+    if (!Preferences::Flush()) _exit(10);
+    const rlimit low{64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(11);
+    std::vector<int> taken;
+    for (int fd = dup(0); fd >= 0; fd = dup(0)) taken.push_back(fd);
+    Log::Capture capture;
+    Preferences::SetInt("SCORE", 5);
+    if (Preferences::Flush()) _exit(12);
+    if (!Preferences::HasPendingChanges()) _exit(13);
+    if (!capture.Contains("Too many open files")) _exit(14);
+    for (const int fd : taken) close(fd);
+    if (!Preferences::Flush() || Preferences::HasPendingChanges()) _exit(15);
+    Preferences::Reset();
+    _exit(Preferences::GetInt("SCORE") == 5 ? 0 : 16);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(PreferencesTest, DamagedFilesAreMovedAsideReportedAndReadAsDefaults) {

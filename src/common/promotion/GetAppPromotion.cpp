@@ -45,6 +45,10 @@ void GetAppPromotion::ConvertDataToAppData(const std::string& text) {
   }
   listAppData.clear();  // the same list object, refilled
   for (auto& record : read.listed) listAppData.push_back(std::move(record));
+  if (read.cutAt >= 0) {
+    engine::Log::Error("Promotion text: only its first " + std::to_string(read.cutAt) +
+                       " apps are read");
+  }
   if (read.stoppedAt >= 0) {
     engine::Log::Error("Promotion text: element " + std::to_string(read.stoppedAt) +
                        " is not a complete app; the later ones are not read");

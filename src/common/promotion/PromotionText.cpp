@@ -75,6 +75,10 @@ PromotionText::Read PromotionText::Parse(
   read.isArray = true;
   int index = 0;
   for (const Json& element : json) {
+    if (index == kMaxApps) {
+      read.cutAt = index;
+      return read;
+    }
     if (!element.is_object()) {
       read.stoppedAt = index;
       return read;
