@@ -251,3 +251,24 @@ TEST_F(ShellFlowTest, TheMenuSwitchesAndRatingShowInTheState) {
   EXPECT_TRUE(s[0]["ads"]["isRate"].get<bool>());
   EXPECT_TRUE(s[1]["sound"].get<bool>());
 }
+
+// A still game stays still: no frame that begins with nothing scheduled changes the picture, so
+// a window or page that draws nothing once at rest misses nothing. Over a whole session: the
+// loading bar, the menu, the promotion panel's timer, pieces sliding in, drops and clearing,
+// the pause, an item, the game over and the end panel.
+TEST_F(ShellFlowTest, NothingChangesOnScreenWhileNothingIsScheduled) {
+  backend->watchStillness = true;
+  ASSERT_EQ(Run("wait 12\n"
+                "ad a init\nframes 1\nad a rewarded loaded\n"
+                "click ButtonPlay\nwait 1\n"
+                "autoplay 3\nwait 2\n"
+                "click ButtonPause\nwait 1\nclick ButtonResume\nwait 1\n"
+                "click ButtonItem1\nclick ButtonYes\n"
+                "ad a rewarded opened\nad a rewarded reward\nad a rewarded closed\nwait 2\n"
+                "autoplay 2000\nwait 5\n"
+                "click ButtonPlayAgain\nwait 2\n"),
+            0)
+      << err.str();
+  EXPECT_GT(backend->frames(), 1000);
+  EXPECT_EQ(backend->unscheduledChanges(), 0);
+}
