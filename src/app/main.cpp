@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
+#include "common/ShellSession.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Log.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   engine::Log::SetVerbose(options.verbose);
   if (options.headless) {
     engine::HeadlessBackend backend(1080, 1920);
+    ShellSession session;
     StartSession(options);
     ScriptRunner runner(backend, std::cout, std::cerr);
     int code = 2;

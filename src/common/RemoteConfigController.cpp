@@ -5,26 +5,16 @@
 
 #include "common/DataManager.h"
 #include "common/RemoteServices.h"
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "common/ads/AdsManager.h"
 #include "common/promotion/GetAppPromotion.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
-namespace {
-// Without an ad policy there is no banner to end.
-void DestroyPolicyBanner() {
-  if (AdsManager* ads = AdsManager::Existing()) ads->DestroyBanner();
+std::function<void()>& remote_config_state::DestroyBanner() {
+  return Services::Shell().destroyBanner;
 }
-}  // namespace
-
-std::function<void()> RemoteConfigController::destroyBanner = &DestroyPolicyBanner;
-
-namespace {
-[[maybe_unused]] const bool gResetHookAdded =
-    (engine::Engine::AddResetHook(
-         [] { RemoteConfigController::destroyBanner = &DestroyPolicyBanner; }),
-     true);
-}  // namespace
 
 void RemoteConfigController::FetchData() {
   // Cached values at most a second old: every start fetches anew.
@@ -53,7 +43,7 @@ void RemoteConfigController::ReadValues() {
 
   const int showBanner = GetIntValue("show_banner", 1);
   DataManager::SetIsShowBanner(showBanner == 1);
-  if (showBanner != 1 && destroyBanner) destroyBanner();
+  if (showBanner != 1 && destroyBanner.get()) destroyBanner.get()();
 
   const std::string groupBlock = GetStringValue("group_block", "");
   if (!groupBlock.empty()) DataManager::SetListBlockGroup(groupBlock);

@@ -4,10 +4,16 @@
 #include <string>
 
 #include "common/RemoteConfigService.h"
+#include "common/ShellField.h"
+
+namespace remote_config_state {
+std::function<void()>& DestroyBanner();
+}  // namespace remote_config_state
 
 // Fetches the remote configuration once and copies its values into the preferences, where the
 // ad policy, the dealing rules and the cross-promotion read them. The reads wait for the
 // activation of what was fetched, so fetched values take effect in this process.
+
 class RemoteConfigController {
  public:
   static void FetchData();
@@ -17,9 +23,9 @@ class RemoteConfigController {
   static int GetIntValue(const std::string& key, int defaultValue);
   static float GetFloatValue(const std::string& key, float defaultValue);
 
-  // Ends the banner when "show_banner" is not 1: the ad policy's DestroyBanner (again after
-  // every engine reset); tests may put their own in. Empty: nothing to end.
-  static std::function<void()> destroyBanner;
+  // Ends the banner when "show_banner" is not 1: the ad policy's DestroyBanner (in every new
+  // session); tests may put their own in. Empty: nothing to end.
+  static constexpr ShellField<&remote_config_state::DestroyBanner> destroyBanner{};
 
  private:
   static void ReadValues();

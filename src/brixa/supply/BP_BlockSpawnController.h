@@ -8,6 +8,7 @@
 
 #include "brixa/board/HandDealer.h"
 #include "brixa/supply/BP_BlockPatternGroup.h"
+#include "brixa/supply/RandomBlock.h"
 #include "common/PersistentSingleton.h"
 #include "engine/Random.h"
 
@@ -34,6 +35,8 @@ class BP_BlockSpawnController : public PersistentSingleton<BP_BlockSpawnControll
   std::vector<std::pair<std::string, std::string>> dictScoreGroup;
   // The stored text has been read.
   bool hasGetConfig = false;
+  // The working state of the weighted choice (RandomBlock).
+  RandomBlockState randomBlock;
 
   BP_BlockSpawnController();
 
