@@ -24,54 +24,39 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
-#include "engine/Time.h"
 #include "scenes/Scenes.h"
 
 namespace {
-// Prints a state line once the game scene's main menu has settled, then after every release
-// of the pointer and every Enter or Space: what an outside driver (the window's end-to-end
-// test) reads to know the game.
+// A state line is due: printed once the window is at rest (nothing drawn, nothing scheduled).
+bool gStateDue = false;
+
+void PrintStateAtRest() {
+  if (!gStateDue) return;
+  gStateDue = false;
+  std::fputs(GameStateJson(true).c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Asks for a state line once the game scene's main menu has come, then after every release of
+// the pointer and every Enter or Space: what an outside driver (the window's end-to-end test)
+// reads to know the game. Each line is printed when the window is next at rest, so the drop,
+// its clearing, any new deal and whatever runs on a timer have run and are on the screen.
 class StatePrinter : public engine::Behaviour {
  public:
   void Update() override {
-    const bool held = engine::Input::pointerHeld();
-    if (_gameSceneAt < 0.0f && engine::SceneManager::ActiveSceneName() == GAME_SCENE) {
-      _gameSceneAt = engine::Time::unscaledTime();
-    }
-    if (!_printedStart && _gameSceneAt >= 0.0f &&
-        engine::Time::unscaledTime() - _gameSceneAt >= 0.3f) {
-      _printedStart = true;
-      Print();
+    if (!_sawGameScene && engine::SceneManager::ActiveSceneName() == GAME_SCENE) {
+      _sawGameScene = true;
+      gStateDue = true;
     }
     // A drop by keys is a release too.
     const bool dropKey = engine::Input::GetKeyDown(engine::Key::Return) ||
                          engine::Input::GetKeyDown(engine::Key::Space);
-    if ((_wasHeld && !held) || dropKey) _releasedAt = engine::Time::unscaledTime();
-    // Half a second after a release: the drop, its clearing and any new deal have run.
-    if (_releasedAt >= 0.0f && engine::Time::unscaledTime() - _releasedAt >= 0.5f) {
-      _releasedAt = -1.0f;
-      Print();
-    }
-    // Both prints come on time on a still screen too.
-    if (!_printedStart && _gameSceneAt >= 0.0f) {
-      engine::Engine::UpdateWithin(0.3f - (engine::Time::unscaledTime() - _gameSceneAt));
-    }
-    if (_releasedAt >= 0.0f) {
-      engine::Engine::UpdateWithin(0.5f - (engine::Time::unscaledTime() - _releasedAt));
-    }
-    _wasHeld = held;
+    if (engine::Input::pointerReleased() || dropKey) gStateDue = true;
   }
 
  private:
-  static void Print() {
-    std::fputs(GameStateJson(true).c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  }
-  float _gameSceneAt = -1.0f;
-  bool _printedStart = false;
-  bool _wasHeld = false;
-  float _releasedAt = -1.0f;
+  bool _sawGameScene = false;
 };
 
 bool HasDisplay() {
@@ -203,6 +188,7 @@ int RunWindow(const AppOptions& options) {
   sdl.fontPath = options.fontPath;
   sdl.screenshotPath = options.screenshotPath;
   sdl.screenshotAfter = options.screenshotAfter;
+  if (options.printState) sdl.atRest = PrintStateAtRest;
   int code = 1;
   {
     engine::SdlBackend backend(sdl);

@@ -168,7 +168,7 @@ void World::DestroyNow(GameObject* object) {
         b->_destroying = true;
         Scheduler::StopOwnedBy(b);
         if (b->_live) {
-          b->_live = false;
+          b->SetLive(false);
           b->OnDisable();
         }
       }
@@ -191,7 +191,7 @@ void World::DestroyBehaviourNow(Behaviour* b) {
   b->_destroying = true;
   Scheduler::StopOwnedBy(b);
   if (b->_live) {
-    b->_live = false;
+    b->SetLive(false);
     b->OnDisable();
   }
   Scheduler::StopOwnedBy(b);

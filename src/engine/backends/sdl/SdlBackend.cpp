@@ -183,14 +183,17 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::ok() const { return _impl->renderer != nullptr; }
 bool SdlBackend::audioOpen() const { return _impl->audioUp; }
-const AudioClip* SdlBackend::musicPlaying() const {
-  if (_impl->musicHooked) return _impl->music;
-  return Mix_Playing(Impl::kMusicChannel) != 0 ? _impl->music : nullptr;
-}
+const AudioClip* SdlBackend::musicPlaying() const { return _impl->music; }
 float SdlBackend::musicVolume() const {
-  const int volume = _impl->musicHooked ? _impl->musicVolume.load(std::memory_order_relaxed)
-                                        : Mix_Volume(Impl::kMusicChannel, -1);
-  return static_cast<float>(volume) / static_cast<float>(MIX_MAX_VOLUME);
+  return static_cast<float>(_impl->mixer.musicVolume()) /
+         static_cast<float>(SoundMixer::kMaxVolume);
+}
+int SdlBackend::soundsPlaying() const {
+  if (!_impl->audioUp) return 0;
+  SDL_LockAudioDevice(_impl->audioDevice);
+  const int n = _impl->mixer.voicesPlaying();
+  SDL_UnlockAudioDevice(_impl->audioDevice);
+  return n;
 }
 void SdlBackend::WaitForAudio() { _impl->FinishAudio(true); }
 bool SdlBackend::softwareRenderer() const { return _impl->software; }
@@ -426,6 +429,10 @@ int SdlBackend::Run() {
     s.Present();
     idle = s.framesDrawn == drawnBefore;
     if (!idle) lastDrawn = frameStart;
+    if (idle && !s.hidden && s.options.atRest != nullptr &&
+        NextUpdateMicros() == Engine::kNothingScheduled) {
+      s.options.atRest();
+    }
     paced = drew && s.options.vsync && !s.software;
 
     if (measure && drew && Input::pointerHeld()) {
@@ -474,6 +481,12 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
 }
 
 std::int64_t SdlBackend::framesDrawn() const { return _impl->framesDrawn; }
+
+std::int64_t SdlBackend::NextUpdateMicros() const {
+  const Impl& s = *_impl;
+  if (!s.hidden && s.redrawCheck.Due(s.drawableWidth, s.drawableHeight)) return 0;
+  return Engine::NextUpdateMicros();
+}
 
 void SdlBackend::Render() {
   Impl& s = *_impl;
