@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -90,7 +91,22 @@ class ShellSession {
     Singleton(typeid(T)) = instance;
   }
 
+  // The session's one value of a service's own state (an installed SDK, a table read once),
+  // made on first use and destroyed with the session. Each such type needs a name of its own
+  // in the whole program: some compilers compare the types of unnamed namespaces by name.
+  template <class T>
+  T& Service() {
+    for (auto& [key, value] : _services) {
+      if (key == typeid(T)) return *static_cast<T*>(value.get());
+    }
+    auto value = std::make_shared<T>();
+    T& made = *value;
+    _services.emplace_back(typeid(T), std::move(value));
+    return made;
+  }
+
  private:
   ShellSession* _previous = nullptr;
   std::vector<std::pair<std::type_index, engine::Ref<engine::Behaviour>>> _singletons;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _services;
 };

@@ -64,8 +64,8 @@ const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& 
 
 const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& rates,
                                                 engine::RandomSource& random) {
-  std::vector<float>& rate = State().rate;
-  rate.clear();
+  std::vector<float>& parsed = State().rate;
+  parsed.clear();
   for (const std::string& text : rates) {
     float value = 0.0f;
     if (!TryParseRate(text, value)) {
@@ -73,9 +73,9 @@ const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& 
                          "\" is not a number; it counts as 0");
       value = 0.0f;
     }
-    rate.push_back(value);
+    parsed.push_back(value);
   }
-  return GetBlock(rate, random);
+  return GetBlock(parsed, random);
 }
 
 const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<float>& rates) {
