@@ -1,6 +1,7 @@
 #include "app/WindowMain.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -160,6 +161,12 @@ void PrintTimings(const engine::SdlBackend& backend, std::int64_t execMicros) {
 
 int RunWindow(const AppOptions& options) {
   const std::int64_t execMicros = options.printTimings ? ExecMicros() : 0;
+#ifdef __GLIBC__
+  // Pictures (textures of the software renderer, a closed panel's art) are large blocks that
+  // come and go; with a fixed threshold each is mapped on its own and given back to the
+  // system when freed, where glibc's moving threshold would keep them in the heap for good.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 #ifdef __linux__
   // Without a display the window would open nowhere and the game would run unseen.
   if (!HasDisplay()) {

@@ -622,6 +622,8 @@ class Waiter : public Behaviour {
 
 TEST_F(SdlBackendTest, IdleTimeIsTheFirstDeadline) {
   constexpr std::int64_t kLongest = 1000000;
+  EXPECT_EQ(Engine::IdleMicros(kLongest), 0) << "what the scene made starts in the next frame";
+  backend->Step(16667);
   EXPECT_EQ(Engine::IdleMicros(kLongest), kLongest) << "nothing waits";
   struct Case {
     Waiter::What what;

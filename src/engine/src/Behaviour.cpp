@@ -33,6 +33,7 @@ void Behaviour::RefreshLive() {
 void Behaviour::SetLive(bool live) {
   if (live == _live) return;
   _live = live;
+  if (live && !_started) World::StartPending();
   if (DrawList::Shows(this)) DrawRevision::Bump();
 }
 

@@ -72,7 +72,10 @@ void Engine::RunFrame(std::int64_t realDeltaMicros) {
 }
 
 std::int64_t Engine::NextUpdateMicros() {
-  if (!gPosted.empty() || Input::pointerHeld() || Input::HasPendingEvents()) return 0;
+  if (!gPosted.empty() || Input::pointerHeld() || Input::HasPendingEvents() ||
+      World::HasStartPending() || SceneManager::WorkPending()) {
+    return 0;
+  }
   std::int64_t next = Scheduler::NextWakeMicros();  // the largest value when none waits
   if (Downloads::InFlight() > 0) next = std::min(next, kDownloadPollMicros);
   if (gUpdateBy != kNoUpdateAsked) {

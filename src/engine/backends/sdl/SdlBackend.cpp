@@ -204,6 +204,14 @@ int SdlBackend::ScreenWidth() const { return _impl->drawableWidth; }
 void SdlBackend::ReleaseTexture(const Texture& texture) { _impl->ReleaseTexture(texture); }
 int SdlBackend::textureCount() const { return static_cast<int>(_impl->textures.size()); }
 int SdlBackend::fontsOpened() const { return _impl->fontsOpened; }
+int SdlBackend::textureCopies() const {
+  int n = 0;
+  for (const auto& [source, up] : _impl->textures) {
+    n += up.texture != nullptr ? 1 : 0;
+    for (const Impl::SizedCopy& c : up.sized) n += c.texture != nullptr ? 1 : 0;
+  }
+  return n;
+}
 int SdlBackend::ScreenHeight() const { return _impl->drawableHeight; }
 
 void SdlBackend::RequestQuit() {

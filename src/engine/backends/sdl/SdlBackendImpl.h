@@ -74,7 +74,8 @@ struct SdlBackend::Impl {
     int height = 0;
     std::uint32_t tint = 0xFFFFFFFFu;  // R, G, B, A from the lowest byte
     int revision = -1;
-    std::uint64_t lastUsed = 0;
+    std::uint64_t lastUsed = 0;  // drawn frame
+    std::uint64_t usedAt = 0;    // SDL ticks, milliseconds
   };
   struct SizeWanted {
     int width = 0;
@@ -87,6 +88,7 @@ struct SdlBackend::Impl {
   struct UploadedTexture {
     SDL_Texture* texture = nullptr;
     int revision = -1;
+    std::uint64_t usedAt = 0;  // SDL ticks, milliseconds
     std::array<SizedCopy, kSizedCopies> sized{};
     std::array<SizeWanted, kSizedCopies> wanted{};
   };
@@ -118,6 +120,13 @@ struct SdlBackend::Impl {
   void DrawImage(const DrawItem& item);
   void DrawParticles(const DrawItem& item);
   void DrawText(const DrawItem& item);
+  // Textures drawn by code that nothing has drawn for a second (a panel that closed) let
+  // their pixels go; they are drawn again by code when next shown. Memory then holds what
+  // the screen shows, not every screen seen since the start.
+  static constexpr std::uint64_t kUnusedTextureMs = 1000;
+  std::uint64_t frameTicks = 0;  // SDL ticks at the start of this drawn frame
+  std::uint64_t sweptAt = 0;
+  void SweepTextures();
   void FreeTextures();                         // the white square too
   void ReleaseTexture(const Texture& source);  // its copy and its sized copies
   void MakeWhite();

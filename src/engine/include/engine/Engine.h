@@ -42,7 +42,8 @@ class Engine {
   // A window whose last frame drew nothing may sleep that long (or until an event comes).
   static std::int64_t IdleMicros(std::int64_t longest);
   // When the next update is due, in real microseconds from now (0: the next frame), or
-  // kNothingScheduled: no posted task, no input queued or held pointer, no download in flight, no
+  // kNothingScheduled: no posted task, no input queued or held pointer, no scene to build or
+  // switch to, no download in flight, no
   // routine waiting on a time, a next frame, an end of frame or a condition, and no update asked
   // for. Read between frames. A still screen stays still until outside input comes once nothing is
   // scheduled: what a test waits for before it checks that nothing is drawn.

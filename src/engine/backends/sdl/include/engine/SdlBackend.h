@@ -93,6 +93,8 @@ class SdlBackend final : public Backend {
   int textureCount() const;
   // Font faces opened so far (one per weight and size in use; reopened after being let go).
   int fontsOpened() const;
+  // Copies of textures held on the renderer now (at their own size and drawn at a size).
+  int textureCopies() const;
 
   // True when sound could be opened (false with audio off, before the first frame was
   // presented and the device answered, or after a logged failure).
