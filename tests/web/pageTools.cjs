@@ -133,19 +133,21 @@ async function waitFrames(page, frames) {
   }, {polling: 'raf', timeout: 30000}, frames);
 }
 
-// Waits until the picture is still: the game ran `frames` frames in a row that drew nothing
-// (the page draws only frames whose picture changed, so every animation has ended).
+// Waits until the picture is still: nothing is scheduled (the page sleeps until outside input
+// comes), or `frames` of the browser's animation frames in a row in which the game drew
+// nothing (it draws every frame whose picture changed, so every animation has ended).
 async function waitForStill(page, frames = 10) {
   await page.evaluate(() => { window.brixaStill = undefined; });
   await page.waitForFunction((n) => {
     const b = window.brixa;
+    if (b.nextUpdate && b.nextUpdate() === null) return true;
     const w = window.brixaStill;
     if (!w || w.drawn !== b.framesDrawn) {
-      window.brixaStill = {drawn: b.framesDrawn, from: b.frames};
+      window.brixaStill = {drawn: b.framesDrawn, ticks: 0};
       return false;
     }
-    return b.frames - w.from >= n;
-  }, {polling: 'raf', timeout: 30000}, frames);
+    return ++w.ticks >= n;
+  }, {polling: 'raf', timeout: 60000}, frames);
 }
 
 function cellAt(board, r, c) {
