@@ -30,9 +30,10 @@ deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
 names=" $(sed 's/ ([^)]*)//g; s/,/ /g' <<<"$depends") "
 # The Debian package that holds a file of this machine (with or without the /usr merge).
+# (Each pipe reads its input to the end: a reader that stops early would end the writer with
+# SIGPIPE, a failure under pipefail.)
 owner() {
-  dpkg -S "$1" 2>/dev/null | head -1 | cut -d: -f1 ||
-    true
+  dpkg -S "$1" 2>/dev/null | awk -F: 'NR == 1 {print $1}' || true
 }
 needs() {  # what, file
   local pkg
@@ -49,7 +50,7 @@ usr=$tmp/root/usr
 program=$usr/bin/brixa
 [[ -x $program ]] || fail "the package has no /usr/bin/brixa"
 library() {  # soname -> its file on this machine
-  ldconfig -p | awk -v l="$1" '$1 == l && /x86-64/ {print $NF; exit}'
+  ldconfig -p | awk -v l="$1" '$1 == l && /x86-64/ && !found {print $NF; found = 1}'
 }
 # Every library the program links.
 for soname in $(objdump -p "$program" | awk '/NEEDED/ {print $2}'); do
@@ -82,7 +83,7 @@ done
 desktop-file-validate "$usr/share/applications/${app_id}.desktop"
 appstreamcli validate --no-net --pedantic "$usr/share/metainfo/${app_id}.metainfo.xml" >"$tmp/as.log" 2>&1 ||
   { cat "$tmp/as.log" >&2; fail "appstreamcli validate failed"; }
-zcat "$usr/share/man/man6/brixa.6.gz" | grep -q '^\.TH BRIXA "6"' || fail "the manual page has no title"
+grep -q '^\.TH BRIXA "6"' <(zcat "$usr/share/man/man6/brixa.6.gz") || fail "the manual page has no title"
 
 # The installed program runs from its own place with nothing of the build tree.
 version=$(dpkg-deb -f "$deb" Version)
