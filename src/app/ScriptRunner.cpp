@@ -372,7 +372,11 @@ std::string ScriptRunner::HelpText() {
 }
 
 ScriptRunner::ScriptRunner(engine::HeadlessBackend& backend, std::ostream& out, std::ostream& err)
-    : onCrash([] { std::_Exit(0); }), _backend(backend), _out(out), _err(err) {}
+    : onCrash([] { std::_Exit(0); }), _backend(backend), _out(out), _err(err) {
+  // A seed and a script are the whole session: every download is answered in the frame after
+  // its transfer started, however fast the machine and the network are.
+  _backend.settleDownloads = true;
+}
 
 bool ScriptRunner::Fail(int lineNumber, std::string_view message) {
   _err << "line " << lineNumber << ": " << message << '\n';

@@ -201,6 +201,8 @@ void Downloads::CancelAll() {
   gActive.clear();
 }
 
+void Downloads::Settle() {}  // the page's fetches answer through its own event loop
+
 int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
 
 }  // namespace engine
