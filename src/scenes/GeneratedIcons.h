@@ -17,7 +17,8 @@ struct GameIcons {
   const engine::Sprite* home = nullptr;
   const engine::Sprite* replay = nullptr;  // one turning arrow
   const engine::Sprite* star = nullptr;
-  const engine::Sprite* video = nullptr;  // a film frame with a play triangle
+  const engine::Sprite* video = nullptr;     // a film frame with a play triangle
+  const engine::Sprite* calendar = nullptr;  // a calendar page with two rings and a marked day
 };
 
 const GameIcons& MakeGameIcons();
