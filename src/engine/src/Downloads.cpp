@@ -110,21 +110,20 @@ void Detach(State& s) {
   s.easy = nullptr;
 }
 
-std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
-  auto s = std::make_shared<State>();
-  s->address = std::string(address);
-  s->limits = limits;
+void Launch(const std::shared_ptr<State>& s) {
+  const std::string_view address = s->address;
+  const DownloadLimits& limits = s->limits;
   if (const char* why = schemes::DownloadRefusal(address)) {
     s->result.error = "Download of \"" + engine::Excerpt(address) + "\" refused: " + why;
     s->done = true;
-    return s;
+    return;
   }
   const CurlLibrary* curl = CurlLibrary::Get();
   if (curl == nullptr) {
     s->result.error =
         "Download of \"" + engine::Excerpt(address) + "\" failed: " + CurlLibrary::missingError();
     s->done = true;
-    return s;
+    return;
   }
   gCurl = curl;
   const bool web = IsWebAddress(address);
@@ -132,7 +131,7 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
   if (e == nullptr) {
     s->result.error = "Download of \"" + engine::Excerpt(address) + "\" failed: no transfer";
     s->done = true;
-    return s;
+    return;
   }
   s->easy = e;
   gCurl->easy_setopt(e, CURLOPT_URL, s->address.c_str());
@@ -154,11 +153,10 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
     Detach(*s);
     s->result.error = "Download of \"" + engine::Excerpt(address) + "\" failed: not started";
     s->done = true;
-    return s;
+    return;
   }
   gActive.push_back(s);
   gPerformNext = true;
-  return s;
 }
 
 }  // namespace
@@ -213,6 +211,7 @@ void Downloads::Poll() {
   gPerformNext = false;
   CollectEnded();
   HandOutEnded(gActive, [](const State& s) { return s.done || s.easy == nullptr; });
+  StartWaiting();
 }
 
 void Downloads::Settle() {
@@ -243,8 +242,7 @@ void Downloads::CancelAll() {
     s->callback = nullptr;
   }
   gActive.clear();
+  ForgetWaiting();
 }
-
-int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
 
 }  // namespace engine
