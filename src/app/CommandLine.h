@@ -13,6 +13,7 @@ struct AppOptions {
   std::string script;                 // headless: a script file, or "-" for standard input
   int width = 540;                    // window size in pixels
   int height = 960;
+  bool sizeGiven = false;      // --size was given (headless: the screen's size)
   std::string screenshotPath;  // window: write a PNG after `screenshotAfter` seconds, exit
   float screenshotAfter = 1.0f;
   bool afterGiven = false;  // --after was given

@@ -18,6 +18,7 @@ struct GameIcons {
   const engine::Sprite* replay = nullptr;  // one turning arrow
   const engine::Sprite* star = nullptr;
   const engine::Sprite* video = nullptr;  // a film frame with a play triangle
+  const engine::Sprite* close = nullptr;  // a cross
 };
 
 const GameIcons& MakeGameIcons();

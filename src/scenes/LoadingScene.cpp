@@ -35,9 +35,9 @@ void BuildLoadingScene() {
   }
 
   GameObject* ui = GameObject::Create("Loading");
-  parts::Logo(ui, {0.0f, 1.55f, 0.0f}, 0.42f, parts::kOrderPanel);
-  parts::Label(ui, "Title", {0.0f, 0.35f, 0.0f}, 0.72f, parts::Role::Text, "brixa");
-  parts::Label(ui, "Tagline", {0.0f, -0.3f, 0.0f}, 0.2f, parts::Role::TextDim,
+  parts::Logo(ui, {0.0f, 1.7f, 0.0f}, 0.42f, parts::kOrderPanel);
+  parts::Label(ui, "Title", {0.0f, 0.45f, 0.0f}, 0.72f, parts::Role::Text, "brixa");
+  parts::Label(ui, "Tagline", {0.0f, -0.42f, 0.0f}, 0.2f, parts::Role::TextDim,
                "fill the rows, clear the board", false);
 
   // The bar: a track and, over it, the fill that grows from the left.

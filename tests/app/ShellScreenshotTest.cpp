@@ -229,6 +229,12 @@ TEST_F(ShellScreenshotTest, ThePanelsOfAGame) {
   Run(0.2f);
   Screenshot("shell-pause");
   Press("ButtonResume");
+  Run(0.2f);
+  Press("ButtonItem1");  // the question before an item's video
+  Run(0.3f);
+  Screenshot("shell-popup");
+  Press("ButtonClose");
+  Run(0.2f);
   BP_GameController* board = BP_GameController::Instance();
   for (int r = 0; r < 9; ++r) {
     for (int c = 0; c < 9; ++c) board->_boardCells(r, c) = c == r % 3 * 3 ? 0 : 1;
