@@ -212,8 +212,17 @@ void WebBackend::Impl::DrawText(const DrawItem& item) {
   const BrixaWebTransform t = WebTransform(ToScreen(item.position), go.rotation().degrees,
                                            std::fabs(scale.x), std::fabs(scale.y));
   brixa_js_text(label.GetInstanceID(), label.revision(), label.text().c_str(),
-                std::min(em, 1024.0f), label.bold ? 1 : 0, AlignCode(label.align), &t,
+                std::min(em, 1024.0f), label.bold ? 1 : 0, AlignCode(label.align),
+                label.maxWidth * pixelsPerUnit, label.wrap ? 1 : 0, &t,
                 label.color.r, label.color.g, label.color.b, label.color.a);
+}
+
+bool WebBackend::MeasureText(const TextLabel& label, float pixelsPerUnit, Vector2& size) {
+  const float em = label.fontSize * pixelsPerUnit / kCapHeight;
+  if (!(em >= 1.0f) || label.text().empty()) return false;
+  brixa_js_measure_text(label.text().c_str(), std::min(em, 1024.0f), label.bold ? 1 : 0,
+                        label.maxWidth * pixelsPerUnit, label.wrap ? 1 : 0, &size.x, &size.y);
+  return true;
 }
 
 }  // namespace engine
