@@ -31,8 +31,11 @@ const char* UsageText() {
          "       either with [--remote-config PATH|URL] [--remote-deps ok|fixable|unavailable]\n"
          "                   [--installed-apps PACKAGE,PACKAGE...]\n"
          "  ads:  [--ads simulated|scripted|off] [--ads-latency SECONDS] [--ads-fill RATE]\n"
-         "        [--show-ad banner|interstitial|rewarded|appopen]\n";
+         "        [--show-ad banner|interstitial|rewarded|appopen]\n"
+         "       brixa --help | --version\n";
 }
+
+const char* VersionText() { return "brixa " BRIXA_VERSION; }
 
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
                       std::string& error) {
@@ -51,6 +54,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
       options.headless = true;
     } else if (a == "--help" || a == "-h") {
       options.help = true;
+    } else if (a == "--version") {
+      options.version = true;
     } else if (a == "--verbose") {
       options.verbose = true;
     } else if (a == "--print-state") {

@@ -25,6 +25,7 @@ struct AppOptions {
   enum class Renderer { Auto, Gpu, Software } renderer = Renderer::Auto;
   bool printTimings = false;  // window: start-up and drag figures on standard error
   bool help = false;
+  bool version = false;  // print the program's name and version, then exit
   // Remote services: where the configuration comes from (a file or a http(s):// or file:///
   // address; empty: the one built into the program), how the dependency check answers, and
   // the package identifiers of the apps the installed test sees.
@@ -45,3 +46,6 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
                       std::string& error);
 
 const char* UsageText();
+
+// "brixa" and the version, as `--version` prints it (one line, no newline).
+const char* VersionText();

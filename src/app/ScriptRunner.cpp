@@ -545,7 +545,10 @@ int ScriptRunner::AutoPlay(int drops) {
         (board->textGameOver && board->textGameOver->gameObject()->activeInHierarchy())) {
       break;
     }
-    const BoardRules& rules = board->_boardCells;
+    // The board's model decides: its board and its hand's shapes. The views only say which
+    // pieces can be picked up yet.
+    const BoardGame& game = *board;
+    const BoardRules& rules = game._boardCells;
     // Every legal placement of every piece that can be picked up, scored by lines completed.
     int bestLines = -1;
     int ties = 0;
@@ -553,12 +556,12 @@ int ScriptRunner::AutoPlay(int drops) {
     for (int slot = 0; slot < 3; ++slot) {
       BP_BlockController* piece = board->spawnedBlocks[static_cast<std::size_t>(slot)].Get();
       const auto index = static_cast<std::size_t>(slot);
-      if (piece == nullptr || !piece->gameObject()->activeInHierarchy() ||
-          index >= board->patterns.size() || board->patterns[index].empty() ||
-          piece->hitArea == nullptr || (!piece->hitArea->enabled() && piece->_isEnable)) {
+      if (index >= game.patterns.size() || game.patterns[index].empty() || piece == nullptr ||
+          !piece->gameObject()->activeInHierarchy() || piece->hitArea == nullptr ||
+          (!piece->hitArea->enabled() && piece->_isEnable)) {
         continue;
       }
-      const PieceGrid& grid = piece->GetValue();
+      const PieceGrid& grid = game._handGrids[index];
       for (int r = 0; r + grid.rows <= BoardRules::kSize; ++r) {
         for (int c = 0; c + grid.cols <= BoardRules::kSize; ++c) {
           if (!rules.Fits(grid, r, c)) continue;

@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
     std::cerr << "brixa: " << error << '\n' << UsageText();
     return 2;
   }
+  if (options.version) {
+    std::cout << VersionText() << '\n';
+    return 0;
+  }
   if (options.help) {
     std::cout << UsageText() << "\nscript commands (--headless):\n" << ScriptRunner::HelpText();
     return 0;

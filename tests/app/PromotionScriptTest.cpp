@@ -38,12 +38,14 @@ struct Ran {
 };
 
 // The built program in `folder` with its data folder there, this script on its standard input.
+// `env` goes before the command (NAME=value words).
 Ran RunProgram(const std::filesystem::path& folder, const std::string& args,
-               const std::string& script) {
+               const std::string& script, const std::string& env = "") {
   { std::ofstream(folder / "script") << script; }
   const std::string program = std::string(BRIXA_BINARY_DIR) + "/src/app/brixa";
-  const std::string command = "cd '" + folder.string() + "' && '" + program + "' --headless " +
-                              args + " --data-dir data --script - <script >out 2>err";
+  const std::string command = "cd '" + folder.string() + "' && " + env + " '" + program +
+                              "' --headless " + args +
+                              " --data-dir data --script - <script >out 2>err";
   Ran ran;
   const int status = std::system(command.c_str());
   ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -205,3 +207,37 @@ TEST_F(PromotionScriptTest, FetchedAppsShowAreTappedAndStayForTheNextStartOfflin
 }
 
 }  // namespace
+
+// The download library is loaded at the first download: where it cannot be (missing or
+// damaged), the game plays on with its built-in configuration and says why once; the
+// downloads asked for fail as they would offline.
+TEST_F(PromotionScriptTest, WithoutTheDownloadLibraryTheGamePlaysAndSaysSoOnce) {
+  const std::filesystem::path libs = folder / "libs";
+  std::filesystem::create_directories(libs);
+  { std::ofstream(libs / "libcurl.so.4") << "not a library"; }
+  const Ran ran = RunProgram(folder, Args(),
+                             "setpref ShowCross int 1\n"
+                             "wait 30\n"
+                             "click ButtonPlay\n"
+                             "autoplay 12\n"
+                             "state\n"
+                             "quit\n",
+                             "LD_LIBRARY_PATH='" + libs.string() + "'");
+  ASSERT_EQ(ran.code, 0) << ran.err;
+  ASSERT_EQ(ran.lines.size(), 1u) << ran.err;
+  EXPECT_GT(ran.lines[0]["score"].get<int>(), 0) << ran.err;
+  EXPECT_EQ(ran.lines[0]["promotion"]["apps"].size(), 0u);
+  EXPECT_EQ(server.requests("/config.json"), 0);
+  std::size_t lines = 0;  // that name the library
+  std::istringstream err(ran.err);
+  for (std::string line; std::getline(err, line);)
+    lines += line.find("libcurl") != std::string::npos;
+  EXPECT_EQ(lines, 1u) << ran.err;
+  EXPECT_NE(
+      ran.err.find("Downloads are off: the download library libcurl.so.4 could not be loaded"),
+      std::string::npos)
+      << ran.err;
+  EXPECT_NE(ran.err.find("config.json\" failed: downloads are off (no download library)"),
+            std::string::npos)
+      << ran.err;
+}

@@ -9,6 +9,7 @@
 #include "common/SimplePool.h"
 #include "engine/HitArea.h"
 #include "engine/ParticleBurst.h"
+#include "engine/Random.h"
 #include "engine/SpriteDisplay.h"
 
 namespace {
@@ -188,26 +189,10 @@ engine::Vector3 BoardScene::DragTarget(const BP_BlockController& piece, int r, i
 }
 
 void BoardScene::SetHand(const std::array<std::string, 3>& shapes) {
-  for (auto& slot : board->spawnedBlocks) {
-    if (BP_BlockController* piece = slot.Get()) {
-      piece->gameObject()->SetActive(true);
-      SimplePool::Despawn(piece->gameObject());
-    }
-    slot = nullptr;
-  }
-  board->patterns.assign(shapes.begin(), shapes.end());
-  board->numberBlockDrop = 0;
-  for (std::size_t i = 0; i < shapes.size(); ++i) {
-    if (shapes[i].empty()) {
-      ++board->numberBlockDrop;
-      continue;
-    }
-    BP_BlockController* piece = SimplePool::Spawn(board->blockController.Get());
-    piece->gameObject()->SetActive(true);
-    piece->gameObject()->SetParent(game, true);
-    piece->SetData(static_cast<int>(i), shapes[i], board->blockPos[i]);
-    board->spawnedBlocks[i] = piece;
-  }
+  board->colorCount = static_cast<int>(board->cellColors.size());
+  board->random = &engine::Random::Source();
+  board->TakeHand(shapes);
+  board->ShowHand();
   board->lastBlock = nullptr;
 }
 

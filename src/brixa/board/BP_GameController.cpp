@@ -58,7 +58,7 @@ void BP_GameController::OnEnable() {
 void BP_GameController::OnDisable() {
   // The routines end with the board's deactivation; none of them is pending any more.
   StopGameOverRoutines();
-  DataManager::SetHScore(_hScore);
+  Store().WriteHighScore(_hScore);
 }
 
 void BP_GameController::Init() {

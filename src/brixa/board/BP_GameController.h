@@ -7,8 +7,11 @@
 #include "brixa/board/BP_BoardCellController.h"
 #include "brixa/board/BP_PanelCombo.h"
 #include "brixa/board/BoardEvents.h"
+#include "brixa/board/BoardGame.h"
 #include "brixa/board/BoardRules.h"
 #include "brixa/board/Grid.h"
+#include "brixa/board/PreferencesSaveStore.h"
+#include "brixa/board/SaveStore.h"
 #include "brixa/pieces/ShapeText.h"
 #include "common/PersistentSingleton.h"
 #include "engine/AudioSource.h"
@@ -22,15 +25,16 @@
 
 class BP_BlockController;
 
-// The centre of the game: the board model (a grid of colour numbers, 0 = empty, k = palette
-// colour k - 1), the cell views, the hand of three pieces, the score and the working lists of
-// a drop. Its behaviour is spread over several sources by topic: layout (this class's own
-// source), placement, clearing, turn flow and the saved game.
+// The centre of the game: the board's model (BoardGame: the grid of colour numbers, the hand,
+// the score, the streak), shown in the cell views, the pieces and the labels. Each step of the
+// model returns what happened and the controller shows it; nothing is read back from a view.
+// Its behaviour is spread over several sources by topic: layout (this class's own source),
+// placement, clearing, turn flow and the saved game.
 //
 // Reached through Instance(), which gives the board of the loaded scene, active or not, or none
 // when the scene has no board (it never makes one: a board needs the scene's templates). It is
 // not kept across scene changes.
-class BP_GameController : public PersistentSingleton<BP_GameController> {
+class BP_GameController : public PersistentSingleton<BP_GameController>, public BoardGame {
  public:
   ENGINE_CLONEABLE(BP_GameController)
 
@@ -55,7 +59,6 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   std::array<engine::Ref<BP_BlockController>, 3> spawnedBlocks;
   std::array<engine::Vector3, 3> blockPos{};
   engine::Ref<BP_BlockController> currentBlock;
-  int numberBlockDrop = 0;
   const engine::AudioClip* soundDrop = nullptr;
   const engine::AudioClip* soundScore = nullptr;
   const engine::AudioClip* soundSpawn = nullptr;
@@ -63,38 +66,32 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
 
   float _screenW = 0.0f;
   float _screenH = 0.0f;
-  BoardRules _boardCells;  // the board model; its rules answer fit, lines, points and text
-  BoardRules _cellBlock;   // the model with the previewed piece set to 1
+  BoardRules _cellBlock;  // the model with the previewed piece set to 1
   Grid<engine::Ref<BP_BoardCellController>> _cellObjs;
   float _cellSize = 0.0f;
   float _cellScale = 0.0f;
-  int _score = 0;
-  int _hScore = 0;
   engine::Ref<engine::TextLabel> textPoint;
   engine::Ref<engine::TextLabel> textGameOver;
   engine::Ref<engine::TextLabel> textScore;
   engine::Ref<engine::TextLabel> textScoreGameOver;
   engine::Ref<engine::TextLabel> textHScore;
-  BoardRules::PointsTable scoreCombo = BoardRules::kPointsTable;
   engine::Ref<BP_BlockController> lastBlock;
-  int combo = 0;
-  int numberTurn = 0;
   std::vector<BoardCell> listCellCheck;
   std::vector<BoardCell> listCellScore;
   std::vector<int> listCol;
   std::vector<int> listRow;
   engine::Ref<engine::GameObject> panelHighScore;
-  bool isShowHighScore = false;
   engine::Ref<BP_PanelCombo> panelCombo;
   std::array<engine::Ref<BP_PanelCombo>, 3> panelTurnCount;
   float paddingLeft = 0.0f;
   float paddingTop = 0.0f;
-  std::vector<std::string> patterns;
   std::vector<engine::Ref<BP_BoardCellController>> listCellSprite;
   std::vector<engine::Ref<BP_BoardCellController>> listCellEat;
   std::vector<engine::Ref<BP_BoardCellController>> listCheck;
   // The calls the board makes out (game over, end of game, continue, items), set by the scene.
   BoardEvents events;
+  // Where the saved game is kept; none: the preferences.
+  SaveStore* saveStore = nullptr;
 
   // ---- Board model and layout ------------------------------------------------------------
   void Init();
@@ -114,6 +111,9 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   // World position of the centre of board cell (r, c), from the layout.
   engine::Vector3 CellCentre(int r, int c) const;
   void DropBlock(int colorCode, BP_BlockController* block, int index);
+  // Shows a drop the model has played: the filled cells, the clearing, the labels and panels,
+  // the new hand.
+  void ShowDrop(const PlaceResult& result);
   void ClearColor();
   bool GetCell(int r, int c);
   void GetCellEatRow(int r, int c);
@@ -124,7 +124,9 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
   void PlaySoundDrop();
 
   // ---- Clearing and scoring --------------------------------------------------------------
-  void CheckMap();
+  // Shows what a drop completed: the clearing steps of its boxes, rows and columns, the points
+  // and streak panels, the score and the high score.
+  void CheckMap(const PlaceResult& result);
   void CheckBlock3x3(int block);
   void CheckRow(int r);
   void CheckCol(int c);
@@ -137,6 +139,10 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
 
   // ---- Turn flow, game over and continue -------------------------------------------------
   void SpawnBlocks(int score);
+  // Gives back the pieces of the slots and shows the model's hand in new ones.
+  void ShowHand();
+  // A hand the model has just dealt: its pieces, the deal's sound, the game-over test to come.
+  void ShowDealtHand();
   void ChangeBlock() { SpawnBlocks(0); }
   engine::Routine IECheckGameOver();
   void CheckGameOver();
@@ -176,6 +182,15 @@ class BP_GameController : public PersistentSingleton<BP_GameController> {
  private:
   mutable std::string _boardText;
   mutable std::string _handText;
+  // The save written after every drop, refilled in place.
+  SavedGame _saved;
+  PreferencesSaveStore _preferencesStore;
+  SaveStore& Store() { return saveStore != nullptr ? *saveStore : _preferencesStore; }
+  // Points the model at the dealer, the game's random source and the palette.
+  void WireModel();
+  // The cell the last preview anchored the piece on, and whether it fitted there.
+  BoardCell _previewAnchor;
+  bool _previewFits = false;
   // Gives back the cell views and box marks of an earlier layout before a new one.
   void DespawnBoardViews();
   // One cell of a clearing step: a burst in the view's tint, then the empty-cell look; left

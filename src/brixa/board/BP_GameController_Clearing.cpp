@@ -5,7 +5,6 @@
 #include <string>
 
 #include "brixa/board/BP_GameController.h"
-#include "common/DataManager.h"
 #include "common/SimplePool.h"
 #include "common/SoundManager.h"
 
@@ -24,76 +23,52 @@ int BP_GameController::ClearingPoints(int completed) const {
   return BoardRules::ClearingPoints(completed, scoreCombo);
 }
 
-void BP_GameController::CheckMap() {
+void BP_GameController::CheckMap(const PlaceResult& result) {
   listCellScore.clear();
-  listCol.clear();
-  listRow.clear();
-  combo = 0;
-
-  const CompletedLines lines = _boardCells.CompletedBy(listCellCheck);
-  listCol.assign(lines.touchedColumns.begin(), lines.touchedColumns.end());
-  listRow.assign(lines.touchedRows.begin(), lines.touchedRows.end());
-  for (const int b : lines.boxes) CheckBlock3x3(b);
-  for (const int r : lines.rows) CheckRow(r);
-  for (const int c : lines.columns) CheckCol(c);
-
-  const int points = ClearingPoints(combo);
-  _score = BoardRules::AddPoints(_score, points);
+  listCol.assign(result.lines.touchedColumns.begin(), result.lines.touchedColumns.end());
+  listRow.assign(result.lines.touchedRows.begin(), result.lines.touchedRows.end());
+  // The model is empty at the completed cells already; their views follow cell by cell.
+  for (const int b : result.lines.boxes) CheckBlock3x3(b);
+  for (const int r : result.lines.rows) CheckRow(r);
+  for (const int c : result.lines.columns) CheckCol(c);
 
   if (combo >= 1) {
     if (engine::TextLabel* label = textPoint.Get()) {
-      label->SetText("+" + std::to_string(points));
+      label->SetText("+" + std::to_string(result.points));
       Show(label->gameObject());
     }
     if (combo >= 2) {
       if (BP_PanelCombo* panel = panelCombo.Get()) panel->SetCombo(combo);
     }
-    ++numberTurn;
     if (numberTurn > 1) {
       const int entry = std::min(numberTurn, 4) - 2;
       if (BP_PanelCombo* panel = panelTurnCount[static_cast<std::size_t>(entry)].Get()) {
         Show(panel->gameObject());
       }
     }
-  } else {
-    numberTurn = 0;
+    PlaySoundScore();
   }
-  if (combo >= 1) PlaySoundScore();
 
   if (engine::TextLabel* label = textScore.Get()) label->SetText(std::to_string(_score));
   if (engine::TextLabel* label = textScoreGameOver.Get()) label->SetText(std::to_string(_score));
 
-  if (_score > _hScore) {
-    if (_hScore > 100 && !isShowHighScore) {
-      isShowHighScore = true;
-      Show(panelHighScore.Get());
-    }
-    _hScore = _score;
-    DataManager::SetHScore(_hScore);
+  if (result.showHighScore) Show(panelHighScore.Get());
+  if (result.highScoreRaised) {
     if (engine::TextLabel* label = textHScore.Get()) label->SetText(std::to_string(_hScore));
   }
-
-  // The model is empty at the completed cells from here on; their views follow cell by cell.
-  for (const BoardCell& cell : listCellScore) _boardCells(cell.r, cell.c) = 0;
 }
 
 void BP_GameController::CheckBlock3x3(int block) {
-  if (!_boardCells.IsBoxFull(block)) return;
   for (int k = 0; k < 9; ++k) listCellScore.push_back(BoardRules::BoxCell(block, k));
-  ++combo;
   StartRoutine(IEClearBlock(block));
 }
 
 void BP_GameController::CheckRow(int r) {
-  if (!_boardCells.IsRowFull(r)) return;
-  ++combo;
   for (int c = 0; c < BoardRules::kSize; ++c) listCellScore.push_back({r, c});
   StartRoutine(IEScoreRow(r));
 }
 
 void BP_GameController::CheckCol(int c) {
-  if (!_boardCells.IsColumnFull(c)) return;
-  ++combo;
   for (int r = 0; r < BoardRules::kSize; ++r) listCellScore.push_back({r, c});
   StartRoutine(IEScoreColumn(c));
 }

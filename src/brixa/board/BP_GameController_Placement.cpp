@@ -1,11 +1,10 @@
 // Board controller: the placement test run on every drag frame, its preview, and the drop.
-#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <string_view>
 
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
+#include "common/Context.h"
 #include "common/DataManager.h"
 #include "common/SoundManager.h"
 #include "engine/Log.h"
@@ -22,21 +21,6 @@ int RoundToCell(float quotient) {
   if (!(q > -kLimit)) return static_cast<int>(-kLimit);  // also NaN
   if (q > kLimit) return static_cast<int>(kLimit);
   return static_cast<int>(std::nearbyint(q));
-}
-
-// Reads the cell of a view from its name, "C_" + row + "_" + column.
-bool ParseCellName(std::string_view name, int& r, int& c) {
-  constexpr std::string_view kPrefix = "C_";
-  while (name.substr(0, kPrefix.size()) == kPrefix) name.remove_prefix(kPrefix.size());
-  const std::size_t split = name.find('_');
-  if (split == std::string_view::npos) return false;
-  const std::string_view rowText = name.substr(0, split);
-  const std::string_view colText = name.substr(split + 1);
-  const auto rowEnd = rowText.data() + rowText.size();
-  const auto colEnd = colText.data() + colText.size();
-  const auto [rp, re] = std::from_chars(rowText.data(), rowEnd, r);
-  const auto [cp, ce] = std::from_chars(colText.data(), colEnd, c);
-  return re == std::errc() && ce == std::errc() && rp == rowEnd && cp == colEnd;
 }
 
 }  // namespace
@@ -70,6 +54,8 @@ bool BP_GameController::CheckBoardAtCell(int r0, int c0, const PieceGrid& value,
   listCellEat.clear();
 
   _cellBlock = _boardCells;  // a plain copy of 81 cells
+  _previewAnchor = {r0, c0};
+  _previewFits = false;
 
   // The caller's row and column counts never reach past the grid itself.
   const int rows = numberRow < value.rows ? numberRow : value.rows;
@@ -112,6 +98,7 @@ bool BP_GameController::CheckBoardAtCell(int r0, int c0, const PieceGrid& value,
   for (const auto& view : listCellEat) {
     if (BP_BoardCellController* v = view.Get()) v->SetSpriteAndColor(spriteDrop, colorEat);
   }
+  _previewFits = true;
   return true;
 }
 
@@ -148,54 +135,68 @@ void BP_GameController::GetCellEat3x3(int block) {
   }
 }
 
-void BP_GameController::DropBlock(int colorCode, BP_BlockController* /*block*/, int index) {
+void BP_GameController::DropBlock(int colorCode, BP_BlockController* block, int index) {
   PlaySoundDrop();
   const bool slotExists = index >= 0 && index < static_cast<int>(spawnedBlocks.size());
   if (slotExists) lastBlock = spawnedBlocks[static_cast<std::size_t>(index)];
-  if (index >= 0 && index < static_cast<int>(patterns.size())) {
-    patterns[static_cast<std::size_t>(index)].clear();
-  }
-  listCellCheck.clear();
 
   // The cells of the lines about to clear keep the drop sprite, untinted, until their
   // clearing steps reset them.
   for (const auto& view : listCellEat) {
     if (BP_BoardCellController* v = view.Get()) v->ResetColor();
   }
-
-  const bool colorExists = colorCode >= 0 && colorCode < static_cast<int>(cellColors.size());
-  for (const auto& view : listCellSprite) {
-    BP_BoardCellController* v = view.Get();
-    if (v == nullptr) continue;
-    int r = 0;
-    int c = 0;
-    if (!ParseCellName(v->gameObject()->name(), r, c) || !_boardCells.Contains(r, c)) {
-      engine::Log::Error("BP_GameController: a board cell view has no cell name: " +
-                         v->gameObject()->name());
-      continue;
-    }
-    listCellCheck.push_back({r, c});
-    _boardCells(r, c) = colorCode + 1;
-    // The preview left the drop sprite here, unless a clearing step reset this view after
-    // the last preview (a release in the frame after it): the sprite is set again with the tint.
-    if (colorExists)
-      v->SetSpriteAndColor(spriteDrop, cellColors[static_cast<std::size_t>(colorCode)]);
-  }
-  _score = BoardRules::AddPoints(_score, static_cast<int>(listCellSprite.size()));
   listCellSprite.clear();
 
-  const DataManager::Batch batch;  // what one drop changes reaches storage in one write
-  SaveData();
-  CheckMap();
+  // The piece lands where the last preview anchored it, in the colour it shows.
+  WireModel();
+  const PlaceResult result =
+      _previewFits && block != nullptr
+          ? Place(index, block->GetValue(), colorCode, _previewAnchor.r, _previewAnchor.c)
+          : Place(index, _previewAnchor.r, _previewAnchor.c);
+  _previewFits = false;
+  if (!result.placed) {
+    engine::Log::Error("BP_GameController: a drop at (" + std::to_string(_previewAnchor.r) + ", " +
+                       std::to_string(_previewAnchor.c) +
+                       ") that the preview did not fit; nothing is placed");
+    return;
+  }
 
-  ++numberBlockDrop;
-  if (numberBlockDrop == 3) {
-    SpawnBlocks(-1);
+  const DataManager::Batch batch;  // what one drop changes reaches storage in one write
+  ShowDrop(result);
+  // Saved once, with the clearing and the new hand: a phone may end the app without a quit.
+  // A drop that ends the game keeps its points; its board was dropped with the game.
+  if (_isGameOver) {
+    canContinue = Context::canContinue;
+    WriteSaved(_saved);
+    _saved.board.clear();
+    _saved.hand.clear();
+    Store().Write(_saved);
+  } else {
+    SaveData();
+  }
+}
+
+void BP_GameController::ShowDrop(const PlaceResult& result) {
+  const int colorCode = result.colorNumber - 1;
+  const bool colorExists = colorCode >= 0 && colorCode < static_cast<int>(cellColors.size());
+  listCellCheck.clear();
+  for (const BoardCell& cell : result.Filled()) {
+    listCellCheck.push_back(cell);
+    BP_BoardCellController* v =
+        _cellObjs.Contains(cell.r, cell.c) ? _cellObjs(cell.r, cell.c).Get() : nullptr;
+    // The preview left the drop sprite here, unless a clearing step reset this view after
+    // the last preview (a release in the frame after it): the sprite is set again with the tint.
+    if (v != nullptr && colorExists)
+      v->SetSpriteAndColor(spriteDrop, cellColors[static_cast<std::size_t>(colorCode)]);
+  }
+
+  CheckMap(result);
+
+  if (result.dealt) {
+    ShowDealtHand();
   } else {
     CheckGameOver();
   }
-  // Saved again with the clearing and the new hand: a phone may end the app without a quit.
-  SaveUnlessGameOver();
 }
 
 void BP_GameController::ClearColor() {

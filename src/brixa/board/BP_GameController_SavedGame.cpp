@@ -15,7 +15,6 @@
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
-#include "common/SimplePool.h"
 #include "engine/Log.h"
 
 const std::string& BP_GameController::BoardText() const {
@@ -29,15 +28,13 @@ const std::string& BP_GameController::HandText() const {
 }
 
 void BP_GameController::SaveData() {
-  DataManager::SetBoardData(BoardText());
-  SaveSpawnBlock();
-  DataManager::SetCanContinue(Context::canContinue);
-  DataManager::SetHScore(_hScore);
-  // The score's write flushes: the whole save reaches storage here, in one write.
-  DataManager::SetScore(_score);
+  // The continue right is the process's; the save keeps it with the game.
+  canContinue = Context::canContinue;
+  WriteSaved(_saved);
+  Store().Write(_saved);
 }
 
-void BP_GameController::SaveSpawnBlock() { DataManager::SetBlockSpawn(HandText()); }
+void BP_GameController::SaveSpawnBlock() { Store().WriteHand(HandText()); }
 
 void BP_GameController::SaveUnlessGameOver() {
   // Once no piece fits, the saved game has been dropped; saving now would bring the ended
@@ -46,51 +43,18 @@ void BP_GameController::SaveUnlessGameOver() {
 }
 
 bool BP_GameController::LoadData() {
-  _boardCells.Clear();
-
-  const std::string board = DataManager::BoardData();
-  if (board.empty()) return false;
-
-  // Points only ever add up from 0: a stored score below it is damage, like a broken board.
-  if (DataManager::Score() < 0 || DataManager::HScore() < 0) {
-    engine::Log::Error("Saved board " + LogQuote(board) +
-                       " not restored: the stored score or high score is below 0");
+  WireModel();
+  const SavedGame saved = Store().Read();
+  std::string why;
+  if (!ReadSaved(saved, &why)) {
+    if (!why.empty()) {
+      engine::Log::Error("Saved board " + LogQuote(saved.board) + " not restored: " + why);
+    }
     return false;
   }
-  BoardTextFault fault;
-  if (!_boardCells.ReadText(board, &fault)) {
-    engine::Log::Error("Saved board " + LogQuote(board) + " not restored: " + fault.Describe());
-    return false;
-  }
-
-  for (auto& slot : spawnedBlocks) {
-    if (BP_BlockController* piece = slot.Get()) {
-      piece->gameObject()->SetActive(true);
-      SimplePool::Despawn(piece->gameObject());
-    }
-    slot = nullptr;
-  }
-
-  const std::string hand = DataManager::BlockSpawn();
-  SavedHand::Parse(hand, spawnedBlocks.size(), patterns);
-  numberBlockDrop = 0;
-
-  bool anyPiece = false;
-  for (std::size_t index = 0; index < patterns.size(); ++index) {
-    if (patterns[index].empty()) {
-      ++numberBlockDrop;
-      continue;
-    }
-    BP_BlockController* piece = SpawnPiece();
-    if (piece == nullptr) continue;
-    piece->gameObject()->SetParent(gameObject()->parent(), true);
-    piece->SetData(static_cast<int>(index), patterns[index], blockPos[index]);
-    spawnedBlocks[index] = piece;
-    anyPiece = true;
-  }
-
-  // No piece left in the saved hand: the start sequence deals a new one.
-  if (!anyPiece) patterns.clear();
+  canContinue = Context::canContinue;
+  // Without a piece template the pieces cannot be shown; the hand stays the model's.
+  ShowHand();
   return true;
 }
 
@@ -114,11 +78,9 @@ void BP_GameController::RestoreSavedGame() {
         view->SetSpriteAndColor(spriteDrop, tint);
       }
     }
-    _score = DataManager::Score();
     const std::string scoreText = std::to_string(_score);
     if (engine::TextLabel* label = textScore.Get()) label->SetText(scoreText);
     if (engine::TextLabel* label = textScoreGameOver.Get()) label->SetText(scoreText);
-    isShowHighScore = DataManager::Score() >= DataManager::HScore();
   } else {
     DataManager::SetItemCount(1, 1);
     DataManager::SetItemCount(2, 1);

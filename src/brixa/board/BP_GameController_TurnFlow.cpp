@@ -13,13 +13,9 @@
 #include "common/SimplePool.h"
 #include "common/SoundManager.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 
 namespace {
-
-// Rows emptied by the continue, and rows and columns emptied by the bomb.
-constexpr int kContinueRows = 3;
-constexpr int kBombFirst = 3;
-constexpr int kBombLast = 5;
 
 void SetLabel(const engine::Ref<engine::TextLabel>& label, int value) {
   if (engine::TextLabel* text = label.Get()) text->SetText(std::to_string(value));
@@ -28,6 +24,13 @@ void SetLabel(const engine::Ref<engine::TextLabel>& label, int value) {
 }  // namespace
 
 void BP_GameController::SpawnBlocks(int score) {
+  WireModel();
+  Deal(score == -1 ? _score : score);
+  ShowDealtHand();
+  SaveSpawnBlock();
+}
+
+void BP_GameController::ShowHand() {
   // Every slot's piece goes back to the pool, placed ones too: a placed piece is hidden, and
   // the pool only queues an object that is active when it is given back.
   for (auto& slot : spawnedBlocks) {
@@ -35,31 +38,29 @@ void BP_GameController::SpawnBlocks(int score) {
       piece->gameObject()->SetActive(true);
       SimplePool::Despawn(piece->gameObject());
     }
+    slot = nullptr;
   }
-
-  if (score == -1) score = _score;
-
-  const std::vector<std::string>& dealt =
-      BP_BlockSpawnController::Instance()->GetBlockSpawnData(score);
-  // A hand is three pieces; any further shapes the dealer gives are not part of it.
-  const std::size_t count = std::min(dealt.size(), spawnedBlocks.size());
-  patterns.assign(dealt.begin(), dealt.begin() + static_cast<std::ptrdiff_t>(count));
-  if (!patterns.empty()) numberBlockDrop = 0;
-
-  for (std::size_t index = 0; index < spawnedBlocks.size(); ++index) {
-    spawnedBlocks[index] = nullptr;
-    if (index >= patterns.size()) continue;
+  for (std::size_t index = 0; index < spawnedBlocks.size() && index < patterns.size(); ++index) {
+    if (patterns[index].empty()) continue;
     BP_BlockController* piece = SpawnPiece();
     if (piece == nullptr) continue;
     piece->gameObject()->SetParent(gameObject()->parent(), true);
-    piece->SetData(static_cast<int>(index), patterns[index], blockPos[index]);
+    piece->SetData(static_cast<int>(index), patterns[index], blockPos[index], _handColors[index]);
     spawnedBlocks[index] = piece;
   }
+}
 
+void BP_GameController::ShowDealtHand() {
+  ShowHand();
   lastBlock = nullptr;
   PlaySoundSpawn();
-  SaveSpawnBlock();
   ScheduleGameOverCheck();
+}
+
+void BP_GameController::WireModel() {
+  dealer = BP_BlockSpawnController::Instance();
+  random = &engine::Random::Source();
+  colorCount = static_cast<int>(cellColors.size());
 }
 
 BP_BlockController* BP_GameController::SpawnPiece() {
@@ -126,10 +127,7 @@ bool BP_GameController::isBlockAvailable(BP_BlockController* block) const {
 engine::Routine BP_GameController::IEGameOver() {
   // The ended game is no longer restorable: the next start of the app begins a new one. The
   // stored score stays until the next save.
-  DataManager::SetBoardData("");
-  DataManager::SetBlockSpawn("");
-  // At once (or with the drop that ended the game): a kill from here on starts a new game.
-  DataManager::Flush();
+  Store().Drop();
   co_await engine::WaitForSeconds(1.5f);
   // Over from here: what the event starts (a continue, a new game) may end another game.
   _gameOverRoutine = 0;
@@ -164,22 +162,15 @@ void BP_GameController::OnVideoFailed() { BoardEvents::Fire(events.onEndGame); }
 
 void BP_GameController::Continue() {
   StopGameOverRoutines();
-  for (int r = 0; r < kContinueRows; ++r) {
-    for (int c = 0; c < boardSize; ++c) _boardCells(r, c) = 0;
-    StartRoutine(IEScoreRow(r));
-  }
+  BoardGame::Continue();
+  for (int r = 0; r < kContinueRows; ++r) StartRoutine(IEScoreRow(r));
   CheckGameOver();
 }
 
 void BP_GameController::UsingBomb() {
-  for (int r = kBombFirst; r <= kBombLast; ++r) {
-    for (int c = 0; c < boardSize; ++c) _boardCells(r, c) = 0;
-    StartRoutine(IEScoreRow(r));
-  }
-  for (int c = kBombFirst; c <= kBombLast; ++c) {
-    for (int r = 0; r < boardSize; ++r) _boardCells(r, c) = 0;
-    StartRoutine(IEScoreColumn(c));
-  }
+  UseBomb();
+  for (int r = kBombFirst; r <= kBombLast; ++r) StartRoutine(IEScoreRow(r));
+  for (int c = kBombFirst; c <= kBombLast; ++c) StartRoutine(IEScoreColumn(c));
   CheckGameOver();
 }
 
@@ -187,14 +178,14 @@ void BP_GameController::Restart() {
   // The ended game's last steps (its pending test, its end) must not reach the new one.
   StopGameOverRoutines();
   Context::canContinue = true;
-  _score = 0;
-  numberTurn = 0;
   _isGameOver = false;
   ClearBoard();
-  SpawnBlocks(-1);
+  WireModel();
+  NewGame();
+  ShowDealtHand();
+  SaveSpawnBlock();
   SetLabel(textScore, _score);
   SetLabel(textScoreGameOver, _score);
-  isShowHighScore = false;
   DataManager::SetItemCount(1, 1);
   DataManager::SetItemCount(2, 1);
   // The game before is no longer restorable, whether it ended or not: a kill before the first

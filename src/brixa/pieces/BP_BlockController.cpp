@@ -89,6 +89,13 @@ void BP_BlockController::ReleaseCells() {
 }
 
 void BP_BlockController::SetData(int index, const std::string& data, engine::Vector3 pos) {
+  BP_GameController* board = Board();
+  const int colorCount = board != nullptr ? static_cast<int>(board->cellColors.size()) : 0;
+  SetData(index, data, pos, engine::Random::Range(0, colorCount));
+}
+
+void BP_BlockController::SetData(int index, const std::string& data, engine::Vector3 pos,
+                                 int colorCode) {
   id = index;
   _originPos = pos;
   gameObject()->SetPosition({pos.x, startPosY, pos.z});
@@ -96,8 +103,8 @@ void BP_BlockController::SetData(int index, const std::string& data, engine::Vec
 
   BP_GameController* board = Board();
   const int colorCount = board != nullptr ? static_cast<int>(board->cellColors.size()) : 0;
-  _colorCode = engine::Random::Range(0, colorCount);
-  const engine::Color color = _colorCode < colorCount
+  _colorCode = colorCode;
+  const engine::Color color = _colorCode >= 0 && _colorCode < colorCount
                                   ? board->cellColors[static_cast<std::size_t>(_colorCode)]
                                   : engine::Color::White();
   if (colorCount == 0) engine::Log::Error("BP_BlockController: the board has no colours");

@@ -49,6 +49,8 @@ class BP_BlockController : public engine::Behaviour {
   bool _canDrop = false;
 
   void SetData(int index, const std::string& data, engine::Vector3 pos);
+  // The same in a given palette colour (the hand's), drawing none.
+  void SetData(int index, const std::string& data, engine::Vector3 pos, int colorCode);
   const PieceGrid& GetValue() const { return _value; }
   const std::string& GetData() const { return _data; }
   void SetCanSelected(bool canSelected);

@@ -47,6 +47,11 @@ void BP_BlockSpawnController::GetConfigData() {
 }
 
 std::vector<std::string>& BP_BlockSpawnController::GetBlockSpawnData(int currentScore) {
+  return GetBlockSpawnData(currentScore, engine::Random::Source());
+}
+
+std::vector<std::string>& BP_BlockSpawnController::GetBlockSpawnData(int currentScore,
+                                                                     engine::RandomSource& random) {
   if (!hasGetConfig) GetConfigData();
   result.clear();
 
@@ -77,18 +82,19 @@ std::vector<std::string>& BP_BlockSpawnController::GetBlockSpawnData(int current
     start = colon + 1;
   }
 
-  for (const int g : RandomBlock::GetBlock(configSplit)) {
+  for (const int g : RandomBlock::GetBlock(configSplit, random)) {
     const bool exists = blockGroup != nullptr && g >= 0 &&
                         g < static_cast<int>(blockGroup->listBlockGroup.size()) &&
                         !blockGroup->listBlockGroup[static_cast<std::size_t>(g)].patterns.empty();
     if (exists) {
-      result.push_back(blockGroup->listBlockGroup[static_cast<std::size_t>(g)].GetRandomPattern());
+      result.push_back(
+          blockGroup->listBlockGroup[static_cast<std::size_t>(g)].GetRandomPattern(random));
     } else {
       engine::Log::Error("BP_BlockSpawnController: group " + std::to_string(g) +
                          " has no shape to deal; dealing a single cell");
       result.emplace_back(kSingleCell);
     }
   }
-  Shuffle(result);
+  Shuffle(result, random);
   return result;
 }

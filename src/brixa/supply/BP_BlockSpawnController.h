@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "brixa/board/HandDealer.h"
 #include "brixa/supply/BP_BlockPatternGroup.h"
 #include "common/PersistentSingleton.h"
 #include "engine/Random.h"
@@ -15,7 +16,8 @@
 // numbers, each group of the catalogue gives one shape at random, and the three are shuffled.
 // The table is built in; a text stored under "GROUP_BLOCK" replaces it for the life of the
 // process when it is read at start (or at the first request, when that comes first).
-class BP_BlockSpawnController : public PersistentSingleton<BP_BlockSpawnController> {
+class BP_BlockSpawnController : public PersistentSingleton<BP_BlockSpawnController>,
+                                public HandDealer {
  public:
   static const char* SingletonName() { return "BP_BlockSpawnController"; }
 
@@ -40,15 +42,24 @@ class BP_BlockSpawnController : public PersistentSingleton<BP_BlockSpawnControll
   // Three shape texts for a hand at this score. Returns `result` itself: the caller may change
   // its entries until the next request empties and refills it.
   std::vector<std::string>& GetBlockSpawnData(int currentScore);
+  // The same hand drawn from the given source: a game with its own source deals its own hands.
+  std::vector<std::string>& GetBlockSpawnData(int currentScore, engine::RandomSource& random);
+  const std::vector<std::string>& DealHand(int score, engine::RandomSource& random) override {
+    return GetBlockSpawnData(score, random);
+  }
   // Reads the stored dealing table; a damaged one leaves the built-in table in force.
   void GetConfigData();
 
   // Fisher-Yates from the end.
   template <class T>
   static void Shuffle(std::vector<T>& list) {
+    Shuffle(list, engine::Random::Source());
+  }
+  template <class T>
+  static void Shuffle(std::vector<T>& list, engine::RandomSource& random) {
     int n = static_cast<int>(list.size());
     while (n > 1) {
-      const int k = engine::Random::Range(0, n);
+      const int k = random.Range(0, n);
       --n;
       std::swap(list[static_cast<std::size_t>(k)], list[static_cast<std::size_t>(n)]);
     }

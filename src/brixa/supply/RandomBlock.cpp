@@ -61,6 +61,11 @@ bool RandomBlock::TryParseRate(std::string_view text, float& value) {
 }
 
 const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& rates) {
+  return GetBlock(rates, engine::Random::Source());
+}
+
+const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& rates,
+                                                engine::RandomSource& random) {
   rate.clear();
   for (const std::string& text : rates) {
     float value = 0.0f;
@@ -71,13 +76,17 @@ const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& 
     }
     rate.push_back(value);
   }
-  return GetBlock(rate);
+  return GetBlock(rate, random);
 }
 
 const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<float>& rates) {
+  return GetBlock(rates, engine::Random::Source());
+}
+
+const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<float>& rates,
+                                                engine::RandomSource& random) {
   listRate.assign(rates.begin(), rates.end());
-  block =
-      ChooseGroups(listRate.data(), static_cast<int>(listRate.size()), engine::Random::Source());
+  block = ChooseGroups(listRate.data(), static_cast<int>(listRate.size()), random);
   index = 3;
   return block;
 }

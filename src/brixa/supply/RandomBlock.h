@@ -25,8 +25,13 @@ class RandomBlock {
   // makes the weighted choice. A text that is not a number counts as weight 0, with a logged
   // error; the dealer refuses such tables before they get here.
   static const std::array<int, 3>& GetBlock(const std::vector<std::string>& rates);
+  // The same, drawn from the given source.
+  static const std::array<int, 3>& GetBlock(const std::vector<std::string>& rates,
+                                            engine::RandomSource& random);
   // The weighted choice of three group numbers from the weights of the first draw.
   static const std::array<int, 3>& GetBlock(const std::vector<float>& rates);
+  static const std::array<int, 3>& GetBlock(const std::vector<float>& rates,
+                                            engine::RandomSource& random);
   // The choice itself, on `count` working weights changed in place (afterwards they are the
   // weights of the third draw) and any random source: the game's, or a simulated game's own.
   static std::array<int, 3> ChooseGroups(float* weights, int count, engine::RandomSource& random);

@@ -1,14 +1,14 @@
 // Downloads through libcurl's multi interface, moved on once per frame on the main thread.
-// This is the only file that knows curl; a browser build puts fetch behind the same header.
+// This is the only file that calls curl (through the table of the library loaded at the first
+// download, CurlLibrary.h); a browser build puts fetch behind the same header.
 #include "engine/Downloads.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
 #include "AddressSchemes.h"
+#include "CurlLibrary.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
@@ -39,11 +39,11 @@ std::vector<std::shared_ptr<State>> gActive;
 using schemes::IsFileAddress;
 using schemes::IsWebAddress;
 
+// Set while any transfer exists: the library stays loaded from its first use on.
+const CurlLibrary* gCurl = nullptr;
+
 CURLM* Multi() {
-  if (gMulti == nullptr) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    gMulti = curl_multi_init();
-  }
+  if (gMulti == nullptr) gMulti = gCurl->multi_init();
   return gMulti;
 }
 
@@ -65,7 +65,7 @@ std::string Describe(State& s, CURLcode code) {
   switch (code) {
     case CURLE_HTTP_RETURNED_ERROR: {
       long status = 0;
-      curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &status);
+      gCurl->easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &status);
       return "HTTP status " + std::to_string(status);
     }
     case CURLE_OPERATION_TIMEDOUT:
@@ -77,7 +77,7 @@ std::string Describe(State& s, CURLcode code) {
     default:
       break;
   }
-  std::string text = curl_easy_strerror(code);
+  std::string text = gCurl->easy_strerror(code);
   if (s.errorBuffer[0] != '\0') {
     text += ": ";
     text += engine::Excerpt(s.errorBuffer, 160);
@@ -104,8 +104,8 @@ void Complete(State& s, CURLcode code) {
 
 void Detach(State& s) {
   if (s.easy == nullptr) return;
-  curl_multi_remove_handle(Multi(), s.easy);
-  curl_easy_cleanup(s.easy);
+  gCurl->multi_remove_handle(Multi(), s.easy);
+  gCurl->easy_cleanup(s.easy);
   s.easy = nullptr;
 }
 
@@ -118,30 +118,38 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
     s->done = true;
     return s;
   }
+  const CurlLibrary* curl = CurlLibrary::Get();
+  if (curl == nullptr) {
+    s->result.error =
+        "Download of \"" + engine::Excerpt(address) + "\" failed: " + CurlLibrary::missingError();
+    s->done = true;
+    return s;
+  }
+  gCurl = curl;
   const bool web = IsWebAddress(address);
-  CURL* e = curl_easy_init();
+  CURL* e = gCurl->easy_init();
   if (e == nullptr) {
     s->result.error = "Download of \"" + engine::Excerpt(address) + "\" failed: no transfer";
     s->done = true;
     return s;
   }
   s->easy = e;
-  curl_easy_setopt(e, CURLOPT_URL, s->address.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, web ? "http,https" : "file");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, web ? 1L : 0L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs));
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeoutMs));
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Receive);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, s.get());
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, s->errorBuffer);
-  curl_easy_setopt(e, CURLOPT_PRIVATE, s.get());
-  curl_easy_setopt(e, CURLOPT_USERAGENT, "brixa");
-  if (curl_multi_add_handle(Multi(), e) != CURLM_OK) {
+  gCurl->easy_setopt(e, CURLOPT_URL, s->address.c_str());
+  gCurl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, web ? "http,https" : "file");
+  gCurl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  gCurl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, web ? 1L : 0L);
+  gCurl->easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+  gCurl->easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+  gCurl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  gCurl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs));
+  gCurl->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeoutMs));
+  gCurl->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  gCurl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &Receive);
+  gCurl->easy_setopt(e, CURLOPT_WRITEDATA, s.get());
+  gCurl->easy_setopt(e, CURLOPT_ERRORBUFFER, s->errorBuffer);
+  gCurl->easy_setopt(e, CURLOPT_PRIVATE, s.get());
+  gCurl->easy_setopt(e, CURLOPT_USERAGENT, "brixa");
+  if (gCurl->multi_add_handle(Multi(), e) != CURLM_OK) {
     Detach(*s);
     s->result.error = "Download of \"" + engine::Excerpt(address) + "\" failed: not started";
     s->done = true;
@@ -161,7 +169,7 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
 namespace engine {
 
 void Downloads::Poll() {
-  if (gActive.empty()) return;
+  if (gActive.empty() || gCurl == nullptr) return;
   // Transfers nobody waits for any more go first.
   for (auto& s : gActive) {
     if (s.use_count() == 1 && !s->callback) Detach(*s);
@@ -169,19 +177,19 @@ void Downloads::Poll() {
   // Only move the transfers on when a socket has something or one of curl's timers is due:
   // a transfer that waits costs the frame a non-blocking look and nothing else.
   long dueInMs = -1;
-  curl_multi_timeout(Multi(), &dueInMs);
+  gCurl->multi_timeout(Multi(), &dueInMs);
   int ready = 0;
-  curl_multi_wait(Multi(), nullptr, 0, 0, &ready);
+  gCurl->multi_wait(Multi(), nullptr, 0, 0, &ready);
   if (ready > 0 || dueInMs == 0 || gPerformNext) {
     int running = 0;
-    curl_multi_perform(Multi(), &running);
+    gCurl->multi_perform(Multi(), &running);
   }
   gPerformNext = false;
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(Multi(), &left)) {
+  while (CURLMsg* msg = gCurl->multi_info_read(Multi(), &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     State* s = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &s);
+    gCurl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &s);
     if (s == nullptr) continue;
     Complete(*s, msg->data.result);
     Detach(*s);
@@ -198,5 +206,7 @@ void Downloads::CancelAll() {
 }
 
 int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
+
+void Downloads::Prepare() { CurlLibrary::LoadInBackground(); }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "SdlBackendImpl.h"
+#include "engine/Downloads.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -325,7 +326,8 @@ void SdlBackend::Impl::Present() {
     SDL_RenderPresent(renderer);
     if (firstPresent == 0) {
       firstPresent = SteadyMicros();
-      StartAudio();  // the first frame is on screen: sound may take its time now
+      StartAudio();          // the first frame is on screen: sound may take its time now
+      Downloads::Prepare();  // and so may the download library
     }
   }
   drawn = false;

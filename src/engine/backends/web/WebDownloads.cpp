@@ -203,4 +203,6 @@ void Downloads::CancelAll() {
 
 int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
 
+void Downloads::Prepare() {}  // fetch is the browser's: nothing to load
+
 }  // namespace engine

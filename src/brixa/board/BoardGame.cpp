@@ -1,0 +1,174 @@
+#include "brixa/board/BoardGame.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "brixa/board/SavedHand.h"
+
+namespace {
+
+constexpr std::size_t kSlots = static_cast<std::size_t>(BoardGame::kHandSize);
+
+}  // namespace
+
+int BoardGame::DrawColor() { return random != nullptr ? random->Range(0, colorCount) : 0; }
+
+void BoardGame::SetSlot(std::size_t slot, const std::string& shape, bool drawColor) {
+  // A malformed text leaves an empty grid, which fits anywhere and fills nothing; the hand
+  // readers refuse such texts before they get here.
+  if (!ParseShapeText(shape, _handGrids[slot])) _handGrids[slot] = PieceGrid{};
+  if (drawColor) _handColors[slot] = DrawColor();
+}
+
+void BoardGame::NewGame() {
+  canContinue = true;
+  _score = 0;
+  numberTurn = 0;
+  isShowHighScore = false;
+  _boardCells.Clear();
+  Deal(_score);
+}
+
+bool BoardGame::Deal(int score) {
+  if (dealer == nullptr || random == nullptr) return false;
+  const std::vector<std::string>& dealt = dealer->DealHand(score, *random);
+  // A hand is three pieces; any further shapes the dealer gives are not part of it.
+  const std::size_t count = std::min(dealt.size(), kSlots);
+  patterns.assign(dealt.begin(), dealt.begin() + static_cast<std::ptrdiff_t>(count));
+  if (!patterns.empty()) numberBlockDrop = 0;
+  for (std::size_t slot = 0; slot < patterns.size(); ++slot) SetSlot(slot, patterns[slot], true);
+  return true;
+}
+
+void BoardGame::TakeHand(std::span<const std::string> shapes) {
+  const std::size_t count = std::min(shapes.size(), kSlots);
+  patterns.assign(shapes.begin(), shapes.begin() + static_cast<std::ptrdiff_t>(count));
+  numberBlockDrop = 0;
+  for (std::size_t slot = 0; slot < patterns.size(); ++slot) {
+    if (patterns[slot].empty()) {
+      ++numberBlockDrop;
+      continue;
+    }
+    SetSlot(slot, patterns[slot], true);
+  }
+}
+
+PlaceResult BoardGame::Place(int slot, int row, int column) {
+  if (slot < 0 || slot >= static_cast<int>(patterns.size()) ||
+      patterns[static_cast<std::size_t>(slot)].empty()) {
+    PlaceResult none;
+    none.slot = slot;
+    return none;
+  }
+  const auto s = static_cast<std::size_t>(slot);
+  return Place(slot, _handGrids[s], _handColors[s], row, column);
+}
+
+PlaceResult BoardGame::Place(int slot, const PieceGrid& piece, int colorCode, int row, int column) {
+  PlaceResult result;
+  result.slot = slot;
+  if (!_boardCells.Fits(piece, row, column)) return result;
+  result.placed = true;
+  result.colorNumber = colorCode + 1;
+  if (slot >= 0 && slot < static_cast<int>(patterns.size())) {
+    patterns[static_cast<std::size_t>(slot)].clear();
+  }
+
+  // The piece's cells in reading order: the order in which the completed lines are found.
+  for (int i = 0; i < piece.rows; ++i) {
+    for (int j = 0; j < piece.cols; ++j) {
+      if (piece.At(i, j) != 1) continue;
+      const BoardCell cell{row + i, column + j};
+      _boardCells(cell.r, cell.c) = result.colorNumber;
+      result._filled[static_cast<std::size_t>(result._filledCount++)] = cell;
+    }
+  }
+  result.cellPoints = result._filledCount;
+  _score = BoardRules::AddPoints(_score, result.cellPoints);
+
+  result.lines = _boardCells.CompletedBy(result.Filled());
+  combo = result.lines.Count();
+  result.points = BoardRules::ClearingPoints(combo, scoreCombo);
+  _score = BoardRules::AddPoints(_score, result.points);
+  numberTurn = combo >= 1 ? numberTurn + 1 : 0;
+  result.streak = numberTurn;
+
+  if (_score > _hScore) {
+    result.highScoreRaised = true;
+    if (_hScore > 100 && !isShowHighScore) {
+      isShowHighScore = true;
+      result.showHighScore = true;
+    }
+    _hScore = _score;
+  }
+  _boardCells.EmptyLines(result.lines);
+
+  ++numberBlockDrop;
+  if (numberBlockDrop == kHandSize) result.dealt = Deal(_score);
+  result.gameOver = !AnyRemainingFits();
+  return result;
+}
+
+bool BoardGame::AnyRemainingFits() const {
+  for (std::size_t slot = 0; slot < patterns.size() && slot < kSlots; ++slot) {
+    if (!patterns[slot].empty() && _boardCells.FitsAnywhere(_handGrids[slot])) return true;
+  }
+  return false;
+}
+
+void BoardGame::Continue() {
+  canContinue = false;
+  for (int r = 0; r < kContinueRows; ++r) {
+    for (int c = 0; c < BoardRules::kSize; ++c) _boardCells(r, c) = 0;
+  }
+}
+
+void BoardGame::UseBomb() {
+  for (int r = kBombFirst; r <= kBombLast; ++r) {
+    for (int c = 0; c < BoardRules::kSize; ++c) _boardCells(r, c) = 0;
+  }
+  for (int c = kBombFirst; c <= kBombLast; ++c) {
+    for (int r = 0; r < BoardRules::kSize; ++r) _boardCells(r, c) = 0;
+  }
+}
+
+void BoardGame::WriteSaved(SavedGame& out) const {
+  _boardCells.WriteText(out.board);
+  SavedHand::Format(patterns, out.hand);
+  out.score = _score;
+  out.highScore = _hScore;
+  out.canContinue = canContinue;
+}
+
+bool BoardGame::ReadSaved(const SavedGame& saved, std::string* why) {
+  _boardCells.Clear();
+  if (saved.board.empty()) return false;
+  // Points only ever add up from 0: a stored score below it is damage, like a broken board.
+  if (saved.score < 0 || saved.highScore < 0) {
+    if (why != nullptr) *why = "the stored score or high score is below 0";
+    return false;
+  }
+  BoardTextFault fault;
+  if (!_boardCells.ReadText(saved.board, &fault)) {
+    if (why != nullptr) *why = fault.Describe();
+    return false;
+  }
+
+  SavedHand::Parse(saved.hand, kSlots, patterns);
+  numberBlockDrop = 0;
+  bool anyPiece = false;
+  for (std::size_t slot = 0; slot < patterns.size(); ++slot) {
+    if (patterns[slot].empty()) {
+      ++numberBlockDrop;
+      continue;
+    }
+    SetSlot(slot, patterns[slot], true);
+    anyPiece = true;
+  }
+  // No piece left in the saved hand: a new one is dealt.
+  if (!anyPiece) patterns.clear();
+
+  _score = saved.score;
+  isShowHighScore = saved.score >= saved.highScore;
+  return true;
+}
