@@ -213,8 +213,8 @@ void WebBackend::Impl::DrawText(const DrawItem& item) {
                                            std::fabs(scale.x), std::fabs(scale.y));
   brixa_js_text(label.GetInstanceID(), label.revision(), label.text().c_str(),
                 std::min(em, 1024.0f), label.bold ? 1 : 0, AlignCode(label.align),
-                label.maxWidth * pixelsPerUnit, label.wrap ? 1 : 0, &t,
-                label.color.r, label.color.g, label.color.b, label.color.a);
+                label.maxWidth * pixelsPerUnit, label.wrap ? 1 : 0, &t, label.color.r,
+                label.color.g, label.color.b, label.color.a);
 }
 
 bool WebBackend::MeasureText(const TextLabel& label, float pixelsPerUnit, Vector2& size) {
