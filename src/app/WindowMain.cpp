@@ -1,6 +1,7 @@
 #include "app/WindowMain.h"
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -23,54 +24,39 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
-#include "engine/Time.h"
 #include "scenes/Scenes.h"
 
 namespace {
-// Prints a state line once the game scene's main menu has settled, then after every release
-// of the pointer and every Enter or Space: what an outside driver (the window's end-to-end
-// test) reads to know the game.
+// A state line is due: printed once the window is at rest (nothing drawn, nothing scheduled).
+bool gStateDue = false;
+
+void PrintStateAtRest() {
+  if (!gStateDue) return;
+  gStateDue = false;
+  std::fputs(GameStateJson(true).c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// Asks for a state line once the game scene's main menu has come, then after every release of
+// the pointer and every Enter or Space: what an outside driver (the window's end-to-end test)
+// reads to know the game. Each line is printed when the window is next at rest, so the drop,
+// its clearing, any new deal and whatever runs on a timer have run and are on the screen.
 class StatePrinter : public engine::Behaviour {
  public:
   void Update() override {
-    const bool held = engine::Input::pointerHeld();
-    if (_gameSceneAt < 0.0f && engine::SceneManager::ActiveSceneName() == GAME_SCENE) {
-      _gameSceneAt = engine::Time::unscaledTime();
-    }
-    if (!_printedStart && _gameSceneAt >= 0.0f &&
-        engine::Time::unscaledTime() - _gameSceneAt >= 0.3f) {
-      _printedStart = true;
-      Print();
+    if (!_sawGameScene && engine::SceneManager::ActiveSceneName() == GAME_SCENE) {
+      _sawGameScene = true;
+      gStateDue = true;
     }
     // A drop by keys is a release too.
     const bool dropKey = engine::Input::GetKeyDown(engine::Key::Return) ||
                          engine::Input::GetKeyDown(engine::Key::Space);
-    if ((_wasHeld && !held) || dropKey) _releasedAt = engine::Time::unscaledTime();
-    // Half a second after a release: the drop, its clearing and any new deal have run.
-    if (_releasedAt >= 0.0f && engine::Time::unscaledTime() - _releasedAt >= 0.5f) {
-      _releasedAt = -1.0f;
-      Print();
-    }
-    // Both prints come on time on a still screen too.
-    if (!_printedStart && _gameSceneAt >= 0.0f) {
-      engine::Engine::UpdateWithin(0.3f - (engine::Time::unscaledTime() - _gameSceneAt));
-    }
-    if (_releasedAt >= 0.0f) {
-      engine::Engine::UpdateWithin(0.5f - (engine::Time::unscaledTime() - _releasedAt));
-    }
-    _wasHeld = held;
+    if (engine::Input::pointerReleased() || dropKey) gStateDue = true;
   }
 
  private:
-  static void Print() {
-    std::fputs(GameStateJson(true).c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  }
-  float _gameSceneAt = -1.0f;
-  bool _printedStart = false;
-  bool _wasHeld = false;
-  float _releasedAt = -1.0f;
+  bool _sawGameScene = false;
 };
 
 bool HasDisplay() {
@@ -174,6 +160,12 @@ void PrintTimings(const engine::SdlBackend& backend, std::int64_t execMicros) {
 
 int RunWindow(const AppOptions& options) {
   const std::int64_t execMicros = options.printTimings ? ExecMicros() : 0;
+#ifdef __GLIBC__
+  // Pictures (textures of the software renderer, a closed panel's art) are large blocks that
+  // come and go; with a fixed threshold each is mapped on its own and given back to the
+  // system when freed, where glibc's moving threshold would keep them in the heap for good.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
 #ifdef __linux__
   // Without a display the window would open nowhere and the game would run unseen.
   if (!HasDisplay()) {
@@ -202,6 +194,7 @@ int RunWindow(const AppOptions& options) {
   sdl.fontPath = options.fontPath;
   sdl.screenshotPath = options.screenshotPath;
   sdl.screenshotAfter = options.screenshotAfter;
+  if (options.printState) sdl.atRest = PrintStateAtRest;
   int code = 1;
   {
     engine::SdlBackend backend(sdl);

@@ -36,14 +36,18 @@ void BP_PanelItem::OnCallbackYes() {
 }
 
 void BP_PanelItem::CallBackItem() {
+  // The spent use and what the item did reach storage together, in one write, at once: the
+  // player watched a video for it.
+  const DataManager::Batch batch;
   numberItem = numberItem - 1;
   DataManager::SetItemCount(id, numberItem);
   if (engine::GameObject* overlay = objectDisable.Get()) overlay->SetActive(numberItem <= 0);
-  BP_GameController* board = BP_GameController::Instance();
-  if (board == nullptr) return;
-  if (id == 1) {
-    board->SpawnBlocks(0);
-  } else if (id == 2) {
-    board->UsingBomb();
+  if (BP_GameController* board = BP_GameController::Instance()) {
+    if (id == 1) {
+      board->SpawnBlocks(0);
+    } else if (id == 2) {
+      board->UsingBomb();
+    }
   }
+  DataManager::Flush();
 }

@@ -43,6 +43,8 @@ void LoadingSceneManager::Update() {
   const float t = std::clamp(engine::Time::unscaledDeltaTime() * speedLoad, 0.0f, 1.0f);
   const float fill = bar->fillAmount;
   bar->fillAmount = fill + (progress - fill) * t;
+  // The bar moves on in the next frame until it shows the progress.
+  if (bar->fillAmount != progress) engine::Engine::UpdateWithin(0.0f);
   if (isLoadDone && bar->fillAmount >= kFillToSwitch && asyncOperation) {
     asyncOperation->allowSceneActivation = true;
     // The interstitial pacing counts from the moment the game scene opens.

@@ -661,8 +661,10 @@ void BuildController(Build& b) {
     showBest();
     if (BP_SceneController* s = scene.Get()) s->EndGame();
   };
-  events.onContinueGranted = [scene, hideGameOverText] {
-    hideGameOverText();
+  // A continue that still leaves no piece a place keeps the label: that game is over again.
+  events.onContinueGranted = [scene, boardRef, hideGameOverText] {
+    const BP_GameController* board = boardRef.Get();
+    if (board == nullptr || !board->IsGameOver()) hideGameOverText();
     if (BP_SceneController* s = scene.Get()) s->ActivePanel(nullptr);
   };
   // The item buttons are reached directly: at a board start the in-game bar may still be

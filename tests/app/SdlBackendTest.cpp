@@ -1,7 +1,6 @@
 // The window backend drawn into memory (SDL's dummy video driver renders in software, and a
 // screenshot reads the same pixels a window would show).
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <unistd.h>
@@ -623,6 +622,8 @@ class Waiter : public Behaviour {
 
 TEST_F(SdlBackendTest, IdleTimeIsTheFirstDeadline) {
   constexpr std::int64_t kLongest = 1000000;
+  EXPECT_EQ(Engine::IdleMicros(kLongest), 0) << "what the scene made starts in the next frame";
+  backend->Step(16667);
   EXPECT_EQ(Engine::IdleMicros(kLongest), kLongest) << "nothing waits";
   struct Case {
     Waiter::What what;
@@ -680,8 +681,8 @@ TEST_F(SdlBackendTest, AnIdleWindowSleepsUntilARoutineIsDue) {
   stbi_image_free(data);
 }
 
-// The music plays from its clip through the mixer's music hook (no copy in the device's
-// format); sounds take the channels.
+// The music plays from its clip (no copy in the device's format); sounds take voices beside
+// it.
 TEST_F(SdlBackendTest, MusicLoopsFromItsClipAndSoundsPlayBeside) {
   std::vector<std::int16_t> samples(4410);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 7);
@@ -695,11 +696,10 @@ TEST_F(SdlBackendTest, MusicLoopsFromItsClipAndSoundsPlayBeside) {
   backend->WaitForAudio();
   ASSERT_TRUE(backend->audioOpen());
   EXPECT_EQ(backend->musicPlaying(), &tune);
-  EXPECT_NE(Mix_GetMusicHookData(), nullptr) << "played from the clip, not a converted chunk";
-  EXPECT_EQ(Mix_Playing(-1), 0) << "no channel holds the music";
+  EXPECT_EQ(backend->soundsPlaying(), 0) << "no voice holds the music";
   EXPECT_NEAR(backend->musicVolume(), 0.5f, 0.01f);
   backend->PlaySound(click, 1.0f);
-  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(backend->soundsPlaying(), 1);
   backend->PlayMusic(&tune, 1.0f);  // the same tune: keeps playing, louder
   EXPECT_EQ(backend->musicPlaying(), &tune);
   EXPECT_FLOAT_EQ(backend->musicVolume(), 1.0f);
@@ -707,7 +707,6 @@ TEST_F(SdlBackendTest, MusicLoopsFromItsClipAndSoundsPlayBeside) {
   EXPECT_EQ(backend->musicPlaying(), &click);
   backend->PlayMusic(nullptr, 0.0f);
   EXPECT_EQ(backend->musicPlaying(), nullptr);
-  EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
 
   const AudioClip silent("silent", std::vector<std::int16_t>{});
   backend->PlaySound(silent, 1.0f);  // nothing to play, and no harm

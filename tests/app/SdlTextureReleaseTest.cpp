@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -57,4 +59,47 @@ TEST(SdlTextureRelease, EachPictureThatGoesLeavesTheRenderer) {
   Engine::Reset();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+// Art drawn by code that nothing has shown for a second (a panel that closed) lets its copies
+// go, and is drawn again when it shows again: memory holds what the screen shows.
+TEST(SdlTextureRelease, ArtNotShownForASecondLetsItsCopiesGo) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Engine::Reset();
+  {
+    SdlBackend backend(SdlOptions{.width = 200, .height = 400, .audio = false});
+    ASSERT_TRUE(backend.ok());
+    GameObject* c = GameObject::Create("Main Camera");
+    c->SetPosition({0.0f, 0.0f, -10.0f});
+    c->AddComponent<Camera>()->orthographicSize = 5.0f;
+    const Texture* art =
+        Assets::CreateDrawnTexture("panel art", 64, 64, [](std::uint32_t* out, int w, int h) {
+          std::fill(out, out + static_cast<std::ptrdiff_t>(w) * h, 0xFF3080F0u);
+        });
+    auto* panel = GameObject::Create("Panel")->AddComponent<ImageWidget>();
+    panel->sprite = Assets::CreateSprite("panel art", art, 16.0f);
+    panel->size = {3.0f, 3.0f};
+    // Something that changes every frame, so that frames are drawn while the panel is away.
+    auto* ticker = GameObject::Create("Ticker")->AddComponent<ImageWidget>();
+    ticker->size = {0.5f, 0.5f};
+    const auto drawFor = [&](auto until) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      float x = 0.0f;
+      while (!until() && std::chrono::steady_clock::now() < deadline) {
+        ticker->gameObject()->SetPosition({x = x > 2.0f ? 0.0f : x + 0.1f, -4.0f, 0.0f});
+        backend.Step(16667);
+      }
+      return until();
+    };
+    for (int i = 0; i < 3; ++i) backend.Step(16667);
+    ASSERT_GE(backend.textureCopies(), 1);
+    panel->gameObject()->SetActive(false);
+    EXPECT_TRUE(drawFor([&] { return backend.textureCopies() == 0; }))
+        << backend.textureCopies() << " copies held";
+    panel->gameObject()->SetActive(true);
+    for (int i = 0; i < 3; ++i) backend.Step(16667);
+    EXPECT_GE(backend.textureCopies(), 1) << "drawn again";
+  }
+  Engine::Reset();
 }

@@ -49,7 +49,7 @@ constexpr const char* kEmptyRow = "0:0:0:0:0:0:0:0:0";
 
 // A saved game on a board with every cell filled and a hand that fits nowhere: its game over
 // comes 1.7 s after Play restores it.
-std::string FullBoardSave() {
+std::string FullBoardSave(const std::string& hand = "1:1|1:1|1\\n1") {
   std::string board;
   for (int r = 0; r < 9; ++r) {
     for (int c = 0; c < 9; ++c) {
@@ -58,7 +58,7 @@ std::string FullBoardSave() {
     }
     if (r < 8) board += ';';
   }
-  return "setpref BOARD text " + board + "\nsetpref BLOCK_SPAWN text 1:1|1:1|1\\n1\n" +
+  return "setpref BOARD text " + board + "\nsetpref BLOCK_SPAWN text " + hand + "\n" +
          "setpref SCORE int 120\nsetpref HSCORE int 120\n";
 }
 
@@ -199,6 +199,32 @@ TEST_F(ShellFlowTest, TheContinueOnAFullBoardPaysOnlyForAWatchedVideo) {
   EXPECT_TRUE(s[1]["canContinue"].get<bool>());
 }
 
+// A continue whose three emptied rows still leave no place for the upright four-cell pieces:
+// the game is over again, the label stays through the pause and on the end panel.
+TEST_F(ShellFlowTest, AContinueThatLeavesNoPlaceKeepsTheGameOver) {
+  const std::string upright = "1\\n1\\n1\\n1";
+  ASSERT_EQ(Run(FullBoardSave(upright + "|" + upright + "|" + upright) +
+                "wait 2\nad a init\nframes 1\nad a rewarded loaded\n"
+                "click ButtonPlay\nwait 2\n"
+                "state\n"  // 0: the continue offer
+                "click ButtonContinue\n"
+                "ad a rewarded opened\nad a rewarded reward\nad a rewarded closed\n"
+                "frames 2\n"
+                "state\n"  // 1: continued, over again
+                "wait 2\n"
+                "state\n"),  // 2: the end panel
+            0)
+      << err.str();
+  const auto s = States();
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0]["panel"], "PanelContinue");
+  EXPECT_TRUE(s[0]["gameOver"].get<bool>());
+  EXPECT_EQ(Row(s[1], 0), kEmptyRow);
+  EXPECT_TRUE(s[1]["gameOver"].get<bool>());
+  EXPECT_EQ(s[2]["panel"], "PanelEndGame");
+  EXPECT_TRUE(s[2]["gameOver"].get<bool>());
+}
+
 // The switches and the rating through the menu's buttons, as the state reports them.
 TEST_F(ShellFlowTest, TheMenuSwitchesAndRatingShowInTheState) {
   ASSERT_EQ(Run("wait 2\nclick ButtonSoundOn\nclick ButtonLightOn\nclick ButtonRate\nstate\n"
@@ -212,4 +238,25 @@ TEST_F(ShellFlowTest, TheMenuSwitchesAndRatingShowInTheState) {
   EXPECT_EQ(s[0]["opened"], nlohmann::json({"market://details?id=com.brixa.puzzle"}));
   EXPECT_TRUE(s[0]["ads"]["isRate"].get<bool>());
   EXPECT_TRUE(s[1]["sound"].get<bool>());
+}
+
+// A still game stays still: no frame that begins with nothing scheduled changes the picture, so
+// a window or page that draws nothing once at rest misses nothing. Over a whole session: the
+// loading bar, the menu, the promotion panel's timer, pieces sliding in, drops and clearing,
+// the pause, an item, the game over and the end panel.
+TEST_F(ShellFlowTest, NothingChangesOnScreenWhileNothingIsScheduled) {
+  backend->watchStillness = true;
+  ASSERT_EQ(Run("wait 12\n"
+                "ad a init\nframes 1\nad a rewarded loaded\n"
+                "click ButtonPlay\nwait 1\n"
+                "autoplay 3\nwait 2\n"
+                "click ButtonPause\nwait 1\nclick ButtonResume\nwait 1\n"
+                "click ButtonItem1\nclick ButtonYes\n"
+                "ad a rewarded opened\nad a rewarded reward\nad a rewarded closed\nwait 2\n"
+                "autoplay 2000\nwait 5\n"
+                "click ButtonPlayAgain\nwait 2\n"),
+            0)
+      << err.str();
+  EXPECT_GT(backend->frames(), 1000);
+  EXPECT_EQ(backend->unscheduledChanges(), 0);
 }

@@ -78,6 +78,36 @@ TEST_F(BP_PanelItemTest, AWatchedVideoSpendsTheItemAndItActs) {
   EXPECT_EQ(Popup(), "");
 }
 
+// A use reaches storage at once with what it did, in one write: a process ended right after
+// (no quit, no drop, no other save) restores the spent use with its new hand or emptied cross.
+TEST_F(BP_PanelItemTest, AUsedItemIsStoredAtOnceWithItsEffect) {
+  for (const int id : {1, 2}) {
+    SCOPED_TRACE(id);
+    TearDown();
+    SetUp();
+    MakeRewardedReady();
+    Press("ButtonPlay");
+    RunSeconds(0.5f);
+    BP_GameController* board = Board();
+    // The top and bottom thirds filled but for the last column; the middle rows stay free.
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 8; ++c) board->_boardCells(r, c) = r >= 3 && r <= 5 ? 0 : 2;
+    }
+    board->SaveData();  // as after a drop: the board before the item is stored
+    UseItem(id == 1 ? "ButtonItem1" : "ButtonItem2", true);
+    EXPECT_FALSE(engine::Preferences::HasPendingChanges());
+    const std::string shownBoard = board->BoardText();
+    const std::string shownHand = board->HandText();
+
+    ReopenOnTheSameData();
+    Press("ButtonPlay");
+    EXPECT_EQ(Item(id)->numberItem, 0);
+    EXPECT_EQ(Item(3 - id)->numberItem, 1);
+    EXPECT_EQ(Board()->BoardText(), shownBoard);
+    EXPECT_EQ(Board()->HandText(), shownHand);
+  }
+}
+
 // A video closed before its reward leaves the item as it was, with the notice; no video ready
 // at all gives the other notice.
 TEST_F(BP_PanelItemTest, ASkippedOrMissingVideoLeavesTheItem) {

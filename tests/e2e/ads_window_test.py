@@ -95,7 +95,7 @@ def main():
 
         # Under the ad, the main menu takes nothing: a press on Play does not start a game.
         w.press(window, env, state["layout"]["buttons"]["ButtonPlay"])
-        blocked = states.next(10)
+        blocked = states.next(30)
         if blocked["panels"] != state["panels"]:
             fail(f"a press under the test ad reached the menu: {blocked['panels']}")
         if blocked["ads"]["testAd"]["showing"] != "a interstitial":
@@ -107,13 +107,13 @@ def main():
                         str(round(cy)), "mousedown", "1"], env=env, check=True)
         time.sleep(0.1)
         subprocess.run(["xdotool", "mouseup", "1"], env=env, check=True)
-        closed = states.next(10)
+        closed = states.next(30)
         if closed["ads"]["testAd"]["showing"] != "" or closed["ads"]["onScreen"] is not None:
             fail(f"the close button did not close the ad: {closed['ads']}")
         if closed["ads"]["pauseByAds"]:
             fail("the game is still paused for ads after the close")
 
-        time.sleep(0.6)  # the banner is asked for again after the ad and loads
+        # The state line came at rest: the banner asked for again after the ad has loaded.
         shot = os.path.join(work, "after.png")
         w.screenshot(shot, env)
         strip = w.pixel(shot, WIDTH // 4, HEIGHT - 8, env)
@@ -121,11 +121,11 @@ def main():
             fail(f"no banner strip at the bottom after the ad: {strip}")
 
         w.press(window, env, closed["layout"]["buttons"]["ButtonPlay"])
-        playing = states.next(10)
+        playing = states.next(30)
         if "PanelBoard" not in playing["panels"]:
             fail(f"Play did not show the board after the ad: {playing['panels']}")
         drag_to_target(window, env, playing["layout"])
-        dropped = states.next(10)
+        dropped = states.next(30)
         rows = dropped["board"].split(";")
         if int(rows[TARGET[0]].split(":")[TARGET[1]]) == 0:
             fail("after the ad the board still takes no piece")

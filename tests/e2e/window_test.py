@@ -164,11 +164,10 @@ def play_by_keys(game, window, state, layout, work, env):
     keys = [str(slot + 1)] + ["Up", "Left"] * 9 + ["Down"] * r + ["Right"] * c + ["Return"]
     subprocess.run(["xdotool", "key", "--window", window, "--delay", "40"] + keys, env=env,
                    check=True)
-    keyed = read_state(game, 10)
+    keyed = read_state(game, 30)  # printed at rest: the drop's effects are on the screen
     number = cell_of(keyed["board"], *target)
     if number == 0 or keyed["score"] <= state["score"]:
         fail(f"the piece in slot {slot} did not land on {target} by keys: {keyed}")
-    time.sleep(0.3)
     shot = os.path.join(work, "keys.png")
     screenshot(shot, env)
     shown = pixel(shot, cx, cy, env)
@@ -204,11 +203,11 @@ def main():
         # simulated network's test ad); its close button brings back the menu.
         if menu["ads"]["testAd"]["showing"]:
             press(window, env, menu["ads"]["testAd"]["close"])
-            menu = read_state(game, 10)
+            menu = read_state(game, 30)
             if menu["ads"]["testAd"]["showing"]:
                 fail(f"the test ad over the menu did not close: {menu['ads']}")
         press(window, env, menu["layout"]["buttons"]["ButtonPlay"])
-        state = read_state(game, 10)
+        state = read_state(game, 30)
         if "PanelBoard" not in state["panels"]:
             fail(f"Play did not show the board: {state['panels']} {state['ads']}")
         layout = state["layout"]
@@ -229,14 +228,13 @@ def main():
         ty = piece["dragTo00"][1] + TARGET[0] * cell
         drag(window, env, sx, sy, tx, ty, steps=12)
 
-        dropped = read_state(game, 10)
+        dropped = read_state(game, 30)  # printed at rest, as every state line
         rows = dropped["board"].split(";")
         number = int(rows[TARGET[0]].split(":")[TARGET[1]])
         if number == 0:
             fail(f"the piece did not land on {TARGET}: {dropped['board']}")
         if dropped["score"] <= state["score"]:
             fail("the score did not rise")
-        time.sleep(0.3)
         screenshot(after, env)
         shown = pixel(after, cx, cy, env)
         want = [round(255 * c) for c in layout["palette"][number - 1]]

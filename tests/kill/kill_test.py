@@ -1,21 +1,30 @@
 #!/usr/bin/env python3
 """Kills a real headless game with SIGKILL at random moments and checks every next start.
 
-One data folder for the whole run. Each run of the program plays automatic games one after the
-other (Play again between them) until it is killed at a random moment; the next start is then
+One data folder for the whole run. Each run of the program is driven line by line through its
+standard input: after every action it prints its state, and the next action is chosen from
+that state, so every action is one the game offers at that moment. The actions are the ways a
+player changes what is stored: drops, the two items (each bought with a rewarded video), the
+continue, Play again, Restart, Home, the sound and theme switches on the menu and in the game,
+and going to the background. The run is killed at a random moment; the next start is then
 checked against what the previous runs left on disk:
 
   - the preferences file parses, and nothing was moved aside as damaged;
   - the stored board has no completed row, column or box;
   - the stored high score is at least the stored score, and never goes down (nor below any
     high score a state line has shown);
+  - a stored game (board, score, hand, item counts and continue right together) is one the
+    game showed, or the one stored before the run: never a mix of two moments, such as an item
+    spent with the board from before its use. Only the action the kill cut short may have
+    stored a game not shown yet;
   - a restored game is exactly the stored one (board, score, high score and hand);
   - a game that ended (a state line said so) never comes back.
 
     tests/kill/kill_test.py BRIXA [--count N] [--seed S]
 
 KILL_COUNT and KILL_SEED in the environment give the defaults of --count (55) and --seed (1).
-Exits 1 when any start is inconsistent, 2 when the program cannot be run.
+Exits 1 when any start is inconsistent or a run's driving failed, 2 when the program cannot be
+run.
 """
 
 import argparse
@@ -27,20 +36,99 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 N = 9
-GAMES_PER_RUN = 40
-# Seconds between the start of a run and its kill; a debug game lasts about half a second.
-KILL_AFTER = (0.05, 1.4)
+# Seconds between the start of a run and its kill.
+KILL_AFTER = (0.05, 2.5)
+# The start: the loading scene hands over to the main menu, network A is ready to serve
+# rewarded videos, and Play shows the board, restored or new.
+START = ["wait 2", "ad a init", "frames 2", "click ButtonPlay"]
+# A rewarded video on network A watched to the end, once the game has asked for it.
+WATCHED = ["ad a rewarded opened", "ad a rewarded reward", "ad a rewarded closed", "frames 2"]
 
 
-def script_text():
-    # The loading scene hands over to the main menu; Play shows the board, restored or new.
-    lines = ["wait 2", "click ButtonPlay", "state"]
-    for _ in range(GAMES_PER_RUN):
-        lines += ["autoplay 1000", "state", "wait 2", "click ButtonPlayAgain", "state"]
-    return "\n".join(lines) + "\n"
+def next_actions(state, rng):
+    """The script lines of one action the game offers in this state."""
+    if state.get("scene") != "BrixaGame":
+        return ["wait 1"]
+    rewarded = state["ads"]["a"]["rewarded"]
+    lines = []
+    if rewarded["ad"] == "none" and rewarded["pending"] > 0:
+        lines.append("ad a rewarded loaded")  # keeps a video ready
+    ready = rewarded["ad"] == "ready" or bool(lines)
+    panels = state.get("panels", [])
+    if state.get("popup"):  # the item's question, or a notice: yes, or OK
+        return lines + ["click ButtonYes"]
+    if "PanelContinue" in panels:
+        if ready and rng.random() < 0.7:
+            return lines + ["click ButtonContinue"] + WATCHED
+        return lines + ["click ButtonNoThanks"]
+    if "PanelEndGame" in panels:
+        return lines + [rng.choice(["click ButtonPlayAgain", "click ButtonEndHome"])]
+    if "PanelPause" in panels:
+        return lines + [rng.choice(["click ButtonResume", "click ButtonRestart",
+                                    "click ButtonHome"])]
+    sound = "On" if state.get("sound") else "Off"
+    light = "On" if state.get("light") else "Off"
+    if "PanelMainMenu" in panels:
+        return lines + [rng.choice(["click ButtonPlay"] * 4 + [
+            "click ButtonSound" + sound, "click ButtonLight" + light])]
+    if "PanelIngame" not in panels or state.get("gameOver"):
+        return lines + ["wait 0.5"]  # the end of a game on its way
+    choices = [["autoplay 1", "frames 3"]] * 12
+    for item in (1, 2):
+        if state["items"][item - 1] > 0 and ready:
+            choices.append(["click ButtonItem%d" % item, "click ButtonYes"] + WATCHED)
+    choices += [["click ButtonPause"],
+                ["click ButtonSound%sInGame" % sound],
+                ["click ButtonLight%sInGame" % light],
+                ["background", "frames 1", "foreground", "frames 1"]]
+    return lines + rng.choice(choices)
+
+
+class Run:
+    """One run of the program, driven action by action until it is killed."""
+
+    def __init__(self, command, env, kill_after, err_path):
+        self.err = open(err_path, "wb")
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=self.err, env=env)
+        self.killed = False
+        self.timer = threading.Timer(kill_after, self.kill)
+        self.timer.start()
+
+    def kill(self):
+        self.killed = True
+        try:
+            self.process.send_signal(signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+    def ask(self, lines):
+        """Sends the lines and a state command; the state line, or None once the run is over."""
+        try:
+            self.process.stdin.write(("\n".join(lines + ["state"]) + "\n").encode())
+            self.process.stdin.flush()
+        except (BrokenPipeError, OSError):
+            return None
+        raw = self.process.stdout.readline()
+        if not raw.endswith(b"\n"):  # the kill cut the line, or the run ended
+            return None
+        try:
+            return json.loads(raw)
+        except ValueError:
+            return None
+
+    def finish(self):
+        """Ends the run; true when the kill ended it, false when the program ended by itself."""
+        self.timer.cancel()
+        by_kill = self.killed
+        self.kill()
+        self.process.wait()
+        self.err.close()
+        return by_kill or self.process.returncode == -signal.SIGKILL
 
 
 def read_prefs(path):
@@ -119,16 +207,39 @@ def completed_lines(grid):
     return found
 
 
-def state_lines(path):
-    """The complete JSON state lines a run printed before it was killed."""
-    states = []
-    with open(path, "rb") as f:
-        for raw in f.read().split(b"\n")[:-1]:  # the last part may be cut by the kill
-            try:
-                states.append(json.loads(raw))
-            except ValueError:
-                pass
-    return states
+def shown_game(state):
+    """The stored parts of the game a state line shows."""
+    return (state.get("board"), state.get("score"), "|".join(state.get("hand", [])),
+            tuple(state.get("items", [])), state.get("canContinue"))
+
+
+def stored_game(stored):
+    """The same parts as the preferences file holds them (absent keys read as the game reads
+    them), or None when no game is stored."""
+    if not stored.get("BOARD", ""):
+        return None
+    return (stored["BOARD"], stored.get("SCORE", 0), stored.get("BLOCK_SPAWN", ""),
+            (stored.get("Item_1", 1), stored.get("Item_2", 1)), stored.get("CONTINUE", 0) == 0)
+
+
+def stored_differs(path, state):
+    """What differs between the game stored now and the game the state line shows on the
+    board ("" when they agree, no game is stored or the board is not shown)."""
+    if state.get("scene") != "BrixaGame" or "PanelBoard" not in state.get("panels", []):
+        return ""
+    try:
+        stored = read_prefs(path) if os.path.exists(path) else {}
+    except (ValueError, UnicodeDecodeError) as error:
+        return "the file does not parse: %s" % error
+    game = stored_game(stored)
+    if game is None:
+        return ""
+    names = ("board", "score", "hand", "items", "continue right")
+    differs = [name for name, a, b in zip(names, game, shown_game(state)) if a != b]
+    if not differs:
+        return ""
+    return "the stored game differs from the one shown in its %s (stored %r, shown %r)" % (
+        ", ".join(differs), game, shown_game(state))
 
 
 EMPTY_BOARD = ";".join([":".join(["0"] * N)] * N)
@@ -188,30 +299,45 @@ def main():
     work = tempfile.mkdtemp(prefix="brixa-kill-")
     folder = os.path.join(work, "data")
     os.mkdir(folder)
-    script = os.path.join(work, "script")
-    with open(script, "w") as f:
-        f.write(script_text())
-    out = os.path.join(work, "out")
+    err_path = os.path.join(work, "stderr")
     env = dict(os.environ)
-    # The game flushes every state line as it prints it, so a kill drops none of them.
     env["ASAN_OPTIONS"] = "detect_leaks=0"
-    command = [args.brixa]
+    env.setdefault("SDL_AUDIODRIVER", "dummy")
 
-    checked = inconsistent = 0
+    checked = inconsistent = failed_runs = actions = 0
     ended_boards = set()
     best_high = 0
     stored = {}
     started = time.monotonic()
     try:
         for run in range(args.count + 1):
-            with open(script) as stdin, open(out, "wb") as stdout:
-                process = subprocess.Popen(
-                    command + ["--headless", "--seed", str(run + 1), "--data-dir", folder],
-                    stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, env=env)
-                time.sleep(rng.uniform(*KILL_AFTER))
-                process.send_signal(signal.SIGKILL)
-                process.wait()
-            states = state_lines(out)
+            command = [args.brixa, "--headless", "--seed", str(run + 1), "--data-dir", folder,
+                       "--script", "-"]
+            session = Run(command, env, rng.uniform(*KILL_AFTER), err_path)
+            states = []
+            history = []
+            lines = START
+            path = os.path.join(folder, "prefs.txt")
+            while True:
+                state = session.ask(lines)
+                if state is None:
+                    break
+                states.append(state)
+                history.append(lines)
+                actions += 1
+                # The program waits for its next line: the file holds what this action stored.
+                fault = stored_differs(path, state)
+                if fault:
+                    inconsistent += 1
+                    print("kill test: run %d, after %r: %s" % (run, lines, fault),
+                          file=sys.stderr)
+                lines = next_actions(state, rng)
+            if not session.finish():
+                failed_runs += 1
+                with open(err_path, "rb") as f:
+                    tail = f.read().decode("utf-8", "replace").strip().splitlines()[-3:]
+                print("kill test: run %d ended by itself: %s" % (run, " | ".join(tail)),
+                      file=sys.stderr)
             if run > 0:
                 faults = check_start(folder, stored, states[0] if states else None,
                                      ended_boards, best_high)
@@ -223,7 +349,6 @@ def main():
                 if state.get("gameOver"):
                     ended_boards.add(state.get("board"))
                 best_high = max(best_high, state.get("highScore", 0))
-            path = os.path.join(folder, "prefs.txt")
             try:
                 stored = read_prefs(path) if os.path.exists(path) else {}
             except (ValueError, UnicodeDecodeError) as error:
@@ -235,9 +360,10 @@ def main():
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    print("kill test: %d restarts checked, %d inconsistent (seed %d, %.0f s)"
-          % (checked, inconsistent, args.seed, time.monotonic() - started))
-    return 1 if inconsistent else 0
+    print("kill test: %d restarts and %d actions checked, %d inconsistent, %d runs ended by "
+          "themselves (seed %d, %.0f s)"
+          % (checked, actions, inconsistent, failed_runs, args.seed, time.monotonic() - started))
+    return 1 if inconsistent or failed_runs else 0
 
 
 if __name__ == "__main__":

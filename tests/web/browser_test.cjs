@@ -202,49 +202,53 @@ async function pageMapping(page) {
 async function press(page, at) {
   await page.mouse.move(at[0], at[1]);
   await page.mouse.down();
-  await new Promise((r) => setTimeout(r, 100));
+  await frames(page, 3, 'a press');
   await page.mouse.up();
+}
+
+// Waits for the page at rest: nothing scheduled (no deadline, no routine waiting on a frame, an
+// end of frame or a condition, no download in flight, no picture still to draw), so that it
+// stays as it is until the test does something. Whatever runs on a timer (the promotion panel
+// switches on ten seconds into the game) has run by then.
+async function atRest(page, what) {
+  try {
+    await page.waitForFunction(() => window.brixa && window.brixa.nextUpdate() === null,
+                               {polling: 'raf', timeout: 60000});
+  } catch (e) {
+    const next = await page.evaluate(() => window.brixa && window.brixa.nextUpdate());
+    fail(`${what}: the page never comes to rest (next update in ${next} ms, ` +
+         `state ${JSON.stringify(await state(page))})`);
+  }
+  return state(page);
 }
 
 // The game opens on its loading scene, which hands over to the main menu; the first app-open
 // test ad may come up over it and is closed. Then Play, and the board with a hand that can be
-// picked up, the pieces at rest (a second of frames after the state first answers).
+// picked up, once the page is at rest.
 async function waitForBoard(page, what) {
   const testAd = (s) => (s.ads && s.ads.testAd) || {};
-  // Play once the menu has shown for a second with no test ad over it.
-  const end = Date.now() + 30000;
-  let ready = null;
-  let quietSince = null;
-  while (!ready) {
-    const s = await state(page);
-    if (s && s.scene === 'BrixaGame' && s.layout) {
-      if (testAd(s).showing) {
-        await press(page, (await pageMapping(page))(testAd(s).close));
-        quietSince = null;
-      } else if (s.layout.buttons.ButtonPlay) {
-        if (quietSince === null) quietSince = Date.now();
-        if (Date.now() - quietSince >= 1000) ready = await state(page);
-      }
-    }
-    if (!ready && Date.now() > end) {
+  let menu = null;
+  for (let closed = 0; !menu; closed++) {
+    const s = await atRest(page, what);
+    if (!s || s.scene !== 'BrixaGame' || !s.layout) {
       fail(`${what}: the main menu never came (state ${JSON.stringify(s)})`);
     }
-    await new Promise((r) => setTimeout(r, 100));
+    if (testAd(s).showing) {
+      if (closed >= 3) fail(`${what}: the test ad does not close (state ${JSON.stringify(s)})`);
+      await press(page, (await pageMapping(page))(testAd(s).close));
+    } else if (s.layout.buttons.ButtonPlay) {
+      menu = s;
+    } else {
+      fail(`${what}: at rest with no Play button (state ${JSON.stringify(s)})`);
+    }
   }
   await checkLayout(page, `${what}: the main menu`);
-  await press(page, (await pageMapping(page))(ready.layout.buttons.ButtonPlay));
-  await page.evaluate(() => { window.brixaBoardSince = undefined; });
-  try {
-    await page.waitForFunction(() => {
-      const s = window.brixa && window.brixa.state();
-      if (!s || !s.layout || !s.enabled.some(Boolean)) return false;
-      if (window.brixaBoardSince === undefined) window.brixaBoardSince = window.brixa.frames;
-      return window.brixa.frames - window.brixaBoardSince >= 60;
-    }, {timeout: 30000, polling: 100});
-  } catch (e) {
-    fail(`${what}: the board never came (state ${JSON.stringify(await state(page))})`);
+  await press(page, (await pageMapping(page))(menu.layout.buttons.ButtonPlay));
+  const board = await atRest(page, what);
+  if (!board.layout || !board.enabled.some(Boolean)) {
+    fail(`${what}: the board never came (state ${JSON.stringify(board)})`);
   }
-  return state(page);
+  return board;
 }
 
 // What the page shows to read or press, measured by its canvas, holds as in the window: each
@@ -301,30 +305,41 @@ async function waitFor(page, predicate, timeout, what) {
   }
 }
 
+// Resolves once the page has run `count` more frames.
+async function frames(page, count, what) {
+  try {
+    await page.waitForFunction((until) => window.brixa.frames >= until,
+                               {polling: 'raf', timeout: 60000},
+                               (await page.evaluate(() => window.brixa.frames)) + count);
+  } catch (e) {
+    fail(`${what}: the page ran no frames`);
+  }
+}
+
 // A page at rest draws nothing: its frames go on, the canvas is not touched. The last frame it
-// drew, where the last animation stopped, drew every picture at screen size on whole pixels.
+// drew drew every picture at screen size on whole pixels.
 async function checkIdle(page, what) {
   const counts = () => page.evaluate(() => [window.brixa.frames, window.brixa.framesDrawn,
                                             window.brixa.canvasCalls]);
-  // The last animation ends: no frame drawn for half a second in which the game ran frames
-  // (a page starved by a busy machine runs none, and would only seem to have stopped).
-  let before = await counts();
-  for (const end = Date.now() + 10000; ;) {
-    await new Promise((r) => setTimeout(r, 500));
-    const now = await counts();
-    if (now[1] === before[1] && now[0] - before[0] >= 10) break;
-    if (Date.now() > end) fail(`${what}: the page never stops drawing`);
-    before = now;
-  }
-  await new Promise((r) => setTimeout(r, 1000));
+  await atRest(page, what);
+  const before = await counts();
+  await frames(page, 60, what);
   const after = await counts();
-  if (after[0] - before[0] < 10) fail(`${what}: the game ran only ${after[0] - before[0]} frames`);
   if (after[1] !== before[1] || after[2] !== before[2]) {
     fail(`${what}: an idle page drew ${after[1] - before[1]} frames, ` +
-         `${after[2] - before[2]} canvas calls`);
+         `${after[2] - before[2]} canvas calls in ${after[0] - before[0]} frames ` +
+         `(state ${JSON.stringify(await state(page))})`);
   }
   const scaled = await page.evaluate(() => window.brixa.scaledLastFrame);
   if (scaled !== 0) fail(`${what}: ${scaled} pictures drawn scaled or off whole pixels`);
+}
+
+// Another size and density; resolves once a frame has been drawn at it.
+async function resize(page, view, what) {
+  const screen = (await state(page)).layout.screen;
+  await page.setViewport(view);
+  await waitFor(page, (s) => s.layout && JSON.stringify(s.layout.screen) !== JSON.stringify(screen),
+                30000, `${what}: the game did not see the new size`);
 }
 
 function cellAt(board, r, c) {
@@ -438,9 +453,9 @@ async function main() {
     await checkIdle(page, 'the board at rest');
     // Another size and density (a turned phone, another screen): the page draws the new size
     // once, and sharp once at rest, with no change of the game to prompt it.
-    await page.setViewport({...VIEW, width: 500, height: 760, deviceScaleFactor: 1.5});
+    await resize(page, {...VIEW, width: 500, height: 760, deviceScaleFactor: 1.5}, 'a resize');
     await checkIdle(page, 'after a resize');
-    await page.setViewport(VIEW);
+    await resize(page, VIEW, 'back at the first size');
     await checkIdle(page, 'back at the first size');
     // The question before an item's video, laid out in its card; its x closes it.
     await press(page, (await pageMapping(page))(start.layout.buttons.ButtonItem1));
@@ -477,7 +492,7 @@ async function main() {
     const dropped = await waitFor(page, (s) => cellAt(s.board, ...TARGET) !== 0 &&
                                   s.score > start.score, 10000,
                                   `the piece in slot ${slot} did not land on ${TARGET}`);
-    await new Promise((r) => setTimeout(r, 600));  // the drop's effects settle
+    await atRest(page, 'after the drop');  // the drop's effects have run
     const after = await page.screenshot({type: 'png'});
     const shown = pngPixel(after, ...shot(centre));
     const number = cellAt(dropped.board, ...TARGET);
@@ -505,7 +520,7 @@ async function main() {
     const touched = await waitFor(page, (s) => cellAt(s.board, ...TOUCH_TARGET) !== 0 &&
                                   s.score > dropped.score, 10000,
                                   `the piece in slot ${touchSlot} did not land on ${TOUCH_TARGET} by touch`);
-    await new Promise((r) => setTimeout(r, 600));
+    await atRest(page, 'after the touch drag');
 
     // The third piece from the keyboard: Tab picks up the first piece that can be picked up,
     // the arrows push it into the top-left corner and then to its first place in reading
@@ -521,29 +536,37 @@ async function main() {
     keys.push('Enter');
     for (const k of keys) {
       await page.keyboard.press(k);
-      await new Promise((r) => setTimeout(r, 25));  // a few keys a frame at most, as typed
+      await frames(page, 1, 'a key press');  // one key a frame, as typed
     }
     // One point a cell at least (the third drop of a hand deals a new one).
     const cells = (touched.hand[keySlot].match(/1/g) || []).length;
     const keyed = await waitFor(page, (s) => s.score >= touched.score + cells, 10000,
                                 `the piece in slot ${keySlot} did not drop at ${place} by keys`);
-    await new Promise((r) => setTimeout(r, 600));
     await checkIdle(page, 'after the drop by keys');
     // Hidden behind another tab the game pauses (no frames), and it goes on when shown again.
-    const frames = () => page.evaluate(() => window.brixa.frames);
+    const frameCount = () => page.evaluate(() => window.brixa.frames);
     const other = await browser.newPage();
     await other.bringToFront();
-    await new Promise((r) => setTimeout(r, 300));
-    const hiddenAt = await frames();
-    await new Promise((r) => setTimeout(r, 500));
-    if (await page.evaluate(() => document.visibilityState) !== 'hidden' ||
-        await frames() !== hiddenAt) {
-      fail('the page behind another tab is not hidden, or still draws');
+    try {
+      await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 30000});
+    } catch (e) {
+      fail('the page behind another tab is not hidden');
     }
+    // While the tab in front runs sixty frames, the hidden one runs none.
+    const hiddenAt = await frameCount();
+    await other.evaluate(() => new Promise((done) => {
+      let left = 60;
+      const next = () => (--left <= 0 ? done() : requestAnimationFrame(next));
+      requestAnimationFrame(next);
+    }));
+    if (await frameCount() !== hiddenAt) fail('the page behind another tab still draws');
     await other.close();
     await page.bringToFront();
-    await new Promise((r) => setTimeout(r, 500));
-    if (await frames() <= hiddenAt) fail('the game did not go on when the page was shown again');
+    try {
+      await page.waitForFunction((at) => window.brixa.frames > at, {timeout: 30000}, hiddenAt);
+    } catch (e) {
+      fail('the game did not go on when the page was shown again');
+    }
 
     const stored = await page.evaluate(() => Object.keys(window.localStorage));
     if (!stored.some((k) => k.startsWith('brixa:file:'))) {

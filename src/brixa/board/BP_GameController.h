@@ -144,6 +144,9 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   // A hand the model has just dealt: its pieces, the deal's sound, the game-over test to come.
   void ShowDealtHand();
   void ChangeBlock() { SpawnBlocks(0); }
+  // No remaining piece fits, or the end of the game is pending (it runs on even if an item
+  // has made room since).
+  bool IsGameOver() const { return _isGameOver || _gameOverRoutine != 0; }
   engine::Routine IECheckGameOver();
   void CheckGameOver();
   bool isBlockAvailable(BP_BlockController* block) const;
@@ -211,7 +214,7 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   void StopGameOverRoutines();
   // A piece from the pool, active; none (logged) without a piece template.
   BP_BlockController* SpawnPiece();
-  // SaveData, except while the game is over (after a drop's turn step, a continue, a quit or a
-  // pause).
+  // SaveData, except while the game is over or its end is pending (after a drop's turn step, a
+  // continue, an item, a quit or a pause).
   void SaveUnlessGameOver();
 };

@@ -164,8 +164,9 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* block, int 
   const DataManager::Batch batch;  // what one drop changes reaches storage in one write
   ShowDrop(result);
   // Saved once, with the clearing and the new hand: a phone may end the app without a quit.
-  // A drop that ends the game keeps its points; its board was dropped with the game.
-  if (_isGameOver) {
+  // A drop that ends the game (or lands while its end is pending) keeps its points; its board
+  // was dropped with the game.
+  if (IsGameOver()) {
     canContinue = Context::canContinue;
     WriteSaved(_saved);
     _saved.board.clear();

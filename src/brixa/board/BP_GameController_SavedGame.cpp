@@ -39,7 +39,7 @@ void BP_GameController::SaveSpawnBlock() { Store().WriteHand(HandText()); }
 void BP_GameController::SaveUnlessGameOver() {
   // Once no piece fits, the saved game has been dropped; saving now would bring the ended
   // game back at the next start instead of a new one.
-  if (!_isGameOver) SaveData();
+  if (!IsGameOver()) SaveData();
 }
 
 bool BP_GameController::LoadData() {
@@ -55,6 +55,9 @@ bool BP_GameController::LoadData() {
   canContinue = Context::canContinue;
   // Without a piece template the pieces cannot be shown; the hand stays the model's.
   ShowHand();
+  // The piece placed last belongs to the game before: the pool may hand its object out again
+  // for a restored piece, which the game-over test must not take for the one just placed.
+  lastBlock = nullptr;
   return true;
 }
 

@@ -172,6 +172,9 @@ void BP_GameController::UsingBomb() {
   for (int r = kBombFirst; r <= kBombLast; ++r) StartRoutine(IEScoreRow(r));
   for (int c = kBombFirst; c <= kBombLast; ++c) StartRoutine(IEScoreColumn(c));
   CheckGameOver();
+  // The emptied cross reaches storage at once, with the spent bomb the caller has just
+  // counted, in one write: a kill can never keep the spent bomb without its effect.
+  SaveUnlessGameOver();
 }
 
 void BP_GameController::Restart() {

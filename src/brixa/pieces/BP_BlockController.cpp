@@ -8,6 +8,7 @@
 #include "brixa/pieces/BP_BlockCellController.h"
 #include "common/SimplePool.h"
 #include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -69,6 +70,7 @@ void BP_BlockController::Update() {
     const float dt = engine::Time::deltaTime();
     _timeOut -= dt;
     self->SetPosition(MoveTowards(self->position(), _originPos, dt * kSlideInSpeed));
+    engine::Engine::UpdateWithin(0.0f);  // it moves on in the next frame
   } else {
     // The slide lasts its time whatever the distance: a piece not there yet jumps.
     self->SetPosition(_originPos);

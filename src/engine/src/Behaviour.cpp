@@ -1,6 +1,8 @@
 #include "engine/Behaviour.h"
 
 #include "World.h"
+#include "engine/DrawList.h"
+#include "engine/DrawRevision.h"
 #include "engine/Routine.h"
 
 namespace engine {
@@ -20,12 +22,19 @@ void Behaviour::RefreshLive() {
   // (its routines kept running while only the behaviour was off).
   if (!objectActive) Scheduler::StopOwnedBy(this);
   if (live == _live) return;
-  _live = live;
+  SetLive(live);
   if (live) {
     OnEnable();
   } else {
     OnDisable();
   }
+}
+
+void Behaviour::SetLive(bool live) {
+  if (live == _live) return;
+  _live = live;
+  if (live && !_started) World::StartPending();
+  if (DrawList::Shows(this)) DrawRevision::Bump();
 }
 
 RoutineId Behaviour::StartRoutine(Routine routine) {

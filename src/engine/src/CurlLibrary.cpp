@@ -2,21 +2,15 @@
 
 #include <dlfcn.h>
 
-#include <mutex>
-#include <thread>
-
 #include "engine/Log.h"
 
 namespace engine {
 
 namespace {
 
-std::mutex gMutex;
-bool gTried = false;       // under gMutex
-bool gLoaded = false;      // under gMutex
-bool gLogged = false;      // the missing library's line was written (main thread)
-bool gBackground = false;  // the background load was started (main thread)
-std::string gMissing;      // the reason, once a load failed (under gMutex)
+bool gTried = false;
+bool gLoaded = false;
+std::string gMissing;  // the reason, once a load failed
 CurlLibrary gTable;
 
 template <class T>
@@ -25,7 +19,6 @@ bool Bind(void* handle, const char* name, T& slot) {
   return slot != nullptr;
 }
 
-// Under gMutex.
 void Load() {
   if (gTried) return;
   gTried = true;
@@ -70,32 +63,11 @@ void Load() {
 }  // namespace
 
 const CurlLibrary* CurlLibrary::Get() {
-  bool loaded = false;
-  {
-    std::lock_guard lock(gMutex);
+  if (!gTried) {
     Load();
-    loaded = gLoaded;
+    if (!gLoaded) Log::Error(gMissing);
   }
-  if (!loaded && !gLogged) {
-    gLogged = true;
-    Log::Error(gMissing);
-  }
-  return loaded ? &gTable : nullptr;
-}
-
-void CurlLibrary::LoadInBackground() {
-  if (gBackground) return;
-  gBackground = true;
-  {
-    std::lock_guard lock(gMutex);
-    if (gTried) return;
-  }
-  // Detached: it only takes the lock and loads; whoever needs the library first waits on the
-  // lock, and a program that ends sooner does not wait for it.
-  std::thread([] {
-    std::lock_guard lock(gMutex);
-    Load();
-  }).detach();
+  return gLoaded ? &gTable : nullptr;
 }
 
 const std::string& CurlLibrary::missingError() {

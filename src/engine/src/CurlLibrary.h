@@ -1,9 +1,11 @@
 #pragma once
 
-// libcurl, loaded with dlopen when the first download needs it (or on a thread once the
-// window's first frame is up) rather than by the dynamic loader at start: with its TLS,
-// Kerberos and LDAP libraries behind it, it cost every start several megabytes and
-// milliseconds for downloads that come later or never.
+// libcurl, loaded with dlopen when the first download needs it rather than by the dynamic
+// loader at start: with its TLS, Kerberos and LDAP libraries behind it, it cost every start
+// several megabytes and milliseconds, for downloads that come later or never (a game with the
+// built-in configuration and no promotion downloads nothing). Loading it on a thread after
+// the first frame was tried: the start stays as fast, but every session then carries those
+// megabytes.
 //
 // The program is not linked with libcurl, so `readelf -d` does not list it; whoever packages
 // the game must depend on the library that provides kCurlSoname (Debian: libcurl4).
@@ -33,12 +35,10 @@ struct CurlLibrary {
   decltype(&::curl_multi_perform) multi_perform = nullptr;
   decltype(&::curl_multi_info_read) multi_info_read = nullptr;
 
-  // The loaded library, loading it now if it is not yet (waiting for a load under way on the
-  // background thread); null when it cannot be loaded: one error line says so, the first
-  // time, and every download then fails with `missingError`.
+  // The loaded library, loading it now if it is not yet (main thread); null when it cannot be
+  // loaded: one error line says so, the first time, and every download then fails with
+  // `missingError`.
   static const CurlLibrary* Get();
-  // Starts loading it on a thread of its own, once; nothing happens when it is loaded.
-  static void LoadInBackground();
   // The error of every download while the library is missing (short: the reason was logged).
   static const std::string& missingError();
 };

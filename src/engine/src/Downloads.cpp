@@ -207,6 +207,4 @@ void Downloads::CancelAll() {
 
 int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
 
-void Downloads::Prepare() { CurlLibrary::LoadInBackground(); }
-
 }  // namespace engine

@@ -34,26 +34,41 @@ bool DrawList::Collect(int width, int height) {
   return true;
 }
 
+namespace {
+// The kind and sorting order of what a behaviour draws, when it draws something now.
+bool Drawable(const Behaviour* b, DrawList::Kind& kind, int& order) {
+  if (const auto* sd = dynamic_cast<const SpriteDisplay*>(b)) {
+    if (sd->sprite == nullptr || sd->sprite->texture == nullptr) return false;
+    kind = DrawList::Kind::Sprite;
+    order = sd->sortingOrder;
+  } else if (const auto* iw = dynamic_cast<const ImageWidget*>(b)) {
+    if (iw->fillAmount <= 0.0f) return false;
+    kind = DrawList::Kind::Image;
+    order = iw->sortingOrder;
+  } else if (const auto* pb = dynamic_cast<const ParticleBurst*>(b)) {
+    if (!pb->isPlaying()) return false;
+    kind = DrawList::Kind::Particles;
+    order = pb->sortingOrder;
+  } else if (const auto* tl = dynamic_cast<const TextLabel*>(b)) {
+    if (tl->text().empty()) return false;
+    kind = DrawList::Kind::Text;
+    order = tl->sortingOrder;
+  } else {
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool DrawList::Shows(const Behaviour* b) {
+  Kind kind = Kind::Sprite;
+  int order = 0;
+  return dynamic_cast<const Camera*>(b) != nullptr || Drawable(b, kind, order);
+}
+
 void DrawList::Add(Behaviour* b) {
   Item item{0, 0.0f, static_cast<int>(_items.size()), Kind::Sprite, b, {}};
-  if (auto* sd = dynamic_cast<SpriteDisplay*>(b)) {
-    if (sd->sprite == nullptr || sd->sprite->texture == nullptr) return;
-    item.order = sd->sortingOrder;
-  } else if (auto* iw = dynamic_cast<ImageWidget*>(b)) {
-    if (iw->fillAmount <= 0.0f) return;
-    item.kind = Kind::Image;
-    item.order = iw->sortingOrder;
-  } else if (auto* pb = dynamic_cast<ParticleBurst*>(b)) {
-    if (!pb->isPlaying()) return;
-    item.kind = Kind::Particles;
-    item.order = pb->sortingOrder;
-  } else if (auto* tl = dynamic_cast<TextLabel*>(b)) {
-    if (tl->text().empty()) return;
-    item.kind = Kind::Text;
-    item.order = tl->sortingOrder;
-  } else {
-    return;
-  }
+  if (!Drawable(b, item.kind, item.order)) return;
   item.position = b->gameObject()->position();
   item.z = item.position.z;
   _items.push_back(item);

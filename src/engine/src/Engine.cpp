@@ -71,12 +71,21 @@ void Engine::RunFrame(std::int64_t realDeltaMicros) {
   SceneManager::ProcessPending();
 }
 
+std::int64_t Engine::NextUpdateMicros() {
+  if (!gPosted.empty() || Input::pointerHeld() || Input::HasPendingEvents() ||
+      World::HasStartPending() || SceneManager::WorkPending()) {
+    return 0;
+  }
+  std::int64_t next = Scheduler::NextWakeMicros();  // the largest value when none waits
+  if (Downloads::InFlight() > 0) next = std::min(next, kDownloadPollMicros);
+  if (gUpdateBy != kNoUpdateAsked) {
+    next = std::min(next, std::max<std::int64_t>(0, gUpdateBy - Time::RealMicros()));
+  }
+  return next < 0 ? 0 : next;
+}
+
 std::int64_t Engine::IdleMicros(std::int64_t longest) {
-  if (!gPosted.empty() || Input::pointerHeld()) return 0;
-  if (Downloads::InFlight() > 0) longest = std::min(longest, kDownloadPollMicros);
-  std::int64_t next = Scheduler::NextWakeMicros();
-  if (gUpdateBy != kNoUpdateAsked) next = std::min(next, gUpdateBy - Time::RealMicros());
-  return std::clamp<std::int64_t>(next, 0, longest);
+  return std::clamp<std::int64_t>(NextUpdateMicros(), 0, longest);
 }
 
 void Engine::UpdateWithin(float seconds) {

@@ -2,6 +2,7 @@
 
 #include "World.h"
 #include "engine/Behaviour.h"
+#include "engine/DrawRevision.h"
 #include "engine/Expect.h"
 #include "engine/Log.h"
 
@@ -99,6 +100,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
     _localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
   }
+  // Under another parent everything beneath may sit elsewhere on the screen.
+  DrawRevision::Bump();
   // Taking a built object into a live tree brings it to life; a live one may change activity.
   if (!World::IsInert(this)) World::Awaken(this);
 }

@@ -21,6 +21,7 @@ std::array<Event, kCapacity> gEvents;
 std::size_t gCount = 0;
 Vector2 gPosition;
 bool gHeld = false;
+bool gReleased = false;  // in this frame's events
 Ref<GameObject> gPressed;
 
 // Keys queued by the backend, and the keys of the frame being played. Sixteen presses a frame
@@ -153,6 +154,10 @@ GameObject* Input::HitTest(Vector2 screen) {
   return best != nullptr ? best->gameObject() : nullptr;
 }
 
+bool Input::pointerReleased() { return gReleased; }
+
+bool Input::HasPendingEvents() { return gCount > 0 || gKeyQueued > 0; }
+
 void Input::DeliverEvents() {
   // The keys of this frame replace those of the last one.
   gKeysDownCount = gKeyQueued;
@@ -160,6 +165,7 @@ void Input::DeliverEvents() {
   gKeyQueued = 0;
 
   bool pressedThisFrame = false;
+  gReleased = false;
   for (std::size_t i = 0; i < gCount; ++i) {
     const Event e = gEvents[i];
     gPosition = e.screen;
@@ -179,6 +185,7 @@ void Input::DeliverEvents() {
       case Kind::Up: {
         if (!gHeld) break;
         gHeld = false;
+        gReleased = true;
         if (GameObject* target = gPressed.Get()) {
           ForEachLiveOn(target, [](Behaviour* b) { b->OnPointerUp(); });
         }
@@ -199,6 +206,7 @@ void Input::Reset() {
   gCount = 0;
   gPosition = {};
   gHeld = false;
+  gReleased = false;
   gPressed = nullptr;
   gKeyQueued = 0;
   gKeysDownCount = 0;

@@ -4,11 +4,13 @@
 
 namespace engine {
 
+bool RedrawCheck::Due(int width, int height) const {
+  return _lost || DrawRevision::current() != _revision || width != _width || height != _height;
+}
+
 bool RedrawCheck::Begin(int width, int height, bool force) {
+  if (!force && !Due(width, height)) return false;
   const std::uint64_t revision = DrawRevision::current();
-  if (!force && !_lost && revision == _revision && width == _width && height == _height) {
-    return false;
-  }
   _revision = revision;
   _width = width;
   _height = height;

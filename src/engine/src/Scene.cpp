@@ -130,6 +130,14 @@ void SceneManager::ProcessPending() {
   }
 }
 
+bool SceneManager::WorkPending() {
+  if (gHasPending) return true;
+  return std::any_of(gLoads.begin(), gLoads.end(), [](const std::shared_ptr<AsyncOperation>& op) {
+    return op->_held.Get() != nullptr &&
+           (op->_stepsDone < op->_steps.size() || op->allowSceneActivation);
+  });
+}
+
 void SceneManager::Reset() {
   gScenes.clear();
   gActive.clear();

@@ -168,7 +168,7 @@ void World::DestroyNow(GameObject* object) {
         b->_destroying = true;
         Scheduler::StopOwnedBy(b);
         if (b->_live) {
-          b->_live = false;
+          b->SetLive(false);
           b->OnDisable();
         }
       }
@@ -191,7 +191,7 @@ void World::DestroyBehaviourNow(Behaviour* b) {
   b->_destroying = true;
   Scheduler::StopOwnedBy(b);
   if (b->_live) {
-    b->_live = false;
+    b->SetLive(false);
     b->OnDisable();
   }
   Scheduler::StopOwnedBy(b);
@@ -204,6 +204,7 @@ void World::DestroyBehaviourNow(Behaviour* b) {
 }
 
 void World::StartBehaviours() {
+  _startPending = false;  // set again by any that goes live from here on
   const std::size_t count = S().behaviours.size();
   for (std::size_t i = 0; i < count; ++i) {
     Behaviour* b = S().behaviours[i];
@@ -229,6 +230,7 @@ void World::DestroySpace(Space space) {
 
 void World::Reset() {
   S().tearingDown = true;
+  _startPending = false;
   Scheduler::Reset();
   for (auto& roots : S().roots) {
     while (!roots.empty()) {

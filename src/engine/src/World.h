@@ -63,6 +63,9 @@ class World {
   static void DestroyBehaviourNow(Behaviour* behaviour);
 
   static void StartBehaviours();
+  // A behaviour went live with its Start still to come: the next frame has work.
+  static void StartPending() { _startPending = true; }
+  static bool HasStartPending() { return _startPending; }
   static void UpdateBehaviours();
 
   static void DestroySpace(Space space);
@@ -70,6 +73,9 @@ class World {
 
   // While an object being copied or built is filled, AddComponent must not run its steps.
   static bool IsInert(const GameObject* object);
+
+ private:
+  static inline bool _startPending = false;
 };
 
 }  // namespace engine

@@ -311,7 +311,7 @@ TEST_F(SavedGameTest, PauseAndQuitSaveTheGame) {
   s.SetHand({"1", "1", "1"});
   RunSeconds(0.5f);
   DropPiece(0, 4, 4);
-  s.board->UsingBomb();  // empties the middle and saves nothing
+  s.board->_boardCells(8, 8) = 2;  // a change of the model that no step has saved yet
   ASSERT_NE(DataManager::BoardData(), s.board->BoardText());
 
   engine::Engine::SendApplicationPause(false);
@@ -389,6 +389,48 @@ TEST_F(SavedGameTest, KilledRightAfterAClearingDropRestoresTheClearedBoard) {
   EXPECT_EQ(s.textScore->text(), "31");
   EXPECT_EQ(s.board->patterns, (std::vector<std::string>{"", "1:1", "1\n1"}));
   EXPECT_EQ(s.board->numberBlockDrop, 1);
+}
+
+// The board shown again after a drop (Home, then Play): the pool may hand the placed piece's
+// object out again for a restored one, and the game-over test still counts that piece.
+TEST_F(SavedGameTest, ARestoredPieceIsNeverTakenForThePiecePlacedBefore) {
+  s = BoardScene::Build();
+  s.SetHand({"1", "1", "1:1"});
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c) s.Fill(r, c, (r + c) % 2);  // no two free cells touch
+  }
+  RunSeconds(0.5f);
+  DropPiece(0, 0, 0);
+  ASSERT_FALSE(s.textGameOver->gameObject()->activeSelf()) << "the single cell still fits";
+
+  Reenable();
+  RunSeconds(0.5f);
+
+  EXPECT_FALSE(s.textGameOver->gameObject()->activeSelf());
+  EXPECT_EQ(DataManager::BoardData(), s.board->BoardText()) << "the game goes on, saved";
+  EXPECT_EQ(s.board->patterns, (std::vector<std::string>{"", "1", "1:1"}));
+}
+
+// A clearing drop that ends the game: the saved game is dropped, but the score stored with the
+// drop's one write holds its clearing points, as shown.
+TEST_F(SavedGameTest, AClearingDropThatEndsTheGameStoresItsClearingPoints) {
+  std::string whole;
+  for (int r = 0; r < 9; ++r) whole += std::string(r > 0 ? "\n" : "") + "1:1:1:1:1:1:1:1:1";
+  s = BoardScene::Build();
+  s.SetHand({"1", "", whole});
+  for (int c = 1; c < 9; ++c) s.Fill(0, c, 3);
+  s.Fill(5, 5, 2);  // the whole-board piece never fits
+  s.board->_score = 40;
+  RunSeconds(0.5f);
+
+  DropPiece(0, 0, 0);
+
+  ASSERT_EQ(s.board->_score, 51);  // 40 + 1 cell + 10 for row 0
+  ASSERT_EQ(DataManager::BoardData(), "") << "no piece left fits: the game is over";
+  EXPECT_FALSE(engine::Preferences::HasPendingChanges());
+  engine::Preferences::Reset();  // what storage holds
+  EXPECT_EQ(DataManager::Score(), 51);
+  EXPECT_EQ(DataManager::BoardData(), "");
 }
 
 // The app is killed in the middle of a clearing drop, after its points are shown and before its

@@ -244,7 +244,9 @@ TEST_F(TurnFlowTest, BombEmptiesTheMiddleRowsAndColumnsWithoutPoints) {
   EXPECT_EQ(LiveStreaks(), 6);
   EXPECT_EQ(s.board->_score, 120);
   for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(s.Piece(slot), hand[slot]);
-  EXPECT_EQ(DataManager::BoardData(), savedBoard) << "the bomb saves nothing";
+  EXPECT_NE(savedBoard, s.board->BoardText());
+  EXPECT_EQ(DataManager::BoardData(), s.board->BoardText()) << "the emptied cross is saved";
+  EXPECT_FALSE(engine::Preferences::HasPendingChanges());
 
   RunSeconds(0.6f);  // every view of the cross is empty again
   for (int i = 0; i < 9; ++i) {
@@ -252,6 +254,30 @@ TEST_F(TurnFlowTest, BombEmptiesTheMiddleRowsAndColumnsWithoutPoints) {
     EXPECT_EQ(view->spriteRender->sprite, view->spriteOrigin) << i;
     EXPECT_EQ(view->spriteRender->color, engine::Color::White()) << i;
   }
+}
+
+// The bomb during the pause before the end of a game makes room, and a piece is dropped: the
+// end runs on, and neither the bomb nor the drop brings the dropped saved game back.
+TEST_F(TurnFlowTest, NothingSavesAGameWhoseEndIsPending) {
+  engine::Log::Capture log;
+  s.SetHand({"1", "1:1", "1\n1"});
+  FillCheckerboard();
+  RunSeconds(0.5f);
+  DropPiece(0, 0, 0);
+  ASSERT_EQ(DataManager::BoardData(), "");
+
+  s.board->UsingBomb();
+  EXPECT_EQ(DataManager::BoardData(), "");
+  RunSeconds(0.6f);  // the cross is empty on the screen too
+  DropPiece(1, 4, 4);
+  EXPECT_EQ(DataManager::BoardData(), "");
+  engine::Engine::SendApplicationPause(true);
+  EXPECT_EQ(DataManager::BoardData(), "");
+
+  RunSeconds(1.0f);
+  EXPECT_EQ(log.Count("Game Over"), 1);
+  engine::Preferences::Reset();  // what storage holds
+  EXPECT_EQ(DataManager::BoardData(), "");
 }
 
 TEST_F(TurnFlowTest, ChangeOfPiecesDealsForScoreZero) {

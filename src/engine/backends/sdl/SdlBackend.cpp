@@ -14,7 +14,6 @@
 #include <string>
 
 #include "SdlBackendImpl.h"
-#include "engine/Downloads.h"
 #include "engine/Files.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -180,14 +179,17 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::ok() const { return _impl->renderer != nullptr; }
 bool SdlBackend::audioOpen() const { return _impl->audioUp; }
-const AudioClip* SdlBackend::musicPlaying() const {
-  if (_impl->musicHooked) return _impl->music;
-  return Mix_Playing(Impl::kMusicChannel) != 0 ? _impl->music : nullptr;
-}
+const AudioClip* SdlBackend::musicPlaying() const { return _impl->music; }
 float SdlBackend::musicVolume() const {
-  const int volume = _impl->musicHooked ? _impl->musicVolume.load(std::memory_order_relaxed)
-                                        : Mix_Volume(Impl::kMusicChannel, -1);
-  return static_cast<float>(volume) / static_cast<float>(MIX_MAX_VOLUME);
+  return static_cast<float>(_impl->mixer.musicVolume()) /
+         static_cast<float>(SoundMixer::kMaxVolume);
+}
+int SdlBackend::soundsPlaying() const {
+  if (!_impl->audioUp) return 0;
+  SDL_LockAudioDevice(_impl->audioDevice);
+  const int n = _impl->mixer.voicesPlaying();
+  SDL_UnlockAudioDevice(_impl->audioDevice);
+  return n;
 }
 void SdlBackend::WaitForAudio() { _impl->FinishAudio(true); }
 bool SdlBackend::softwareRenderer() const { return _impl->software; }
@@ -198,6 +200,14 @@ int SdlBackend::ScreenWidth() const { return _impl->drawableWidth; }
 void SdlBackend::ReleaseTexture(const Texture& texture) { _impl->ReleaseTexture(texture); }
 int SdlBackend::textureCount() const { return static_cast<int>(_impl->textures.size()); }
 int SdlBackend::fontsOpened() const { return _impl->faces.opened(); }
+int SdlBackend::textureCopies() const {
+  int n = 0;
+  for (const auto& [source, up] : _impl->textures) {
+    n += up.texture != nullptr ? 1 : 0;
+    for (const Impl::SizedCopy& c : up.sized) n += c.texture != nullptr ? 1 : 0;
+  }
+  return n;
+}
 int SdlBackend::ScreenHeight() const { return _impl->drawableHeight; }
 
 void SdlBackend::RequestQuit() {
@@ -326,8 +336,7 @@ void SdlBackend::Impl::Present() {
     SDL_RenderPresent(renderer);
     if (firstPresent == 0) {
       firstPresent = SteadyMicros();
-      StartAudio();          // the first frame is on screen: sound may take its time now
-      Downloads::Prepare();  // and so may the download library
+      StartAudio();  // the first frame is on screen: sound may take its time now
     }
   }
   drawn = false;
@@ -424,6 +433,10 @@ int SdlBackend::Run() {
     s.Present();
     idle = s.framesDrawn == drawnBefore;
     if (!idle) lastDrawn = frameStart;
+    if (idle && !s.hidden && s.options.atRest != nullptr &&
+        NextUpdateMicros() == Engine::kNothingScheduled) {
+      s.options.atRest();
+    }
     paced = drew && s.options.vsync && !s.software;
 
     if (measure && drew && Input::pointerHeld()) {
@@ -472,6 +485,12 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
 }
 
 std::int64_t SdlBackend::framesDrawn() const { return _impl->framesDrawn; }
+
+std::int64_t SdlBackend::NextUpdateMicros() const {
+  const Impl& s = *_impl;
+  if (!s.hidden && s.redrawCheck.Due(s.drawableWidth, s.drawableHeight)) return 0;
+  return Engine::NextUpdateMicros();
+}
 
 void SdlBackend::Render() {
   Impl& s = *_impl;

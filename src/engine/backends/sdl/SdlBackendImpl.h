@@ -3,7 +3,6 @@
 // The window backend's state, shared by its sources (window and loop, drawing, text, sound).
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <array>
@@ -15,9 +14,9 @@
 
 #include "engine/DrawList.h"
 #include "engine/Math.h"
-#include "engine/MusicLoop.h"
 #include "engine/RedrawCheck.h"
 #include "engine/SdlBackend.h"
+#include "engine/SoundMixer.h"
 #include "engine/Sprite.h"
 #include "engine/TextFaces.h"
 #include "engine/TextLabel.h"
@@ -76,7 +75,8 @@ struct SdlBackend::Impl {
     int height = 0;
     std::uint32_t tint = 0xFFFFFFFFu;  // R, G, B, A from the lowest byte
     int revision = -1;
-    std::uint64_t lastUsed = 0;
+    std::uint64_t lastUsed = 0;  // drawn frame
+    std::uint64_t usedAt = 0;    // SDL ticks, milliseconds
   };
   struct SizeWanted {
     int width = 0;
@@ -89,6 +89,7 @@ struct SdlBackend::Impl {
   struct UploadedTexture {
     SDL_Texture* texture = nullptr;
     int revision = -1;
+    std::uint64_t usedAt = 0;  // SDL ticks, milliseconds
     std::array<SizedCopy, kSizedCopies> sized{};
     std::array<SizeWanted, kSizedCopies> wanted{};
   };
@@ -120,6 +121,13 @@ struct SdlBackend::Impl {
   void DrawImage(const DrawItem& item);
   void DrawParticles(const DrawItem& item);
   void DrawText(const DrawItem& item);
+  // Textures drawn by code that nothing has drawn for a second (a panel that closed) let
+  // their pixels go; they are drawn again by code when next shown. Memory then holds what
+  // the screen shows, not every screen seen since the start.
+  static constexpr std::uint64_t kUnusedTextureMs = 1000;
+  std::uint64_t frameTicks = 0;  // SDL ticks at the start of this drawn frame
+  std::uint64_t sweptAt = 0;
+  void SweepTextures();
   void FreeTextures();                         // the white square too
   void ReleaseTexture(const Texture& source);  // its copy and its sized copies
   void MakeWhite();
@@ -151,13 +159,10 @@ struct SdlBackend::Impl {
 
   // ---- sound
   struct Chunk {
-    const std::int16_t* samples = nullptr;  // what the chunk was made from
+    const std::int16_t* samples = nullptr;  // what the copy was made from
     std::size_t count = 0;
-    std::vector<std::uint8_t> buffer;  // converted to the device's format; owned here
-    Mix_Chunk* chunk = nullptr;
+    std::vector<std::int16_t> copy;  // owned here, played from
   };
-  static constexpr int kMixChannels = 16;
-  static constexpr int kMusicChannel = 0;  // reserved, never picked for one-shots
   bool audioUp = false;
   // The device is opened on a thread of its own after the first present (a missing device
   // can take a tenth of a second to say so); the main thread finishes once it has answered.
@@ -167,25 +172,20 @@ struct SdlBackend::Impl {
   bool audioFinished = false;
   bool audioOpened = false;                // written by the opener before it answers
   std::string audioError;                  // likewise
+  SDL_AudioDeviceID audioDevice = 0;       // likewise
   const AudioClip* wantedMusic = nullptr;  // asked for before sound was up
   float wantedMusicVolume = 0.0f;
-  int deviceRate = 0;
-  Uint16 deviceFormat = 0;
-  int deviceChannels = 0;
+  // Mixed on the device's thread; changed here only under the device's lock.
+  SoundMixer mixer;
   std::unordered_map<const AudioClip*, Chunk> chunks;
   const AudioClip* music = nullptr;
-  // The music played from the clip itself through the mixer's music hook (on the mixer's
-  // thread): set only while the hook is off; the volume is the mixer's, 0 to 128.
-  MusicLoop musicLoop;
-  std::atomic<int> musicVolume{0};
-  bool musicHooked = false;
 
   void StartAudio();  // starts opening the device, once
+  // Takes the opener's answer when it has come (or waits for it).
   void FinishAudio(bool wait);
-  void
-  OpenDevice();  // on the opener thread  // takes the answer when it has come (or waits for it)
+  void OpenDevice();  // on the opener thread
   void CloseAudio();
-  Mix_Chunk* ChunkFor(const AudioClip& clip);
+  const std::vector<std::int16_t>* SamplesFor(const AudioClip& clip);
   void PlaySound(const AudioClip& clip, float volume);
   void PlayMusic(const AudioClip* clip, float volume);
   void StopMusic();

@@ -75,6 +75,7 @@ SDL_Texture* SdlBackend::Impl::MakeTexture(const Texture& source, int width, int
 
 SDL_Texture* SdlBackend::Impl::Upload(const Texture& source) {
   UploadedTexture& up = textures[&source];
+  up.usedAt = frameTicks;
   if (up.revision == source.revision) return up.texture;  // a failure is not retried
   if (up.texture != nullptr) SDL_DestroyTexture(up.texture);
   up.texture = MakeTexture(source, source.width, source.height);
@@ -103,6 +104,7 @@ SDL_Texture* SdlBackend::Impl::Fitted(const Sprite& sprite, float w, float h, Co
   UploadedTexture& up = textures[&source];
   const auto use = [&](SizedCopy& c) {
     c.lastUsed = frameNumber;
+    c.usedAt = frameTicks;
     region = {0, 0, width, height};
     if (key != 0xFFFFFFFFu) tint = Color::White();
     return c.texture;
@@ -138,10 +140,32 @@ SDL_Texture* SdlBackend::Impl::Fitted(const Sprite& sprite, float w, float h, Co
       up.sized.begin(), up.sized.end(),
       [](const SizedCopy& a, const SizedCopy& b) { return a.lastUsed < b.lastUsed; });
   if (slot.texture != nullptr) SDL_DestroyTexture(slot.texture);
-  slot = {
-      MakeTexture(source, width, height, key), width, height, key, source.revision, frameNumber};
+  slot = {MakeTexture(source, width, height, key),
+          width,
+          height,
+          key,
+          source.revision,
+          frameNumber,
+          frameTicks};
   if (slot.texture == nullptr) return Upload(source);
   return use(slot);
+}
+
+void SdlBackend::Impl::SweepTextures() {
+  for (auto& [source, up] : textures) {
+    if (!source->drawAtSize) continue;  // its pixels are kept: small, and cheap to keep
+    if (up.texture != nullptr && frameTicks - up.usedAt >= kUnusedTextureMs) {
+      SDL_DestroyTexture(up.texture);
+      up.texture = nullptr;
+      up.revision = -1;  // made again when next drawn
+    }
+    for (SizedCopy& c : up.sized) {
+      if (c.texture != nullptr && frameTicks - c.usedAt >= kUnusedTextureMs) {
+        SDL_DestroyTexture(c.texture);
+        c = {};
+      }
+    }
+  }
 }
 
 void SdlBackend::Impl::FreeTextures() {
@@ -181,6 +205,7 @@ void SdlBackend::Impl::DrawScene(bool force) {
   if (!redrawCheck.Begin(drawableWidth, drawableHeight, force)) return;
   ++framesDrawn;
   ++frameNumber;
+  frameTicks = SDL_GetTicks64();
   const bool seen = drawList.Collect(drawableWidth, drawableHeight);
   pixelsPerUnit = drawList.pixelsPerUnit();
   const Color bg = drawList.background();
@@ -193,6 +218,10 @@ void SdlBackend::Impl::DrawScene(bool force) {
   if (sharpenNextFrame && sharpenedRevision != DrawRevision::current()) {
     sharpenedRevision = DrawRevision::current();
     redrawCheck.Invalidate();
+  }
+  if (frameTicks - sweptAt >= kUnusedTextureMs / 2) {
+    sweptAt = frameTicks;
+    SweepTextures();
   }
   // A label that has not been drawn for a while has most likely gone: let its text go.
   if (frameNumber % 300 == 0) {

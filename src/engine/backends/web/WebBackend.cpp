@@ -51,6 +51,12 @@ int WebBackend::ScreenWidth() const { return _impl->width; }
 int WebBackend::ScreenHeight() const { return _impl->height; }
 std::int64_t WebBackend::framesDrawn() const { return _impl->framesDrawn; }
 
+std::int64_t WebBackend::NextUpdateMicros() const {
+  const Impl& s = *_impl;
+  if (s.canvasUp && !s.paused && s.redrawCheck.Due(s.width, s.height)) return 0;
+  return Engine::NextUpdateMicros();
+}
+
 std::optional<std::string> WebBackend::AddressParameter(const char* name) {
   char value[256];
   const int length = brixa_js_address_parameter(name, value, sizeof value);
@@ -154,6 +160,14 @@ void WebBackend::PlayMusic(const AudioClip* clip, float volume) {
 }
 
 }  // namespace engine
+
+// For whatever drives the page from outside: milliseconds until the next frame has something
+// to do, or -1 when nothing is scheduled.
+extern "C" EMSCRIPTEN_KEEPALIVE double brixa_web_next_update_ms() {
+  if (engine::gCurrent == nullptr) return -1.0;
+  const std::int64_t next = engine::gCurrent->NextUpdateMicros();
+  return next == engine::Engine::kNothingScheduled ? -1.0 : static_cast<double>(next) / 1000.0;
+}
 
 // The page's lifecycle events call in here at once, outside any frame: once the page is
 // hidden no animation frame may come again, so the game must save before the event returns.

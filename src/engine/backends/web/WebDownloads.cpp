@@ -203,6 +203,4 @@ void Downloads::CancelAll() {
 
 int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
 
-void Downloads::Prepare() {}  // fetch is the browser's: nothing to load
-
 }  // namespace engine

@@ -66,12 +66,15 @@ class Behaviour : public Object {
   friend class Scheduler;
   friend class Input;
   void RefreshLive();
+  // Going live or not shows or hides what the behaviour draws: the draw revision moves only
+  // when it has something to show (a behaviour that draws nothing changes no picture).
+  void SetLive(bool live);
 
   GameObject* _gameObject = nullptr;
   bool _enabled = true;
   bool _awake = false;
   bool _started = false;
-  Drawn<bool> _live{false};  // going live or not shows or hides what it draws
+  bool _live = false;
   bool _destroying = false;
   int _registryIndex = -1;
 };

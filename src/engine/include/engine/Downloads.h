@@ -69,9 +69,6 @@ class Downloads {
   // Ends every transfer with no result (engine reset).
   static void CancelAll();
   static int InFlight();
-  // Readies what the first download needs without waiting for it: on the desktop the download
-  // library, loaded on a thread of its own (the window calls this after its first frame).
-  static void Prepare();
 
   // The file:/// address of a local path, its bytes percent-encoded where an address needs it.
   static std::string FileAddress(const std::filesystem::path& path);

@@ -26,6 +26,10 @@ class DrawList {
     Vector3 position;
   };
 
+  // Whether a live behaviour of this kind and state puts something on the screen: a camera,
+  // or a drawable that this list would collect.
+  static bool Shows(const Behaviour* b);
+
   // Collects for a screen of width by height pixels. Without a main camera nothing is shown:
   // the list is empty, the background black, and false is returned.
   bool Collect(int width, int height);

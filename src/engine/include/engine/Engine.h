@@ -41,6 +41,14 @@ class Engine {
   // sooner, and no download in flight (downloads move on in frames: then a few milliseconds).
   // A window whose last frame drew nothing may sleep that long (or until an event comes).
   static std::int64_t IdleMicros(std::int64_t longest);
+  // When the next update is due, in real microseconds from now (0: the next frame), or
+  // kNothingScheduled: no posted task, no input queued or held pointer, no scene to build or
+  // switch to, no download in flight, no
+  // routine waiting on a time, a next frame, an end of frame or a condition, and no update asked
+  // for. Read between frames. A still screen stays still until outside input comes once nothing is
+  // scheduled: what a test waits for before it checks that nothing is drawn.
+  static constexpr std::int64_t kNothingScheduled = INT64_MAX;
+  static std::int64_t NextUpdateMicros();
   // Asked for by a behaviour that counts time in its updates (a countdown, a delay before
   // something shows or goes): another update within `seconds` of real time, even on a still
   // screen. Holds for the frame it was asked in: a behaviour still counting asks again.

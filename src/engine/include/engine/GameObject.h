@@ -113,7 +113,9 @@ class GameObject final : public Object {
   Space RootSpace() const;
 
   std::string _name;
-  Drawn<bool> _activeSelf{true};  // fields that change the picture bump the draw revision
+  // The active flag changes the picture only through what the behaviours beneath draw (they
+  // bump the draw revision as they go live or not); the transform's fields bump it themselves.
+  bool _activeSelf = true;
   bool _destroying = false;
   Space _space = Space::Scene;  // meaningful for roots only
   GameObject* _parent = nullptr;

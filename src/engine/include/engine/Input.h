@@ -46,6 +46,11 @@ class Input {
 
   static Vector2 pointerPosition();  // screen pixels, as of the last delivered event
   static bool pointerHeld();
+  // Whether the pointer was released in this frame's events (also after a press in the same
+  // frame).
+  static bool pointerReleased();
+  // Pointer events or keys queued for the next frame.
+  static bool HasPendingEvents();
   static GameObject* pressedObject();  // the object whose hit area holds the pointer, or null
 
   // The keys that went down since the previous frame, in the order they were pressed; read

@@ -13,6 +13,8 @@ class RedrawCheck {
   // True when a frame of width by height pixels must be drawn (always with `force`); the
   // frame then counts as drawn.
   bool Begin(int width, int height, bool force = false);
+  // Whether the next frame at that size would be drawn (nothing is counted).
+  bool Due(int width, int height) const;
   // The picture on the screen is gone (exposed, restored): the next frame is drawn.
   void Invalidate() { _lost = true; }
 

@@ -52,6 +52,9 @@ class SceneManager {
 
   // Called by the engine at the end of each frame.
   static void ProcessPending();
+  // Whether the next ProcessPending has work: a scene change, or a background load with a
+  // build step left or its activation allowed.
+  static bool WorkPending();
   static void Reset();
 };
 

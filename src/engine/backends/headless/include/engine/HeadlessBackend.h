@@ -27,6 +27,12 @@ class HeadlessBackend final : public Backend {
   void RunSeconds(float seconds);
   std::int64_t frames() const { return _frames; }
 
+  // Once set, counts the frames that began with nothing scheduled (Engine::NextUpdateMicros)
+  // and still changed what the screen shows: the work of a behaviour that moves or counts in
+  // its updates without asking for its next update, which a still window or page would skip.
+  bool watchStillness = false;
+  std::int64_t unscheduledChanges() const { return _unscheduledChanges; }
+
   void PointerDown(Vector2 screen);
   void PointerMove(Vector2 screen);
   void PointerUp(Vector2 screen);
@@ -42,6 +48,7 @@ class HeadlessBackend final : public Backend {
   int _width;
   int _height;
   std::int64_t _frames = 0;
+  std::int64_t _unscheduledChanges = 0;
   int _sounds = 0;
   const AudioClip* _music = nullptr;
 };

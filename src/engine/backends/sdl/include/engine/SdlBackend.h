@@ -41,10 +41,15 @@ struct SdlOptions {
   // have passed, then quits the way closing the window does.
   std::string screenshotPath{};
   float screenshotAfter = 0.0f;
+  // Called by Run between frames each time the window is at rest: the last frame drew nothing,
+  // the picture is up to date and nothing is scheduled (NextUpdateMicros), so the screen stays
+  // as it is until outside input comes. What an outside driver waits for before it looks.
+  void (*atRest)() = nullptr;
 };
 
 // The desktop window: an SDL2 window with the GPU's renderer or SDL's software one (see
-// SdlRenderer), mouse and first-finger touch as the engine's pointer, SDL_mixer sound and
+// SdlRenderer), mouse and first-finger touch as the engine's pointer, sound mixed by our own
+// mixer on SDL's audio device, and
 // SDL_ttf text. It installs itself as the engine's backend for its lifetime. One at a time.
 // Sound opens beside the game once the first frame is on screen, so a slow or missing sound
 // device never delays the start; music asked for before then starts when sound is up.
@@ -88,6 +93,8 @@ class SdlBackend final : public Backend {
   int textureCount() const;
   // Font faces opened so far (one per weight and size in use; reopened after being let go).
   int fontsOpened() const;
+  // Copies of textures held on the renderer now (at their own size and drawn at a size).
+  int textureCopies() const;
 
   // True when sound could be opened (false with audio off, before the first frame was
   // presented and the device answered, or after a logged failure).
@@ -95,6 +102,8 @@ class SdlBackend final : public Backend {
   // The music looping now (null: none) and its volume, 0 to 1.
   const AudioClip* musicPlaying() const;
   float musicVolume() const;
+  // One-shot sounds playing now.
+  int soundsPlaying() const;
   // Waits until the sound device has answered (opened or failed), when it is being opened.
   void WaitForAudio();
   // True when the software renderer draws.
@@ -105,6 +114,10 @@ class SdlBackend final : public Backend {
   // Frames actually drawn and presented: a frame that would show what the screen already
   // shows is skipped, so an idle game draws almost nothing.
   std::int64_t framesDrawn() const;
+  // Real microseconds until the window's next frame has something to do: the engine's next
+  // update, or 0 when the picture must be drawn afresh; Engine::kNothingScheduled when the
+  // window is at rest and stays so until outside input comes.
+  std::int64_t NextUpdateMicros() const;
 
  private:
   struct Impl;

@@ -59,6 +59,10 @@ class WebBackend final : public Backend {
 
   // Frames drawn on the canvas; a frame that would show the same picture is not drawn.
   std::int64_t framesDrawn() const;
+  // Real microseconds until the page's next frame has something to do: the engine's next
+  // update, or 0 when the canvas still has to be drawn afresh; Engine::kNothingScheduled
+  // when the page is at rest and stays so until outside input comes.
+  std::int64_t NextUpdateMicros() const;
 
   // A parameter of the page's address (`?name=value`), cut at 255 bytes; none when absent.
   static std::optional<std::string> AddressParameter(const char* name);
