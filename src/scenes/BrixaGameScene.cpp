@@ -36,11 +36,13 @@
 #include "engine/Scene.h"
 #include "engine/SpriteDisplay.h"
 #include "engine/TextLabel.h"
+#include "scenes/CellSettle.h"
 #include "scenes/EmbeddedCatalogue.h"
 #include "scenes/FadeOut.h"
 #include "scenes/GeneratedArt.h"
 #include "scenes/GeneratedIcons.h"
 #include "scenes/GeneratedSounds.h"
+#include "scenes/Moment.h"
 #include "scenes/PromotionViews.h"
 #include "scenes/SceneParts.h"
 #include "scenes/SpentLook.h"
@@ -97,6 +99,7 @@ BP_PanelCombo* StreakPanel(GameObject* parent, const char* name, const char* tex
   Backdrop(o, art.pill, {0.9f, 0.5f, 1.0f}, Role::Accent, parts::kOrderPanel);
   panel->textCombo =
       parts::Label(o, "Text", {0.0f, 0.0f, 0.0f}, 0.26f, Role::AccentText, text, true);
+  o->AddComponent<Moment>();
   return panel;
 }
 
@@ -124,6 +127,7 @@ GameObject* MakeCellTemplate(const GameSprites& art) {
   engine::SpriteDisplay* display =
       SpriteTemplate("Cell", art.cellA, Color::White(), parts::kOrderBoard);
   display->gameObject()->AddComponent<BP_BoardCellController>()->spriteRender = display;
+  display->gameObject()->AddComponent<CellSettle>();
   return display->gameObject();
 }
 
@@ -317,6 +321,7 @@ void BuildBoard(Build& b) {
                   parts::kOrderText);
   panelCombo->textCombo = parts::InkLabel(comboObject, "TextCombo", {0.62f, 0.0f, 0.0f}, 0.3f,
                                           kInkOnGold, "2", parts::kOrderText);
+  comboObject->AddComponent<Moment>();
 
   std::array<BP_PanelCombo*, 3> streaks{
       StreakPanel(effects, "PanelTurnCount0", "Nice streak!", art),
@@ -327,6 +332,7 @@ void BuildBoard(Build& b) {
   Backdrop(highScore, art.pill, {0.95f, 0.6f, 1.0f}, Role::Gold, parts::kOrderPanel);
   parts::InkLabel(highScore, "Text", {0.0f, 0.0f, 0.0f}, 0.28f, kInkOnGold, "New best!",
                   parts::kOrderText);
+  highScore->AddComponent<Moment>();
 
   // Shown when no piece fits, until the continue offer or the end panel covers it.
   GameObject* overObject = parts::Child(effects, "TextGameOver", {0.0f, 1.5f, -3.0f});

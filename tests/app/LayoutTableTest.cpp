@@ -32,22 +32,10 @@ constexpr Shape kShapes[] = {
 
 // The screens, in the order the scripts print them.
 // With the simulated ad networks: the test ads as the player sees them.
-// With the simulated ad networks: the test ads as the player sees them. Frames do not wait for
-// downloads, so the game runs far past the promotion's 10 seconds before its panel is read.
-const char* const kSimulatedScreens[] = {"loading",
-                                         "app-open ad",
-                                         "app-open ad finished",
-                                         "menu",
-                                         "promotion",
-                                         "game with bar",
-                                         "pause",
-                                         "use-item popup",
-                                         "rewarded ad",
-                                         "reward earned",
-                                         "continue offer",
-                                         "end panel",
-                                         "interstitial ad",
-                                         "menu after a game"};
+const char* const kSimulatedScreens[] = {
+    "loading",   "app-open ad",     "app-open ad finished", "menu",          "game with bar",
+    "pause",     "use-item popup",  "rewarded ad",          "reward earned", "continue offer",
+    "end panel", "interstitial ad", "menu after a game"};
 const char* const kSimulatedScript =
     "setpref ShowCross int 1\n"
     "frames 3\n"
@@ -60,10 +48,7 @@ const char* const kSimulatedScript =
     "wait 1\n"
     "layout\n"
     "click ButtonPlay\n"
-    "wait 300\n"
-    "layout\n"
-    "click ButtonPromotionClose\n"
-    "wait 0.5\n"
+    "wait 1\n"
     "layout\n"
     "click ButtonPause\n"
     "wait 0.3\n"
@@ -124,6 +109,17 @@ const char* const kScriptedScript =
     "wait 0.3\n"
     "ad a rewarded failed\n"
     "wait 0.5\n"
+    "layout\n";
+
+// The cross-promotion: its icon on the menu and its panel in the game, once their pictures
+// have come (without ads, which would cover them).
+const char* const kPromotionScreens[] = {"menu with the promotion icon", "promotion panel"};
+const char* const kPromotionScript =
+    "setpref ShowCross int 1\n"
+    "wait 300\n"
+    "layout\n"
+    "click ButtonPlay\n"
+    "wait 300\n"
     "layout\n";
 
 struct Ran {
@@ -245,6 +241,10 @@ std::string Png(int w, int h, std::uint32_t colour) {
 class LayoutTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The walks through the game and its ads have nothing to promote: the promotion comes
+    // with its pictures, at a moment no script can tell.
+    server.Serve("/plain.json",
+                 {200, Json{{"show_banner", 1}, {"DelayFullBanner", 1}}.dump(), "", false});
     // One promoted app, served here, so that its icon and panel come up.
     const Json app = {{"name", "Sky Tiles"},
                       {"link", "https://example.com/sky"},
@@ -260,22 +260,39 @@ class LayoutTableTest : public ::testing::Test {
     server.Serve("/sky-full.png", {200, Png(120, 90, 0xffd06020u), "", false});
   }
 
-  // Runs the script on every shape in both themes; the faults of each screen, by screen.
+  // Runs the script on every shape in both themes; the faults of each screen, by screen. With
+  // `until`, a run whose screens do not each show the object named for it is made again (a
+  // download that the frames ran past), a few times at most.
   void Walk(const std::string& ads, const char* script, const char* const* screens,
-            std::size_t count) {
+            std::size_t count, const char* config = "/plain.json",
+            const std::vector<std::string>& until = {}) {
     for (const Shape& shape : kShapes) {
       for (const int light : {1, 0}) {
         const std::string where = std::string(shape.name) + (light != 0 ? " light" : " dark");
         SCOPED_TRACE(where);
-        const std::filesystem::path folder = MakeTempFolder("layout");
-        ASSERT_FALSE(folder.empty());
         const std::string args = "--ads " + ads + " --seed 7 --size " +
                                  std::to_string(shape.width) + "x" + std::to_string(shape.height) +
-                                 " --remote-config " + server.Address("/config.json");
-        const Ran ran =
-            RunProgram(folder, args, "setpref LIGHT int " + std::to_string(light) + "\n" + script);
-        ASSERT_EQ(ran.code, 0) << ran.err;
-        ASSERT_EQ(ran.lines.size(), count) << ran.err;
+                                 " --remote-config " + server.Address(config);
+        Ran ran;
+        std::filesystem::path folder;
+        for (int attempt = 0;; ++attempt) {
+          std::error_code ec;
+          if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+          folder = MakeTempFolder("layout");
+          ASSERT_FALSE(folder.empty());
+          ran = RunProgram(folder, args,
+                           "setpref LIGHT int " + std::to_string(light) + "\n" + script);
+          ASSERT_EQ(ran.code, 0) << ran.err;
+          ASSERT_EQ(ran.lines.size(), count) << ran.err;
+          bool all = true;
+          for (std::size_t i = 0; i < until.size() && i < count; ++i) {
+            bool shown = false;
+            for (const Json& item : ran.lines[i]["items"]) shown |= item["name"] == until[i];
+            all &= shown;
+          }
+          if (all) break;
+          ASSERT_LT(attempt, 9) << "the promotion's pictures never came";
+        }
         for (std::size_t i = 0; i < count; ++i) {
           ASSERT_TRUE(ran.lines[i].is_object() && ran.lines[i].contains("items"));
           for (const std::string& fault : Faults(ran.lines[i])) {
@@ -293,6 +310,11 @@ class LayoutTableTest : public ::testing::Test {
 
 TEST_F(LayoutTableTest, EveryScreenWithTheTestAds) {
   Walk("simulated", kSimulatedScript, kSimulatedScreens, std::size(kSimulatedScreens));
+}
+
+TEST_F(LayoutTableTest, TheCrossPromotion) {
+  Walk("off", kPromotionScript, kPromotionScreens, std::size(kPromotionScreens), "/config.json",
+       {"ButtonPromotionIcon", "ButtonPromotion"});
 }
 
 TEST_F(LayoutTableTest, EveryNoticeOfThePopup) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "engine/Log.h"
@@ -12,8 +13,12 @@
 namespace engine {
 
 namespace {
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The game's faces: Lato for running text, rounded Comfortaa for titles, numbers and buttons
+// (every bold label); DejaVu Sans where they are not installed.
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/lato/Lato-Regular.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+constexpr const char* kFallbackRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFallbackBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::size_t kMaxFaces = 12;  // sizes change only with the window; a few are plenty
 
 int WrappedAlign(TextLabel::Align align) {
@@ -81,7 +86,10 @@ std::string TextFaces::File(bool bold) const {
   if (bold && !_bold.empty()) return _bold;
   if (!_regular.empty()) return _regular;
   if (const char* env = std::getenv("BRIXA_FONT"); env != nullptr && *env != '\0') return env;
-  return bold ? kBoldFont : kRegularFont;
+  const char* own = bold ? kBoldFont : kRegularFont;
+  std::error_code ec;
+  if (std::filesystem::exists(own, ec)) return own;
+  return bold ? kFallbackBold : kFallbackRegular;
 }
 
 TTF_Font* TextFaces::Font(bool bold, int pointSize) {
@@ -117,7 +125,7 @@ TTF_Font* TextFaces::Font(bool bold, int pointSize) {
     if (TTF_GlyphMetrics32(font, 'H', &minx, &maxx, &miny, &maxy, &advance) == 0 && maxy > 0) {
       cap = static_cast<float>(maxy) / static_cast<float>(pointSize);
     } else {
-      cap = 0.73f;  // what DejaVu Sans has
+      cap = 0.73f;  // about what most faces have
     }
   }
   if (_faces.size() >= kMaxFaces) {

@@ -153,8 +153,12 @@ mergeInto(LibraryManager.library, {
     // at, or (a line that does not wrap, or a word longer than the width) a smaller size
     // until it fits. The font as the drawing uses it; `x` is any 2D context.
     font: function(em, bold) {
-      return (bold ? 'bold ' : '') + em.toFixed(1) + 'px "DejaVu Sans", Verdana, sans-serif';
+      return em.toFixed(1) + (bold ? 'px "BrixaBold", sans-serif' : 'px "BrixaText", sans-serif');
     },
+    // Per em, as the window's font library sets lines: the line's height and the baseline
+    // below its top (ascent plus descent, and ascent), for the bold and the regular face.
+    lineHeight: function(bold) { return bold ? 1.115 : 1.2; },
+    baseline: function(bold) { return bold ? 0.881 : 0.987; },
     setText: function(x, text, em, bold, maxWidth, wrap) {
       var paragraphs = text.split('\n');
       var lines = paragraphs;
@@ -190,7 +194,8 @@ mergeInto(LibraryManager.library, {
       }
       var width = 0;
       for (var j = 0; j < lines.length; j++) width = Math.max(width, x.measureText(lines[j]).width);
-      return {lines: lines, em: em, width: Math.ceil(width), height: Math.ceil(em * 1.164 * lines.length)};
+      return {lines: lines, em: em, width: Math.ceil(width),
+              height: Math.ceil(em * BrixaWeb.lineHeight(bold) * lines.length)};
     },
     measureContext: function() {
       if (!BrixaWeb.measurer) BrixaWeb.measurer = document.createElement('canvas').getContext('2d');
@@ -648,12 +653,11 @@ mergeInto(LibraryManager.library, {
     x.font = BrixaWeb.font(set.em, bold);
     x.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
     x.textBaseline = 'alphabetic';
-    // Lines as the window sets them: a line is 1.164 em, the block is centred on the label,
-    // the baseline 0.928 em below a line's top (DejaVu Sans).
-    var line = set.em * 1.164;
+    // Lines as the window sets them, the block centred on the label.
+    var line = set.em * BrixaWeb.lineHeight(bold);
     var top = -line * set.lines.length / 2;
     for (var i = 0; i < set.lines.length; i++) {
-      x.fillText(set.lines[i], 0, top + line * i + set.em * 0.928);
+      x.fillText(set.lines[i], 0, top + line * i + set.em * BrixaWeb.baseline(bold));
     }
   },
 
