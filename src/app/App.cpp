@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "brixa/GameSession.h"
+#include "brixa/daily/DailyClock.h"
 #include "common/Analytics.h"
 #include "common/DependencyChecker.h"
 #include "common/RemoteConfigFile.h"
@@ -17,10 +19,18 @@
 
 void StartSession(const AppOptions& options) {
   if (!options.dataDir.empty()) engine::Files::SetPersistentDataPath(options.dataDir);
+  // A run killed in the middle of a save leaves its temporary file behind (in the page, in
+  // its storage too: removing the file removes its stored copy).
+  engine::Files::RemoveLeftoverTemporaries(engine::Files::PersistentDataPath());
   engine::Preferences::Reset();
   const std::uint64_t seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::Random::InitState(seed);
+  GameSession::processSeed = seed;
+#ifdef BRIXA_VERSION
+  GameSession::build = BRIXA_VERSION;
+#endif
+  DailyClock::Set(DailyDate::Parse(options.date));
   RemoteServices::SetConfig(std::make_unique<RemoteConfigFile>(options.remoteConfig));
   RemoteServices::SetDependencies(std::make_unique<DependencyChecker>(
       options.remoteDeps == "fixable"       ? DependencyChecker::Mode::Fixable

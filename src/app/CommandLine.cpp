@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
+#include "brixa/daily/DailyDate.h"
 #include "common/ads/AdPlatform.h"
 #include "engine/Log.h"
 
@@ -32,6 +34,9 @@ const char* UsageText() {
          "                   [--installed-apps PACKAGE,PACKAGE...]\n"
          "  ads:  [--ads simulated|scripted|off] [--ads-latency SECONDS] [--ads-fill RATE]\n"
          "        [--show-ad banner|interstitial|rewarded|appopen]\n"
+         "  daily and replays: [--date YYYY-MM-DD] (the day the daily challenge counts as today)\n"
+         "        [--replay FILE [--replay-speed X]] (window: watch it; headless: print its\n"
+         "        final state line)\n"
          "       brixa --help | --version\n";
 }
 
@@ -147,6 +152,26 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
         return false;
       }
       (latency ? options.adsLatency : options.adsFillRate) = number;
+    } else if (a == "--date") {
+      if (!value(v)) return false;
+      if (!DailyDate::Parse(v)) {
+        error =
+            "--date takes a day as YYYY-MM-DD (1970 to 9999), not '" + engine::Excerpt(v, 32) + "'";
+        return false;
+      }
+      options.date = v;
+    } else if (a == "--replay") {
+      if (!value(options.replay)) return false;
+    } else if (a == "--replay-speed") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      const float speed = std::strtof(v.c_str(), &end);
+      if (end != v.c_str() + v.size() || !std::isfinite(speed) || speed < 0.1f || speed > 100.0f) {
+        error =
+            "--replay-speed takes a number from 0.1 to 100, not '" + engine::Excerpt(v, 32) + "'";
+        return false;
+      }
+      options.replaySpeed = speed;
     } else if (a == "--show-ad") {
       if (!value(v)) return false;
       if (v != "banner" && v != "interstitial" && v != "rewarded" && v != "appopen") {

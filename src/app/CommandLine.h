@@ -38,6 +38,12 @@ struct AppOptions {
   float adsLatency = 0.5f;
   float adsFillRate = 1.0f;
   std::string showAd;  // window: "banner", "interstitial", "rewarded" or "appopen" once ready
+  // The date the daily challenge counts as today, "YYYY-MM-DD" (empty: the device's clock).
+  std::string date;
+  // A replay to play: in the window at `replaySpeed` times the normal pace; headless, the run
+  // prints the final state line.
+  std::string replay;
+  float replaySpeed = 1.0f;
 };
 
 // Parses the arguments (without the program name). On a bad argument returns false with a

@@ -5,6 +5,8 @@
 #include "app/AdCommands.h"
 #include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_GameController.h"
+#include "brixa/daily/DailyClock.h"
+#include "brixa/daily/DailyStore.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/BasePopup.h"
 #include "common/ConfirmPopup.h"
@@ -96,7 +98,8 @@ void PanelsJson(nlohmann::ordered_json& state) {
   if (scene != nullptr) {
     for (const engine::Ref<engine::GameObject>* panel :
          {&scene->panelMainMenu, &scene->panelBoard, &scene->panelIngame, &scene->panelPause,
-          &scene->panelContinue, &scene->panelEndGame, &scene->panelPromotion}) {
+          &scene->panelContinue, &scene->panelEndGame, &scene->panelDaily,
+          &scene->panelPromotion}) {
       if (const engine::GameObject* o = panel->Get(); scene->IsShown(o))
         panels.push_back(o->name());
     }
@@ -136,12 +139,56 @@ nlohmann::ordered_json PromotionJson() {
   promotion["views"] = views;
   return promotion;
 }
+// The daily challenge: the mode the board plays, today's date and seed, today's best (null
+// before the day is played), the streak, the days played, and the last 30 days' bests from the
+// oldest to today (null for a day not played).
+nlohmann::ordered_json DailyJson(BP_GameController* board) {
+  DailyRecord stored;
+  const DailyRecord& record =
+      board != nullptr ? board->session.Record() : (stored = DailyStore::ReadRecord(), stored);
+  const DailyDate today = DailyClock::Today();
+  auto orNull = [](int best) {
+    return best < 0 ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(best);
+  };
+  nlohmann::ordered_json daily;
+  daily["date"] = today.Text();
+  daily["seed"] = DailySeed(today.Number());
+  daily["best"] = orNull(record.Best(today));
+  daily["streak"] = record.Streak(today);
+  daily["daysPlayed"] = record.DaysPlayed();
+  std::vector<int> days;
+  record.Calendar(today, days);
+  auto calendar = nlohmann::ordered_json::array();
+  for (const int best : days) calendar.push_back(orNull(best));
+  daily["calendar"] = calendar;
+  const GameSession* session = board != nullptr ? &board->session : nullptr;
+  daily["playing"] = session != nullptr && session->IsDaily()
+                         ? nlohmann::ordered_json(session->dailyDate.Text())
+                         : nlohmann::ordered_json(nullptr);
+  return daily;
+}
+
+const char* ModeName(const BP_GameController* board) {
+  if (board == nullptr) return "classic";
+  switch (board->session.mode()) {
+    case GameMode::Classic:
+      return "classic";
+    case GameMode::Daily:
+      return "daily";
+    case GameMode::Replay:
+      return "replay";
+  }
+  return "classic";
+}
 }  // namespace
 
 std::string GameStateJson(bool withLayout) {
   nlohmann::ordered_json state;
   state["scene"] = engine::SceneManager::ActiveSceneName();
   BP_GameController* board = engine::FindObjectOfType<BP_GameController>();
+  // The scene's board even while it is hidden (the menu, the daily panel).
+  BP_GameController* sceneBoard = BP_GameController::Instance();
+  state["mode"] = ModeName(sceneBoard);
   state["score"] = board != nullptr ? board->_score : DataManager::Score();
   state["highScore"] = board != nullptr ? board->_hScore : DataManager::HScore();
   state["board"] = board != nullptr ? board->BoardText() : DataManager::BoardData();
@@ -169,6 +216,7 @@ std::string GameStateJson(bool withLayout) {
   state["ads"] = AdsStateJson();
   state["promotion"] = PromotionJson();
   state["opened"] = engine::OpenAddress::Opened();
+  state["daily"] = DailyJson(sceneBoard);
   if (withLayout) state["layout"] = LayoutJson(board);
   return state.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

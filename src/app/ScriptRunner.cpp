@@ -11,6 +11,7 @@
 #include "app/GameState.h"
 #include "app/ScreenLayout.h"
 #include "brixa/board/BP_GameController.h"
+#include "brixa/daily/DailyClock.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
@@ -251,6 +252,20 @@ Outcome Layout(ScriptRunner& runner, const Arguments&, std::string& error) {
 #endif
 }
 
+Outcome Date(ScriptRunner&, const Arguments& a, std::string& error) {
+  if (a.text[0] == "clock") {
+    DailyClock::Set(std::nullopt);
+    return Outcome::Continue;
+  }
+  const std::optional<DailyDate> date = DailyDate::Parse(a.text[0]);
+  if (!date) {
+    error = "date takes a day as YYYY-MM-DD (1970 to 9999) or clock, not " + Quoted(a.text[0]);
+    return Outcome::Error;
+  }
+  DailyClock::Set(date);
+  return Outcome::Continue;
+}
+
 Outcome AutoPlay(ScriptRunner& runner, const Arguments& a, std::string&) {
   runner.AutoPlay(a.ints[0]);
   return Outcome::Continue;
@@ -316,6 +331,11 @@ constexpr ScriptRunner::Command kCommands[] = {
      "completes a pending load or sends an event of the scripted ad networks (see Ads); one frame",
      {Word(), Rest()},
      &Ad},
+    {"date",
+     "YYYY-MM-DD|clock",
+     "the daily challenge counts that day as today from now on (clock: the device's date)",
+     {Word()},
+     &Date},
     {"autoplay",
      "N",
      "the built-in player makes up to N drops, each completing the most lines",

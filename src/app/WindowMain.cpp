@@ -15,6 +15,8 @@
 
 #include "app/App.h"
 #include "app/GameState.h"
+#include "app/ReplayRun.h"
+#include "brixa/replay/BP_ReplayPlayer.h"
 #include "common/Context.h"
 #include "common/ads/Admobs.h"
 #include "common/ads/AdsManager.h"
@@ -24,6 +26,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
+#include "engine/Time.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -92,6 +95,55 @@ class ShowAdWhenReady : public engine::Behaviour {
     if (shown) SetEnabled(false);
   }
 };
+// Plays a replay file once the game scene is up, at the pace asked for; with --print-state it
+// prints a state line when the replay has played out. A replay the game refuses ends the
+// program with its one line and exit code 2.
+class StartReplayWhenReady : public engine::Behaviour {
+ public:
+  std::string text;
+  float speed = 1.0f;
+  bool printState = false;
+  engine::SdlBackend* backend = nullptr;
+  static inline bool refused = false;
+
+  void Update() override {
+    BP_ReplayPlayer* player = _player.Get();
+    if (player == nullptr) {
+      if (engine::SceneManager::ActiveSceneName() != GAME_SCENE) return;
+      player = engine::FindObjectOfType<BP_ReplayPlayer>();
+      if (player == nullptr) return;
+      _player = player;
+      player->speed = speed;
+      std::string error;
+      if (!player->Load(text, error) || !player->Play(error)) {
+        std::fprintf(stderr, "brixa: %s\n", error.c_str());
+        refused = true;
+        if (backend != nullptr) backend->RequestQuit();
+        SetEnabled(false);
+      }
+      return;
+    }
+    if (!player->Finished()) return;
+    if (_finishedAt < 0.0f) _finishedAt = engine::Time::unscaledTime();
+    // The last drop's clearing and the end of the game play out before the last line.
+    const float left = 2.0f - (engine::Time::unscaledTime() - _finishedAt);
+    if (left > 0.0f) {
+      engine::Engine::UpdateWithin(left);
+      return;
+    }
+    if (printState) {
+      std::fputs(GameStateJson(true).c_str(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout);
+    }
+    SetEnabled(false);
+  }
+
+ private:
+  engine::Ref<BP_ReplayPlayer> _player;
+  float _finishedAt = -1.0f;
+};
+
 // The heap-allocation counter of a benchmark's preloaded library, when there is one.
 std::uint64_t (*HeapCounter())() {
   return reinterpret_cast<std::uint64_t (*)()>(dlsym(RTLD_DEFAULT, "brixa_heap_allocations"));
@@ -196,6 +248,14 @@ int RunWindow(const AppOptions& options) {
   sdl.screenshotAfter = options.screenshotAfter;
   if (options.printState) sdl.atRest = PrintStateAtRest;
   int code = 1;
+  std::string replayText;
+  if (!options.replay.empty()) {
+    std::string error;
+    if (!ReadReplayFile(options.replay, replayText, error)) {
+      std::fprintf(stderr, "brixa: %s\n", error.c_str());
+      return 2;
+    }
+  }
   {
     engine::SdlBackend backend(sdl);
     if (!backend.ok()) return 1;
@@ -210,7 +270,17 @@ int RunWindow(const AppOptions& options) {
       engine::DontDestroyOnLoad(trigger);
       trigger->AddComponent<ShowAdWhenReady>()->format = options.showAd;
     }
+    if (!options.replay.empty()) {
+      engine::GameObject* starter = engine::GameObject::Create("StartReplayWhenReady");
+      engine::DontDestroyOnLoad(starter);
+      auto* start = starter->AddComponent<StartReplayWhenReady>();
+      start->text = replayText;
+      start->speed = options.replaySpeed;
+      start->printState = options.printState;
+      start->backend = &backend;
+    }
     code = backend.Run();
+    if (StartReplayWhenReady::refused) code = 2;
     if (options.printTimings) PrintTimings(backend, execMicros);
     engine::Engine::Reset();  // every object goes before the window and the audio device
   }

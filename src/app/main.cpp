@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/ReplayRun.h"
 #include "app/ScriptRunner.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessBackend.h"
@@ -39,7 +40,9 @@ int main(int argc, char** argv) {
     StartSession(options);
     ScriptRunner runner(backend, std::cout, std::cerr);
     int code = 2;
-    if (options.script.empty() || options.script == "-") {
+    if (!options.replay.empty()) {
+      code = RunHeadlessReplay(backend, options.replay, std::cout, std::cerr);
+    } else if (options.script.empty() || options.script == "-") {
       code = runner.Run(std::cin);
     } else if (std::ifstream script(options.script); script) {
       code = runner.Run(script);

@@ -44,6 +44,7 @@ void BP_PanelItem::CallBackItem() {
   if (engine::GameObject* overlay = objectDisable.Get()) overlay->SetActive(numberItem <= 0);
   if (BP_GameController* board = BP_GameController::Instance()) {
     if (id == 1) {
+      board->session.recorder.Item(1);
       board->SpawnBlocks(0);
     } else if (id == 2) {
       board->UsingBomb();

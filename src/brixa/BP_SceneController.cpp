@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "brixa/board/BP_GameController.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
 #include "common/MusicManager.h"
@@ -73,7 +74,21 @@ void BP_SceneController::Restart() {
   _gameEnded = false;
 }
 
+namespace {
+// Items, the continue and interstitials belong to the classic game: a daily and a replay
+// being watched have none of them.
+bool ClassicGame() {
+  const BP_GameController* board = BP_GameController::Instance();
+  return board == nullptr || board->session.HelpAllowed();
+}
+}  // namespace
+
 void BP_SceneController::GameOver() {
+  if (!ClassicGame()) {
+    ActivePanel(panelEndGame.Get());
+    _gameEnded = true;
+    return;
+  }
   AdsManager* ads = AdsManager::Instance();
   if (ads->CheckVideoRewardReady() && Context::canContinue) {
     ActivePanel(panelContinue.Get());
@@ -86,7 +101,7 @@ void BP_SceneController::GameOver() {
 }
 
 void BP_SceneController::EndGame() {
-  AdsManager::Instance()->ShowInterstitial({});
+  if (ClassicGame()) AdsManager::Instance()->ShowInterstitial({});
   ActivePanel(panelEndGame.Get());
   _gameEnded = true;
 }

@@ -25,6 +25,7 @@ class BP_SceneController : public engine::Behaviour {
   engine::Ref<engine::GameObject> panelPause;
   engine::Ref<engine::GameObject> panelContinue;
   engine::Ref<engine::GameObject> panelEndGame;
+  engine::Ref<engine::GameObject> panelDaily;
   engine::Ref<engine::TextLabel> scoreMainMenu;
   engine::Color colorLightOn;
   engine::Color colorLightOff;

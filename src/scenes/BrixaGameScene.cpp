@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "brixa/BP_PanelItem.h"
 #include "brixa/BP_SceneController.h"
@@ -11,9 +12,12 @@
 #include "brixa/board/BP_GameController.h"
 #include "brixa/board/BP_PanelCombo.h"
 #include "brixa/board/BoardRules.h"
+#include "brixa/daily/BP_PanelDaily.h"
+#include "brixa/daily/DailyClock.h"
 #include "brixa/pieces/BP_BlockCellController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "brixa/pieces/BP_KeyboardController.h"
+#include "brixa/replay/BP_ReplayPlayer.h"
 #include "brixa/supply/BP_BlockPatternGroup.h"
 #include "brixa/supply/BP_BlockSpawnController.h"
 #include "brixa/supply/PatternCatalogue.h"
@@ -32,6 +36,7 @@
 #include "engine/Camera.h"
 #include "engine/HitArea.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/ParticleBurst.h"
 #include "engine/Scene.h"
 #include "engine/SpriteDisplay.h"
@@ -211,6 +216,7 @@ struct Build {
   GameObject* panelContinue = nullptr;
   GameObject* panelEndGame = nullptr;
   GameObject* panelPromotion = nullptr;
+  GameObject* panelDaily = nullptr;
   engine::TextLabel* scoreMainMenu = nullptr;
   engine::TextLabel* bestEndGame = nullptr;
   std::array<BP_PanelItem*, 2> items{};
@@ -478,12 +484,16 @@ void BuildMainMenu(Build& b) {
   Themed(b.scoreMainMenu, Role::Gold);
 
   b.Keep("ButtonPlay",
-         parts::PillButton(menu, "ButtonPlay", {0.0f, -1.55f, 0.0f}, 3.0f, 0.95f, "PLAY",
+         parts::PillButton(menu, "ButtonPlay", {0.0f, -1.45f, 0.0f}, 3.0f, 0.95f, "PLAY",
                            icons.play, true, parts::kLayerUi, parts::kOrderPanel));
+  // The day's challenge, the same board for everyone today.
+  b.Keep("ButtonDaily",
+         parts::PillButton(menu, "ButtonDaily", {0.0f, -2.55f, 0.0f}, 3.0f, 0.82f, "DAILY",
+                           icons.calendar, false, parts::kLayerUi, parts::kOrderPanel));
 
-  // The round switches and rating, in one row under Play.
+  // The round switches and rating, in one row under Play and the daily.
   constexpr float kStep = 1.05f;
-  constexpr float kRowY = -2.85f;
+  constexpr float kRowY = -3.72f;
   for (const auto& [name, icon, x] : {std::tuple{"ButtonSoundOn", icons.soundOn, -kStep},
                                       std::tuple{"ButtonSoundOff", icons.soundOff, -kStep},
                                       std::tuple{"ButtonLightOn", icons.lightOn, 0.0f},
@@ -525,6 +535,8 @@ engine::Button* PanelButton(Build& b, GameObject* panel, const char* name, float
                                         parts::kLayerOverlay + 1, parts::kOrderOverlay + 2));
 }
 
+void BuildDailyPanel(Build& b);
+
 void BuildOverlays(Build& b) {
   const GameIcons& icons = MakeGameIcons();
 
@@ -540,20 +552,94 @@ void BuildOverlays(Build& b) {
   PanelButton(b, b.panelContinue, "ButtonContinue", -0.25f, "CONTINUE", icons.video, true);
   PanelButton(b, b.panelContinue, "ButtonNoThanks", -1.25f, "NO THANKS", nullptr, false);
 
-  b.panelEndGame = OverlayPanel("PanelEndGame", "GAME OVER", 5.2f);
-  parts::Label(b.panelEndGame, "ScoreCaption", {0.0f, 1.45f, 0.0f}, 0.2f, Role::TextDim, "SCORE",
+  b.panelEndGame = OverlayPanel("PanelEndGame", "GAME OVER", 6.2f);
+  parts::Label(b.panelEndGame, "ScoreCaption", {0.0f, 1.95f, 0.0f}, 0.2f, Role::TextDim, "SCORE",
                true, parts::kOrderOverlay + 2);
-  b.textScoreGameOver = parts::Label(b.panelEndGame, "TextScoreGameOver", {0.0f, 0.72f, 0.0f},
+  b.textScoreGameOver = parts::Label(b.panelEndGame, "TextScoreGameOver", {0.0f, 1.22f, 0.0f},
                                      0.62f, Role::Text, "0", true, parts::kOrderOverlay + 2);
-  b.bestEndGame = parts::Label(b.panelEndGame, "TextBest", {0.0f, 0.0f, 0.0f}, 0.24f, Role::Gold,
+  b.bestEndGame = parts::Label(b.panelEndGame, "TextBest", {0.0f, 0.5f, 0.0f}, 0.24f, Role::Gold,
                                "BEST 0", true, parts::kOrderOverlay + 2);
-  PanelButton(b, b.panelEndGame, "ButtonPlayAgain", -0.85f, "PLAY AGAIN", icons.replay, true);
-  PanelButton(b, b.panelEndGame, "ButtonEndHome", -1.85f, "HOME", icons.home, false);
+  PanelButton(b, b.panelEndGame, "ButtonPlayAgain", -0.35f, "PLAY AGAIN", icons.replay, true);
+  PanelButton(b, b.panelEndGame, "ButtonReplay", -1.35f, "WATCH REPLAY", icons.video, false);
+  PanelButton(b, b.panelEndGame, "ButtonEndHome", -2.35f, "HOME", icons.home, false);
+
+  BuildDailyPanel(b);
   b.board->textScoreGameOver = b.textScoreGameOver;
 
   // The cross-promotion's panel, a root of its own, shown after 10 s of play time once its
   // picture has arrived.
   b.panelPromotion = BuildPromotionPanel(nullptr, ThemedColor::Active(), MakeGameSprites(), 10.0f);
+}
+
+// The daily challenge's panel: the date, three figures, the calendar of the last 30 days and
+// the buttons to play and to go back.
+void PaintDailyDay(engine::SpriteDisplay* face, engine::TextLabel* date, engine::TextLabel* best,
+                   bool played, bool today) {
+  const Role faceRole = played ? Role::Accent : Role::Track;
+  const Role textRole = played ? Role::AccentText : Role::TextDim;
+  if (face != nullptr) {
+    if (auto* mark = face->gameObject()->GetComponent<ThemedColor>()) {
+      mark->role = today && !played ? Role::Gold : faceRole;
+      mark->Paint();
+    }
+  }
+  for (engine::TextLabel* label : {date, best}) {
+    if (label == nullptr) continue;
+    if (auto* mark = label->gameObject()->GetComponent<ThemedColor>()) {
+      mark->role = today && !played ? Role::Text : textRole;
+      mark->Paint();
+    }
+  }
+}
+
+void BuildDailyPanel(Build& b) {
+  const GameIcons& icons = MakeGameIcons();
+  const GameSprites& art = MakeGameSprites();
+  constexpr float kCard = 8.0f;
+  constexpr int kTextOrder = parts::kOrderOverlay + 3;
+  b.panelDaily = OverlayPanel("PanelDaily", "DAILY CHALLENGE", kCard);
+  GameObject* panel = b.panelDaily;
+  auto* daily = panel->AddComponent<BP_PanelDaily>();
+  daily->textDate = parts::Label(panel, "TextDate", {0.0f, 2.88f, 0.0f}, 0.19f, Role::TextDim,
+                                 "1 JANUARY 1970", true, kTextOrder);
+  // Today's best, the days played and the streak, side by side.
+  const std::array<std::tuple<const char*, const char*, float, Role>, 3> figures{
+      std::tuple{"TextDailyBest", "TODAY'S BEST", -1.35f, Role::Gold},
+      std::tuple{"TextDaysPlayed", "DAYS PLAYED", 0.0f, Role::Text},
+      std::tuple{"TextStreak", "STREAK", 1.35f, Role::Text}};
+  std::array<engine::TextLabel*, 3> values{};
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    const auto& [name, caption, x, role] = figures[i];
+    values[i] = parts::Label(panel, name, {x, 2.2f, 0.0f}, 0.46f, role, "0", true, kTextOrder);
+    parts::Label(panel, (std::string(name) + "Caption").c_str(), {x, 1.68f, 0.0f}, 0.13f,
+                 Role::TextDim, caption, true, kTextOrder);
+  }
+  daily->textBest = values[0];
+  daily->textDays = values[1];
+  daily->textStreak = values[2];
+  parts::Label(panel, "CalendarCaption", {0.0f, 1.18f, 0.0f}, 0.13f, Role::TextDim, "LAST 30 DAYS",
+               true, kTextOrder);
+  // Six days a row, the oldest at the top left and today at the bottom right.
+  constexpr int kColumns = 6;
+  constexpr float kPitch = 0.6f;
+  constexpr float kFace = 0.54f;
+  for (int i = 0; i < BP_PanelDaily::kDays; ++i) {
+    const float x = (static_cast<float>(i % kColumns) - 2.5f) * kPitch;
+    const float y = 0.72f - static_cast<float>(i / kColumns) * kPitch;
+    GameObject* cell = parts::Child(panel, ("Day" + std::to_string(i)).c_str(), {x, y, 0.0f});
+    BP_PanelDaily::Day& day = daily->days[static_cast<std::size_t>(i)];
+    // The panel sprite is 2 by 2 units.
+    day.face =
+        parts::Sprite(cell, "Face", art.panel, {0.0f, 0.0f, 0.0f},
+                      {kFace * 0.5f, kFace * 0.5f, 1.0f}, Role::Track, parts::kOrderOverlay + 2);
+    day.date = parts::Label(cell, "Date", {0.0f, 0.14f, 0.0f}, 0.12f, Role::TextDim, "1", false,
+                            kTextOrder);
+    day.best = parts::Label(cell, "Best", {0.0f, -0.07f, 0.0f}, 0.15f, Role::TextDim, "", true,
+                            kTextOrder);
+  }
+  daily->paintDay = &PaintDailyDay;
+  PanelButton(b, panel, "ButtonDailyPlay", -2.45f, "PLAY TODAY", icons.play, true);
+  PanelButton(b, panel, "ButtonDailyHome", -3.35f, "HOME", icons.home, false);
 }
 
 // ---- Step 6: the scene controller and its wiring -----------------------------------------
@@ -572,6 +658,7 @@ void BuildController(Build& b) {
   sc->panelPause = b.panelPause;
   sc->panelContinue = b.panelContinue;
   sc->panelEndGame = b.panelEndGame;
+  sc->panelDaily = b.panelDaily;
   sc->scoreMainMenu = b.scoreMainMenu;
   sc->colorLightOn = LightTheme().background;
   sc->colorLightOff = DarkTheme().background;
@@ -629,7 +716,7 @@ void BuildController(Build& b) {
       s->Resume();
     } else if (panel == s->panelContinue.Get()) {
       s->EndGame();  // as No thanks
-    } else if (panel == s->panelEndGame.Get()) {
+    } else if (panel == s->panelEndGame.Get() || panel == s->panelDaily.Get()) {
       s->ReturnToMainMenu();
     }
   };
@@ -653,9 +740,16 @@ void BuildController(Build& b) {
     if (BP_SceneController* s = scene.Get()) s->Restart();
   };
   auto showBest = [best, boardRef] {
-    const BP_GameController* board = boardRef.Get();
+    BP_GameController* board = boardRef.Get();
+    engine::TextLabel* t = best.Get();
+    if (t == nullptr) return;
+    if (board != nullptr && board->session.IsDaily()) {
+      const int today = board->session.Record().Best(board->session.dailyDate);
+      t->SetText("TODAY'S BEST " + std::to_string(std::max(today, 0)));
+      return;
+    }
     const int value = std::max(DataManager::HScore(), board != nullptr ? board->_hScore : 0);
-    if (engine::TextLabel* t = best.Get()) t->SetText("BEST " + std::to_string(value));
+    t->SetText("BEST " + std::to_string(value));
   };
 
   BoardEvents& events = b.board->events;
@@ -690,14 +784,85 @@ void BuildController(Build& b) {
       if (BP_SceneController* s = scene.Get()) (s->*method)();
     };
   };
-  Listen(b, "ButtonPlay", [scene, newGame] {
+  // The items show in the classic game only.
+  auto showItems = [items](bool shown) {
+    for (const auto& item : items) {
+      if (BP_PanelItem* i = item.Get()) i->gameObject()->SetActive(shown);
+    }
+  };
+  // Starts the board in a mode from a panel over it (the menu, the daily panel, the end of a
+  // replay). Showing the board restores that mode's saved game; after an ended game of the
+  // same mode nothing is saved, and the player gets a new game rather than the old board.
+  auto playMode = [scene, boardRef, newGame, showItems](GameMode mode) {
     BP_SceneController* s = scene.Get();
-    if (s == nullptr) return;
-    // Showing the board restores its saved game; after an ended game nothing is saved, and
-    // the player gets a new game rather than the old board.
-    const bool ended = s->IsGameEnded();
+    BP_GameController* board = boardRef.Get();
+    if (s == nullptr || board == nullptr) return;
+    bool changed = board->session.SetMode(mode);
+    if (mode == GameMode::Daily && !(board->session.dailyDate == DailyClock::Today())) {
+      // Today's daily: a daily saved on another day is not restored.
+      board->session.dailyDate = DailyClock::Today();
+      changed = true;
+    }
+    const bool ended = s->IsGameEnded() && !changed;
+    if (changed) s->Restart();
+    showItems(mode == GameMode::Classic);
+    if (board->gameObject()->activeInHierarchy() && changed) {
+      // Shown already (the end of a replay): shown again, it starts as the mode's own.
+      if (GameObject* p = s->panelBoard.Get()) p->SetActive(false);
+    }
     s->Play();
     if (ended) newGame();
+  };
+
+  // The replay player: the game that just ended, or a replay file given to the program.
+  GameObject* playerObject = GameObject::Create("BP_ReplayPlayer");
+  auto* player = playerObject->AddComponent<BP_ReplayPlayer>();
+  player->onShowBoard = [scene, showItems] {
+    BP_SceneController* s = scene.Get();
+    if (s == nullptr) return;
+    s->Restart();
+    if (GameObject* menu = s->panelMainMenu.Get()) menu->SetActive(false);
+    showItems(false);
+    s->Play();
+  };
+  const engine::Ref<BP_ReplayPlayer> playerRef(player);
+  // Leaving a replay: the board goes back to the game it played before.
+  auto leaveReplay = [playerRef]() -> bool {
+    BP_ReplayPlayer* p = playerRef.Get();
+    if (p == nullptr || !p->IsPlaying()) return false;
+    p->Stop();
+    return true;
+  };
+  auto home = [scene, leaveReplay] {
+    leaveReplay();
+    if (BP_SceneController* s = scene.Get()) s->ReturnToMainMenu();
+  };
+  auto again = [boardRef, newGame, leaveReplay, playMode] {
+    if (leaveReplay()) {
+      const BP_GameController* board = boardRef.Get();
+      playMode(board != nullptr ? board->session.mode() : GameMode::Classic);
+      return;
+    }
+    newGame();
+  };
+
+  Listen(b, "ButtonPlay", [playMode] { playMode(GameMode::Classic); });
+  Listen(b, "ButtonDaily", [scene] {
+    BP_SceneController* s = scene.Get();
+    if (s == nullptr) return;
+    if (engine::TextLabel* score = s->scoreMainMenu.Get()) score->gameObject()->SetActive(false);
+    s->ActivePanel(s->panelDaily.Get());
+  });
+  Listen(b, "ButtonDailyPlay", [playMode] { playMode(GameMode::Daily); });
+  Listen(b, "ButtonDailyHome", call(&BP_SceneController::ReturnToMainMenu));
+  Listen(b, "ButtonReplay", [playerRef, boardRef] {
+    BP_ReplayPlayer* p = playerRef.Get();
+    BP_GameController* board = boardRef.Get();
+    if (p == nullptr || board == nullptr || board->session.lastReplay.empty()) return;
+    std::string error;
+    if (!p->Load(board->session.lastReplay, error) || !p->Play(error)) {
+      engine::Log::Error(error);
+    }
   });
   Listen(b, "ButtonRate", call(&BP_SceneController::Rate));
   for (const char* name :
@@ -710,14 +875,14 @@ void BuildController(Build& b) {
   }
   Listen(b, "ButtonPause", call(&BP_SceneController::Pause));
   Listen(b, "ButtonResume", call(&BP_SceneController::Resume));
-  Listen(b, "ButtonRestart", newGame);
-  Listen(b, "ButtonHome", call(&BP_SceneController::ReturnToMainMenu));
+  Listen(b, "ButtonRestart", again);
+  Listen(b, "ButtonHome", home);
   Listen(b, "ButtonContinue", [boardRef] {
     if (BP_GameController* board = boardRef.Get()) board->ContinueWithAds();
   });
   Listen(b, "ButtonNoThanks", call(&BP_SceneController::EndGame));
-  Listen(b, "ButtonPlayAgain", newGame);
-  Listen(b, "ButtonEndHome", call(&BP_SceneController::ReturnToMainMenu));
+  Listen(b, "ButtonPlayAgain", again);
+  Listen(b, "ButtonEndHome", home);
 }
 
 }  // namespace

@@ -181,6 +181,13 @@ GameIcons Build() {
     const float hole = Triangle(x, y, 54, 46, 54, 82, 84, 64);
     return Cover(std::max(frame, -hole));
   });
+  i.calendar = Draw("icon.calendar", [](float x, float y) {
+    const float page = Box(x, y, 64, 70, 44, 40, 10);
+    const float inside = Box(x, y, 64, 80, 34, 22, 3);
+    const float day = Box(x, y, 80, 84, 9, 8, 2);
+    const float rings = std::min(Box(x, y, 44, 30, 5, 12, 4), Box(x, y, 84, 30, 5, 12, 4));
+    return Cover(std::min({std::max(page, -inside), day, rings}));
+  });
   return i;
 }
 

@@ -17,8 +17,9 @@ struct GameIcons {
   const engine::Sprite* home = nullptr;
   const engine::Sprite* replay = nullptr;  // one turning arrow
   const engine::Sprite* star = nullptr;
-  const engine::Sprite* video = nullptr;  // a film frame with a play triangle
-  const engine::Sprite* close = nullptr;  // a cross
+  const engine::Sprite* video = nullptr;     // a film frame with a play triangle
+  const engine::Sprite* calendar = nullptr;  // a calendar page with two rings and a marked day
+  const engine::Sprite* close = nullptr;     // a cross
 };
 
 const GameIcons& MakeGameIcons();

@@ -13,7 +13,7 @@
 namespace {
 // The last state of the built-in player's game with seed 42 on a fresh install.
 constexpr const char* kAutoplayGolden =
-    R"({"scene":"BrixaGame","score":137,"highScore":137,"board":"0:0:0:0:0:1:0:0:0;0:2:2:7:7:7:3:3:0;0:2:4:0:0:0:3:0:0;4:4:4:1:0:7:3:0:6;0:0:0:1:7:7:3:1:6;0:0:0:0:0:2:3:2:0;4:6:2:0:0:0:2:2:0;6:0:2:2:0:0:0:0:0;0:0:0:0:0:0:0:0:0","hand":["","","1\n1\n1\n1\n1"],"enabled":[false,false,false],"numberBlockDrop":2,"canContinue":true,"gameOver":true,"panel":null,"panels":["PanelBoard","PanelIngame"],"loading":null,"sound":true,"light":true,"popup":null,"items":[1,1]})";
+    R"({"scene":"BrixaGame","mode":"classic","score":137,"highScore":137,"board":"0:0:0:0:0:1:0:0:0;0:2:2:7:7:7:3:3:0;0:2:4:0:0:0:3:0:0;4:4:4:1:0:7:3:0:6;0:0:0:1:7:7:3:1:6;0:0:0:0:0:2:3:2:0;4:6:2:0:0:0:2:2:0;6:0:2:2:0:0:0:0:0;0:0:0:0:0:0:0:0:0","hand":["","","1\n1\n1\n1\n1"],"enabled":[false,false,false],"numberBlockDrop":2,"canContinue":true,"gameOver":true,"panel":null,"panels":["PanelBoard","PanelIngame"],"loading":null,"sound":true,"light":true,"popup":null,"items":[1,1]})";
 
 // From the start of a session to a game on the board: the loading scene hands over to the
 // game scene's main menu within two seconds, and Play shows the board.
@@ -105,6 +105,7 @@ TEST_F(ScriptRunnerTest, AutoplayedSeededGameEndsOnItsStoredState) {
   last.erase("ads");
   last.erase("promotion");
   last.erase("opened");
+  last.erase("daily");  // today's date: the daily's own tests fix it
   EXPECT_TRUE(last["gameOver"].get<bool>()) << "a built-in player cannot go on for ever";
   EXPECT_EQ(last.dump(), kAutoplayGolden) << "the game played differently; if the change is "
                                              "meant, store the new line";

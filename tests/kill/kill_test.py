@@ -18,9 +18,14 @@ checked against what the previous runs left on disk:
     spent with the board from before its use. Only the action the kill cut short may have
     stored a game not shown yet;
   - a restored game is exactly the stored one (board, score, high score and hand);
-  - a game that ended (a state line said so) never comes back.
+  - a game that ended (a state line said so) never comes back;
+  - the replay log saved with the game plays back to exactly the stored board and score.
 
-    tests/kill/kill_test.py BRIXA [--count N] [--seed S]
+With --mode daily the runs play the daily challenge instead (no items, no continue), and every
+start also checks that the classic game's stored values (a saved game set up before the first
+run) are untouched.
+
+    tests/kill/kill_test.py BRIXA [--count N] [--seed S] [--mode classic|daily]
 
 KILL_COUNT and KILL_SEED in the environment give the defaults of --count (55) and --seed (1).
 Exits 1 when any start is inconsistent or a run's driving failed, 2 when the program cannot be
@@ -45,11 +50,29 @@ KILL_AFTER = (0.05, 2.5)
 # The start: the loading scene hands over to the main menu, network A is ready to serve
 # rewarded videos, and Play shows the board, restored or new.
 START = ["wait 2", "ad a init", "frames 2", "click ButtonPlay"]
+# The daily's start: the menu's daily button, then its panel's play button.
+DAILY_START = ["wait 2", "ad a init", "frames 2", "click ButtonDaily", "click ButtonDailyPlay"]
 # A rewarded video on network A watched to the end, once the game has asked for it.
 WATCHED = ["ad a rewarded opened", "ad a rewarded reward", "ad a rewarded closed", "frames 2"]
 
+# The stored keys of each mode's game in progress.
+KEYS = {
+    "classic": {"board": "BOARD", "score": "SCORE", "hand": "BLOCK_SPAWN", "log": "REPLAY_LOG"},
+    "daily": {"board": "DAILY_BOARD", "score": "DAILY_SCORE", "hand": "DAILY_HAND",
+              "log": "DAILY_REPLAY"},
+}
+DAILY_DATE = "2026-12-25"
+# A classic saved game that the daily runs must leave as it is.
+CLASSIC_SAVE = [
+    "setpref BOARD text " + ";".join(["1:0:0:0:0:0:0:0:0"] + [":".join(["0"] * 9)] * 8),
+    "setpref BLOCK_SPAWN text 1||1",
+    "setpref SCORE int 7",
+    "setpref HSCORE int 300",
+]
+CLASSIC_KEYS = ("BOARD", "BLOCK_SPAWN", "SCORE", "HSCORE", "CONTINUE", "Item_1", "Item_2")
 
-def next_actions(state, rng):
+
+def next_actions(state, rng, mode="classic"):
     """The script lines of one action the game offers in this state."""
     if state.get("scene") != "BrixaGame":
         return ["wait 1"]
@@ -72,13 +95,16 @@ def next_actions(state, rng):
                                     "click ButtonHome"])]
     sound = "On" if state.get("sound") else "Off"
     light = "On" if state.get("light") else "Off"
+    if "PanelDaily" in panels:
+        return lines + [rng.choice(["click ButtonDailyPlay"] * 3 + ["click ButtonDailyHome"])]
     if "PanelMainMenu" in panels:
-        return lines + [rng.choice(["click ButtonPlay"] * 4 + [
+        play = "click ButtonDaily" if mode == "daily" else "click ButtonPlay"
+        return lines + [rng.choice([play] * 4 + [
             "click ButtonSound" + sound, "click ButtonLight" + light])]
     if "PanelIngame" not in panels or state.get("gameOver"):
         return lines + ["wait 0.5"]  # the end of a game on its way
     choices = [["autoplay 1", "frames 3"]] * 12
-    for item in (1, 2):
+    for item in (1, 2) if mode == "classic" else ():
         if state["items"][item - 1] > 0 and ready:
             choices.append(["click ButtonItem%d" % item, "click ButtonYes"] + WATCHED)
     choices += [["click ButtonPause"],
@@ -213,16 +239,20 @@ def shown_game(state):
             tuple(state.get("items", [])), state.get("canContinue"))
 
 
-def stored_game(stored):
+def stored_game(stored, mode="classic"):
     """The same parts as the preferences file holds them (absent keys read as the game reads
-    them), or None when no game is stored."""
-    if not stored.get("BOARD", ""):
+    them), or None when no game is stored. A daily has no items and no continue: those parts
+    are the ones shown."""
+    keys = KEYS[mode]
+    if not stored.get(keys["board"], ""):
         return None
+    if mode == "daily":
+        return (stored[keys["board"]], stored.get(keys["score"], 0), stored.get(keys["hand"], ""))
     return (stored["BOARD"], stored.get("SCORE", 0), stored.get("BLOCK_SPAWN", ""),
             (stored.get("Item_1", 1), stored.get("Item_2", 1)), stored.get("CONTINUE", 0) == 0)
 
 
-def stored_differs(path, state):
+def stored_differs(path, state, mode="classic"):
     """What differs between the game stored now and the game the state line shows on the
     board ("" when they agree, no game is stored or the board is not shown)."""
     if state.get("scene") != "BrixaGame" or "PanelBoard" not in state.get("panels", []):
@@ -231,28 +261,46 @@ def stored_differs(path, state):
         stored = read_prefs(path) if os.path.exists(path) else {}
     except (ValueError, UnicodeDecodeError) as error:
         return "the file does not parse: %s" % error
-    game = stored_game(stored)
+    game = stored_game(stored, mode)
     if game is None:
         return ""
     names = ("board", "score", "hand", "items", "continue right")
-    differs = [name for name, a, b in zip(names, game, shown_game(state)) if a != b]
+    shown = shown_game(state)[:len(game)]
+    differs = [name for name, a, b in zip(names, game, shown) if a != b]
     if not differs:
         return ""
     return "the stored game differs from the one shown in its %s (stored %r, shown %r)" % (
-        ", ".join(differs), game, shown_game(state))
+        ", ".join(differs), game, shown)
 
 
 EMPTY_BOARD = ";".join([":".join(["0"] * N)] * N)
 
 
-def check_start(folder, stored, first_state, ended_boards, best_high):
+def check_log(brixa, work, env, log, board, score):
+    """What is wrong with a saved replay log against the saved board and score."""
+    path = os.path.join(work, "log.txt")
+    with open(path, "w") as f:
+        f.write(log)
+    result = subprocess.run([brixa, "--headless", "--data-dir", os.path.join(work, "replay"),
+                             "--replay", path], capture_output=True, env=env, timeout=120)
+    if result.returncode != 0:
+        return ["the saved replay log does not play: " + result.stderr.decode()[:200]]
+    state = json.loads(result.stdout.decode().strip().splitlines()[-1])
+    if state.get("board") != board or state.get("score") != score:
+        return ["the saved replay log plays to another board or score than the saved game"]
+    return []
+
+
+def check_start(folder, stored, first_state, ended_boards, best_high, mode="classic"):
     """What is wrong with the data folder and the start that read it (a list of texts)."""
     faults = []
+    keys = KEYS[mode]
+    classic = mode == "classic"
     aside = [name for name in os.listdir(folder) if ".damaged" in name]
     if aside:
         faults.append("moved aside: " + ", ".join(aside))
-    board = stored.get("BOARD", "")
-    score = stored.get("SCORE", 0)
+    board = stored.get(keys["board"], "")
+    score = stored.get(keys["score"], 0)
     high = stored.get("HSCORE", 0)
     grid = parse_board(board) if board else None
     if board and grid is None:
@@ -261,22 +309,22 @@ def check_start(folder, stored, first_state, ended_boards, best_high):
         lines = completed_lines(grid)
         if lines:
             faults.append("stored board has completed lines: " + ", ".join(lines))
-    if high < score:
+    if classic and high < score:
         faults.append("stored high score %d below the score %d" % (high, score))
-    if high < best_high:
+    if classic and high < best_high:
         faults.append("stored high score %d went down from %d" % (high, best_high))
     if board and board in ended_boards:
         faults.append("an ended game is stored again")
     if first_state is None:
         return faults
-    if first_state.get("highScore") != high:
+    if classic and first_state.get("highScore") != high:
         faults.append("restored high score %s, stored %d" % (first_state.get("highScore"), high))
     if grid is not None:
         if first_state.get("board") != board:
             faults.append("restored board differs from the stored one")
         if first_state.get("score") != score:
             faults.append("restored score %s, stored %d" % (first_state.get("score"), score))
-        stored_hand = stored.get("BLOCK_SPAWN", "")
+        stored_hand = stored.get(keys["hand"], "")
         if any(stored_hand.split("|")) and "|".join(first_state.get("hand", [])) != stored_hand:
             faults.append("restored hand differs from the stored one")
     else:
@@ -290,7 +338,9 @@ def main():
     parser.add_argument("brixa")
     parser.add_argument("--count", type=int, default=int(os.environ.get("KILL_COUNT", "55")))
     parser.add_argument("--seed", type=int, default=int(os.environ.get("KILL_SEED", "1")))
+    parser.add_argument("--mode", choices=sorted(KEYS), default="classic")
     args = parser.parse_args()
+    keys = KEYS[args.mode]
     if not os.access(args.brixa, os.X_OK):
         print("kill test: %s is not a program" % args.brixa, file=sys.stderr)
         return 2
@@ -304,7 +354,16 @@ def main():
     env["ASAN_OPTIONS"] = "detect_leaks=0"
     env.setdefault("SDL_AUDIODRIVER", "dummy")
 
-    checked = inconsistent = failed_runs = actions = 0
+    classic = {}
+    if args.mode == "daily":
+        # A classic game saved before the daily runs: they must never touch it.
+        setup = "\n".join(CLASSIC_SAVE + ["quit"]) + "\n"
+        subprocess.run([args.brixa, "--headless", "--data-dir", folder], input=setup.encode(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True)
+        first = read_prefs(os.path.join(folder, "prefs.txt"))
+        classic = {key: first.get(key) for key in CLASSIC_KEYS}
+
+    checked = inconsistent = failed_runs = actions = logs = 0
     ended_boards = set()
     best_high = 0
     stored = {}
@@ -312,11 +371,11 @@ def main():
     try:
         for run in range(args.count + 1):
             command = [args.brixa, "--headless", "--seed", str(run + 1), "--data-dir", folder,
-                       "--script", "-"]
+                       "--date", DAILY_DATE, "--script", "-"]
             session = Run(command, env, rng.uniform(*KILL_AFTER), err_path)
             states = []
             history = []
-            lines = START
+            lines = DAILY_START if args.mode == "daily" else START
             path = os.path.join(folder, "prefs.txt")
             while True:
                 state = session.ask(lines)
@@ -326,12 +385,12 @@ def main():
                 history.append(lines)
                 actions += 1
                 # The program waits for its next line: the file holds what this action stored.
-                fault = stored_differs(path, state)
+                fault = stored_differs(path, state, args.mode)
                 if fault:
                     inconsistent += 1
                     print("kill test: run %d, after %r: %s" % (run, lines, fault),
                           file=sys.stderr)
-                lines = next_actions(state, rng)
+                lines = next_actions(state, rng, args.mode)
             if not session.finish():
                 failed_runs += 1
                 with open(err_path, "rb") as f:
@@ -340,7 +399,11 @@ def main():
                       file=sys.stderr)
             if run > 0:
                 faults = check_start(folder, stored, states[0] if states else None,
-                                     ended_boards, best_high)
+                                     ended_boards, best_high, args.mode)
+                if stored.get(keys["board"]) and stored.get(keys["log"]):
+                    logs += 1
+                    faults += check_log(args.brixa, work, env, stored[keys["log"]],
+                                        stored[keys["board"]], stored.get(keys["score"], 0))
                 checked += 1
                 if faults:
                     inconsistent += 1
@@ -356,13 +419,21 @@ def main():
                       file=sys.stderr)
                 inconsistent += 1
                 stored = {}
-            best_high = max(best_high, stored.get("HSCORE", 0))
+            if args.mode == "classic":
+                best_high = max(best_high, stored.get("HSCORE", 0))
+            else:
+                changed = [key for key in CLASSIC_KEYS if stored.get(key) != classic[key]]
+                if stored and changed:
+                    inconsistent += 1
+                    print("kill test: run %d changed the classic game's %s"
+                          % (run, ", ".join(changed)), file=sys.stderr)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    print("kill test: %d restarts and %d actions checked, %d inconsistent, %d runs ended by "
-          "themselves (seed %d, %.0f s)"
-          % (checked, actions, inconsistent, failed_runs, args.seed, time.monotonic() - started))
+    print("kill test (%s): %d restarts and %d actions checked, %d saved replay logs played, %d "
+          "inconsistent, %d runs ended by themselves (seed %d, %.0f s)"
+          % (args.mode, checked, actions, logs, inconsistent, failed_runs, args.seed,
+             time.monotonic() - started))
     return 1 if inconsistent or failed_runs else 0
 
 

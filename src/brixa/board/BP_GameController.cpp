@@ -50,7 +50,26 @@ void BP_GameController::Awake() {
 void BP_GameController::OnEnable() {
   Init();
   DrawBoard();
-  RestoreSavedGame();
+  const bool modeChanged = session.TakeModeChanged();
+  if (session.IsReplay()) {
+    // A replay sets up its own board and hands.
+    ResetForNewGame();
+    ShowReplayHand({});
+    patterns.clear();
+    return;
+  }
+  if (!RestoreSavedGame()) {
+    if (modeChanged || session.IsDaily()) {
+      // Nothing of another mode's game, nor of an earlier daily, stays on the board.
+      ResetForNewGame();
+      patterns.clear();
+    } else {
+      // A new game, or the pieces and score of the game last played.
+      session.librarySlot = -1;
+      session.recorder.BeginFrom(session.Header(), _score, _boardCells);
+      if (!patterns.empty()) RecordHand();
+    }
+  }
   if (patterns.empty()) SpawnBlocks(-1);
   ScheduleGameOverCheck();
 }

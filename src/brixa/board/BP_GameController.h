@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "brixa/GameSession.h"
 #include "brixa/board/BP_BoardCellController.h"
 #include "brixa/board/BP_PanelCombo.h"
 #include "brixa/board/BoardEvents.h"
@@ -92,6 +93,8 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   BoardEvents events;
   // Where the saved game is kept; none: the preferences.
   SaveStore* saveStore = nullptr;
+  // Which game is played (classic, daily, a replay), the daily's day and the replay recorded.
+  GameSession session;
 
   // ---- Board model and layout ------------------------------------------------------------
   void Init();
@@ -111,6 +114,9 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   // World position of the centre of board cell (r, c), from the layout.
   engine::Vector3 CellCentre(int r, int c) const;
   void DropBlock(int colorCode, BP_BlockController* block, int index);
+  // Drops the piece of a slot with its top-left grid cell on (r, c) as a release there would
+  // (picked up, moved there, let go); false, with nothing changed, when it does not fit.
+  bool PlayDrop(int slot, int r, int c);
   // Shows a drop the model has played: the filled cells, the clearing, the labels and panels,
   // the new hand.
   void ShowDrop(const PlaceResult& result);
@@ -144,6 +150,14 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   // A hand the model has just dealt: its pieces, the deal's sound, the game-over test to come.
   void ShowDealtHand();
   void ChangeBlock() { SpawnBlocks(0); }
+  // Shows a known hand (a replay's): slot i gets hand[i]'s shape and colour, none for "".
+  void ShowReplayHand(const ReplayText::Hand& hand);
+  // Puts the board to a new game of the current mode without dealing: empty board, score 0,
+  // no streak, nothing saved of it yet, a new replay begun.
+  void ResetForNewGame();
+  // Sets up the start of a replay being watched: its starting board and score (empty and 0
+  // for a game recorded from its beginning) and no hand yet.
+  void BeginReplay(const BoardRules& board, int score);
   // No remaining piece fits, or the end of the game is pending (it runs on even if an item
   // has made room since).
   bool IsGameOver() const { return _isGameOver || _gameOverRoutine != 0; }
@@ -166,7 +180,9 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   bool LoadData();
   // The restore step of the start sequence: the saved board's tints, the score, the
   // high-score flag; without a saved game the items are reset.
-  void RestoreSavedGame();
+  bool RestoreSavedGame();
+  // Shows the board model in the cell views (filled cells in their colours).
+  void PaintBoard();
   // The saved texts of the board and the hand, built into buffers the controller keeps, so
   // that the save after every drop reaches no heap.
   const std::string& BoardText() const;
@@ -188,7 +204,11 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   // The save written after every drop, refilled in place.
   SavedGame _saved;
   PreferencesSaveStore _preferencesStore;
-  SaveStore& Store() { return saveStore != nullptr ? *saveStore : _preferencesStore; }
+  SaveStore& Store();
+  // Logs the hand as it shows now (shapes and colours) in the replay.
+  void RecordHand();
+  // The replay's event log saved for the classic game in progress (same write as the rest).
+  void SaveReplayLog();
   // Points the model at the dealer, the game's random source and the palette.
   void WireModel();
   // The cell the last preview anchored the piece on, and whether it fitted there.

@@ -161,6 +161,8 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* block, int 
     return;
   }
 
+  // The drop's line goes before the line of any hand it dealt (logged when shown).
+  session.recorder.Drop(index, _previewAnchor.r, _previewAnchor.c);
   const DataManager::Batch batch;  // what one drop changes reaches storage in one write
   ShowDrop(result);
   // Saved once, with the clearing and the new hand: a phone may end the app without a quit.
@@ -171,6 +173,7 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* block, int 
     WriteSaved(_saved);
     _saved.board.clear();
     _saved.hand.clear();
+    SaveReplayLog();
     Store().Write(_saved);
   } else {
     SaveData();
@@ -195,9 +198,22 @@ void BP_GameController::ShowDrop(const PlaceResult& result) {
 
   if (result.dealt) {
     ShowDealtHand();
-  } else {
+  } else if (!session.IsReplay() || numberBlockDrop < kHandSize) {
+    // A replay being watched shows its next hand itself.
     CheckGameOver();
   }
+}
+
+bool BP_GameController::PlayDrop(int slot, int r, int c) {
+  if (slot < 0 || slot >= static_cast<int>(spawnedBlocks.size())) return false;
+  BP_BlockController* piece = spawnedBlocks[static_cast<std::size_t>(slot)].Get();
+  if (piece == nullptr || !piece->gameObject()->activeSelf()) return false;
+  if (currentBlock || !_boardCells.Fits(piece->GetValue(), r, c)) return false;
+  // The path of a held piece, as keyboard play takes it: picked up, moved over the cell, let go.
+  piece->OnSelectBlock();
+  piece->MoveToCell(r, c);
+  piece->OnUnSelectBlock();
+  return !piece->gameObject()->activeSelf();
 }
 
 void BP_GameController::ClearColor() {

@@ -12,10 +12,17 @@
 #include "brixa/board/BP_GameController.h"
 #include "brixa/board/LogQuote.h"
 #include "brixa/board/SavedHand.h"
+#include "brixa/daily/DailyStore.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
 #include "engine/Log.h"
+#include "engine/Preferences.h"
+
+namespace {
+// The event log of the classic game in progress, saved with it.
+constexpr const char* kReplayLogKey = "REPLAY_LOG";
+}  // namespace
 
 const std::string& BP_GameController::BoardText() const {
   _boardCells.WriteText(_boardText);
@@ -27,14 +34,34 @@ const std::string& BP_GameController::HandText() const {
   return _handText;
 }
 
+SaveStore& BP_GameController::Store() {
+  // A daily keeps its own keys; a replay being watched stores nothing.
+  if (session.IsDaily()) return session.dailyStore;
+  if (session.IsReplay()) return session.noStore;
+  return saveStore != nullptr ? *saveStore : _preferencesStore;
+}
+
 void BP_GameController::SaveData() {
+  // The save and the replay's log reach storage in one write.
+  const DataManager::Batch batch;
   // The continue right is the process's; the save keeps it with the game.
   canContinue = Context::canContinue;
   WriteSaved(_saved);
+  SaveReplayLog();
   Store().Write(_saved);
 }
 
-void BP_GameController::SaveSpawnBlock() { Store().WriteHand(HandText()); }
+void BP_GameController::SaveSpawnBlock() {
+  SaveReplayLog();
+  Store().WriteHand(HandText());
+}
+
+void BP_GameController::SaveReplayLog() {
+  // The daily's store writes its log itself.
+  if (session.mode() == GameMode::Classic && saveStore == nullptr) {
+    engine::Preferences::SetString(kReplayLogKey, session.recorder.text());
+  }
+}
 
 void BP_GameController::SaveUnlessGameOver() {
   // Once no piece fits, the saved game has been dropped; saving now would bring the ended
@@ -61,34 +88,49 @@ bool BP_GameController::LoadData() {
   return true;
 }
 
-void BP_GameController::RestoreSavedGame() {
-  if (LoadData()) {
-    for (int r = 0; r < _boardCells.rows(); ++r) {
-      for (int c = 0; c < _boardCells.cols(); ++c) {
-        const int k = _boardCells(r, c);
-        if (k == 0) continue;
-        BP_BoardCellController* view = _cellObjs.Contains(r, c) ? _cellObjs(r, c).Get() : nullptr;
-        if (view == nullptr) continue;
-        // A colour number outside the palette cannot come from a drop; the cell still shows
-        // as filled, in the first palette colour, and the model keeps the stored number.
-        const bool inPalette = k >= 1 && k <= static_cast<int>(cellColors.size());
-        engine::Color tint = engine::Color::White();
-        if (inPalette) {
-          tint = cellColors[static_cast<std::size_t>(k - 1)];
-        } else if (!cellColors.empty()) {
-          tint = cellColors.front();
-        }
-        view->SetSpriteAndColor(spriteDrop, tint);
+void BP_GameController::PaintBoard() {
+  for (int r = 0; r < _boardCells.rows(); ++r) {
+    for (int c = 0; c < _boardCells.cols(); ++c) {
+      const int k = _boardCells(r, c);
+      if (k == 0) continue;
+      BP_BoardCellController* view = _cellObjs.Contains(r, c) ? _cellObjs(r, c).Get() : nullptr;
+      if (view == nullptr) continue;
+      // A colour number outside the palette cannot come from a drop; the cell still shows
+      // as filled, in the first palette colour, and the model keeps the stored number.
+      const bool inPalette = k >= 1 && k <= static_cast<int>(cellColors.size());
+      engine::Color tint = engine::Color::White();
+      if (inPalette) {
+        tint = cellColors[static_cast<std::size_t>(k - 1)];
+      } else if (!cellColors.empty()) {
+        tint = cellColors.front();
       }
+      view->SetSpriteAndColor(spriteDrop, tint);
     }
+  }
+}
+
+bool BP_GameController::RestoreSavedGame() {
+  if (LoadData()) {
+    PaintBoard();
     const std::string scoreText = std::to_string(_score);
     if (engine::TextLabel* label = textScore.Get()) label->SetText(scoreText);
     if (engine::TextLabel* label = textScoreGameOver.Get()) label->SetText(scoreText);
-  } else {
+    // The replay goes on from the saved log when it leads to this very board; the hand is
+    // logged again with the colours it shows now.
+    const std::string log = session.IsDaily()
+                                ? engine::Preferences::GetString(DailyStore::DAILY_REPLAY)
+                                : engine::Preferences::GetString(kReplayLogKey);
+    session.librarySlot = -1;
+    session.recorder.Resume(log, session.Header(), _score, _boardCells);
+    if (!patterns.empty()) RecordHand();
+    return true;
+  }
+  if (session.mode() == GameMode::Classic) {
     DataManager::SetItemCount(1, 1);
     DataManager::SetItemCount(2, 1);
     BoardEvents::Fire(events.onItemsReset);
   }
+  return false;
 }
 
 void BP_GameController::OnApplicationQuit() { SaveUnlessGameOver(); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "brixa/board/BP_GameController.h"
+#include "brixa/daily/DailyStore.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "brixa/supply/BP_BlockSpawnController.h"
 #include "common/Context.h"
@@ -25,9 +26,69 @@ void SetLabel(const engine::Ref<engine::TextLabel>& label, int value) {
 
 void BP_GameController::SpawnBlocks(int score) {
   WireModel();
+  if (session.IsReplay()) {
+    // A replay being watched deals nothing: its next hand comes from the replay.
+    ShowReplayHand({});
+    patterns.clear();
+    return;
+  }
   Deal(score == -1 ? _score : score);
   ShowDealtHand();
   SaveSpawnBlock();
+}
+
+void BP_GameController::ShowReplayHand(const ReplayText::Hand& hand) {
+  std::array<std::string, kHandSize> shapes;
+  for (std::size_t i = 0; i < shapes.size(); ++i) shapes[i] = hand[i].shape;
+  BoardGame::TakeHand(shapes);
+  for (std::size_t i = 0; i < shapes.size(); ++i) _handColors[i] = hand[i].colour;
+  ShowHand();
+  lastBlock = nullptr;
+  // An empty hand is no game to test (a replay clears the slots before its first hand).
+  if (numberBlockDrop < kHandSize) {
+    PlaySoundSpawn();
+    ScheduleGameOverCheck();
+  }
+}
+
+void BP_GameController::RecordHand() {
+  std::array<int, kHandSize> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = _handColors[i];
+  session.recorder.Hand(patterns, colours);
+}
+
+void BP_GameController::ResetForNewGame() {
+  WireModel();
+  _score = 0;
+  numberTurn = 0;
+  combo = 0;
+  _isGameOver = false;
+  canContinue = session.mode() == GameMode::Classic;
+  ClearBoard();
+  SetLabel(textScore, _score);
+  SetLabel(textScoreGameOver, _score);
+  if (engine::TextLabel* label = textGameOver.Get()) label->gameObject()->SetActive(false);
+  // A daily never shows the classic high-score panel.
+  isShowHighScore = session.mode() != GameMode::Classic;
+  session.dailyHands = 0;
+  session.librarySlot = -1;
+  if (session.IsReplay()) {
+    session.recorder.Clear();
+  } else {
+    session.recorder.Begin(session.Header());
+  }
+}
+
+void BP_GameController::BeginReplay(const BoardRules& board, int score) {
+  StopGameOverRoutines();
+  ResetForNewGame();
+  ShowReplayHand({});
+  patterns.clear();
+  _boardCells = board;
+  PaintBoard();
+  _score = score;
+  SetLabel(textScore, _score);
+  SetLabel(textScoreGameOver, _score);
 }
 
 void BP_GameController::ShowHand() {
@@ -52,14 +113,22 @@ void BP_GameController::ShowHand() {
 
 void BP_GameController::ShowDealtHand() {
   ShowHand();
+  RecordHand();
   lastBlock = nullptr;
   PlaySoundSpawn();
   ScheduleGameOverCheck();
 }
 
 void BP_GameController::WireModel() {
-  dealer = BP_BlockSpawnController::Instance();
-  random = &engine::Random::Source();
+  // A daily deals from its own source and the built-in table; a replay deals nothing.
+  if (session.IsDaily()) {
+    dealer = &session.dailyDealer;
+    random = &session.dailySource;
+  } else {
+    dealer = session.IsReplay() ? nullptr : BP_BlockSpawnController::Instance();
+    random = &engine::Random::Source();
+  }
+  keepsHighScore = session.mode() == GameMode::Classic;
   colorCount = static_cast<int>(cellColors.size());
 }
 
@@ -128,6 +197,10 @@ engine::Routine BP_GameController::IEGameOver() {
   // The ended game is no longer restorable: the next start of the app begins a new one. The
   // stored score stays until the next save.
   Store().Drop();
+  // The game is a replay from here on (kept again should a continue go on with it); a daily's
+  // day counts as played.
+  session.FinishGame(_score);
+  DataManager::Flush();
   co_await engine::WaitForSeconds(1.5f);
   // Over from here: what the event starts (a continue, a new game) may end another game.
   _gameOverRoutine = 0;
@@ -151,6 +224,7 @@ void BP_GameController::ContinueWithAds() {
 void BP_GameController::OnVideoCompleted() {
   Context::canContinue = false;
   const DataManager::Batch batch;
+  session.recorder.Continue();
   Continue();
   // The spent continue right is stored with the game, unless the emptied rows still leave
   // no piece a place: that game is over again and its saved game already dropped.
@@ -168,6 +242,7 @@ void BP_GameController::Continue() {
 }
 
 void BP_GameController::UsingBomb() {
+  session.recorder.Item(2);
   UseBomb();
   for (int r = kBombFirst; r <= kBombLast; ++r) StartRoutine(IEScoreRow(r));
   for (int c = kBombFirst; c <= kBombLast; ++c) StartRoutine(IEScoreColumn(c));
@@ -180,21 +255,30 @@ void BP_GameController::UsingBomb() {
 void BP_GameController::Restart() {
   // The ended game's last steps (its pending test, its end) must not reach the new one.
   StopGameOverRoutines();
-  Context::canContinue = true;
+  const bool classic = session.mode() == GameMode::Classic;
+  if (classic) Context::canContinue = true;
   _isGameOver = false;
   ClearBoard();
   WireModel();
+  ResetForNewGame();
   NewGame();
+  canContinue = classic;
+  isShowHighScore = !classic;
   ShowDealtHand();
   SaveSpawnBlock();
   SetLabel(textScore, _score);
   SetLabel(textScoreGameOver, _score);
-  DataManager::SetItemCount(1, 1);
-  DataManager::SetItemCount(2, 1);
-  // The game before is no longer restorable, whether it ended or not: a kill before the first
-  // drop starts a new game, never the old board with the new hand. The new hand and the
-  // dropped board reach storage at once; the board and score are saved by the first drop.
-  DataManager::SetBoardData("");
+  if (classic) {
+    DataManager::SetItemCount(1, 1);
+    DataManager::SetItemCount(2, 1);
+    // The game before is no longer restorable, whether it ended or not: a kill before the
+    // first drop starts a new game, never the old board with the new hand. The new hand and
+    // the dropped board reach storage at once; the board and score are saved by the first
+    // drop.
+    DataManager::SetBoardData("");
+  } else if (session.IsDaily()) {
+    DailyStore::DropGame();
+  }
   DataManager::Flush();
   BoardEvents::Fire(events.onItemsReset);
 }

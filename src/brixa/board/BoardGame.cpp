@@ -93,7 +93,7 @@ PlaceResult BoardGame::Place(int slot, const PieceGrid& piece, int colorCode, in
   numberTurn = combo >= 1 ? numberTurn + 1 : 0;
   result.streak = numberTurn;
 
-  if (_score > _hScore) {
+  if (keepsHighScore && _score > _hScore) {
     result.highScoreRaised = true;
     if (_hScore > 100 && !isShowHighScore) {
       isShowHighScore = true;

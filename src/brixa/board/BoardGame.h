@@ -68,6 +68,8 @@ class BoardGame {
   int numberTurn = 0;  // the streak: clearing drops in a row
   bool isShowHighScore = false;
   bool canContinue = true;  // the continue right of this game
+  // The score raises the high score (not in a daily, which keeps its own best).
+  bool keepsHighScore = true;
   BoardRules::PointsTable scoreCombo = BoardRules::kPointsTable;
 
   // ---- Where hands and colours come from -------------------------------------------------

@@ -1,5 +1,6 @@
 #include "brixa/supply/BP_BlockSpawnController.h"
 
+#include "brixa/replay/ReplayText.h"
 #include "brixa/supply/DealingTable.h"
 #include "brixa/supply/RandomBlock.h"
 #include "common/DataManager.h"
@@ -15,6 +16,8 @@ constexpr const char* kSingleCell = "1";
 
 BP_BlockSpawnController::BP_BlockSpawnController() {
   DealingTable table = DealingTable::BuiltIn();
+  builtInScoreTarget = table.scoreTarget;
+  builtInScoreGroup = table.dictScoreGroup;
   scoreTarget = std::move(table.scoreTarget);
   dictScoreGroup = std::move(table.dictScoreGroup);
   result.reserve(3);
@@ -46,21 +49,46 @@ void BP_BlockSpawnController::GetConfigData() {
   }
 }
 
-std::vector<std::string>& BP_BlockSpawnController::GetBlockSpawnData(int currentScore) {
-  return GetBlockSpawnData(currentScore, engine::Random::Source());
+std::uint32_t BP_BlockSpawnController::Fingerprint(bool builtInTable) {
+  if (!hasGetConfig) GetConfigData();
+  const auto& groups = builtInTable ? builtInScoreGroup : dictScoreGroup;
+  std::string table = "{";
+  for (const auto& [threshold, rates] : groups) {
+    if (table.size() > 1) table += ',';
+    table += '"' + threshold + "\":\"" + rates + '"';
+  }
+  table += '}';
+  std::string catalogue;
+  if (blockGroup != nullptr) {
+    for (const ListGroup& group : blockGroup->listBlockGroup) {
+      if (!catalogue.empty()) catalogue += ';';
+      for (std::size_t i = 0; i < group.patterns.size(); ++i) {
+        if (i > 0) catalogue += '|';
+        catalogue += group.patterns[i];
+      }
+    }
+  }
+  return ReplayText::Fingerprint(table, catalogue);
 }
 
 std::vector<std::string>& BP_BlockSpawnController::GetBlockSpawnData(int currentScore,
-                                                                     engine::RandomSource& random) {
+                                                                     bool builtInTable) {
+  return GetBlockSpawnData(currentScore, engine::Random::Source(), builtInTable);
+}
+
+std::vector<std::string>& BP_BlockSpawnController::GetBlockSpawnData(int currentScore,
+                                                                     engine::RandomSource& random,
+                                                                     bool builtInTable) {
   if (!hasGetConfig) GetConfigData();
   result.clear();
 
-  const int a = DealingTable::ChooseRule(scoreTarget, currentScore);
+  const std::vector<int>& targets = builtInTable ? builtInScoreTarget : scoreTarget;
+  const auto& groups = builtInTable ? builtInScoreGroup : dictScoreGroup;
+  const int a = DealingTable::ChooseRule(targets, currentScore);
   const std::string* rates =
-      scoreTarget.empty()
+      targets.empty()
           ? nullptr
-          : DealingTable::Find(dictScoreGroup,
-                               std::to_string(scoreTarget[static_cast<std::size_t>(a)]));
+          : DealingTable::Find(groups, std::to_string(targets[static_cast<std::size_t>(a)]));
   if (rates == nullptr) {
     engine::Log::Error("BP_BlockSpawnController: the table has no entry for the score " +
                        std::to_string(currentScore) + "; dealing from group 0");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ class BP_BlockSpawnController : public PersistentSingleton<BP_BlockSpawnControll
   std::vector<std::pair<std::string, std::string>> dictScoreGroup;
   // The stored text has been read.
   bool hasGetConfig = false;
+  // The table the game ships with, kept apart from the one in force.
+  std::vector<int> builtInScoreTarget;
+  std::vector<std::pair<std::string, std::string>> builtInScoreGroup;
 
   BP_BlockSpawnController();
 
@@ -41,14 +45,22 @@ class BP_BlockSpawnController : public PersistentSingleton<BP_BlockSpawnControll
 
   // Three shape texts for a hand at this score. Returns `result` itself: the caller may change
   // its entries until the next request empties and refills it.
-  std::vector<std::string>& GetBlockSpawnData(int currentScore);
+  // With `builtInTable`, the hand comes from the built-in table whatever table is in force (the
+  // daily challenge is the same for everyone).
+  std::vector<std::string>& GetBlockSpawnData(int currentScore, bool builtInTable = false);
   // The same hand drawn from the given source: a game with its own source deals its own hands.
-  std::vector<std::string>& GetBlockSpawnData(int currentScore, engine::RandomSource& random);
+  std::vector<std::string>& GetBlockSpawnData(int currentScore, engine::RandomSource& random,
+                                              bool builtInTable = false);
   const std::vector<std::string>& DealHand(int score, engine::RandomSource& random) override {
     return GetBlockSpawnData(score, random);
   }
   // Reads the stored dealing table; a damaged one leaves the built-in table in force.
   void GetConfigData();
+  // What decides the shapes this dealer can deal, as one number: a 32-bit FNV-1a of the table
+  // (in force, or the built-in one) in its stored JSON form, a line feed, and the catalogue's
+  // groups (shape texts joined by "|", groups by ";"). A replay names it to be played only
+  // where the same pieces could have been dealt.
+  std::uint32_t Fingerprint(bool builtInTable);
 
   // Fisher-Yates from the end.
   template <class T>
