@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/GameState.h"
 #include "app/ScreenLayout.h"
+#include "common/ShellSession.h"
 #include "engine/Log.h"
 #include "engine/WebBackend.h"
 
@@ -54,6 +55,8 @@ int main() {
   AppOptions options;
   options.dataDir = web.dataFolder;
   options.seed = AddressSeed();
+  // The shell's state lives as long as the page, like the backend.
+  new ShellSession();
   StartSession(options);
   gBackend->Run();
   return 0;

@@ -18,6 +18,7 @@
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/DataManager.h"
+#include "common/ShellSession.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -64,6 +65,7 @@ class PartialRedrawTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Engine::Reset();
+    shell.reset();
     backend.reset();
     engine::Preferences::Reset();
     std::error_code ec;
@@ -74,7 +76,9 @@ class PartialRedrawTest : public ::testing::Test {
   // completes it; opened through the loading scene to the main menu.
   void Open(SdlRenderer renderer, bool dropOne) {
     engine::Engine::Reset();
+    shell.reset();
     backend.reset();
+    shell = std::make_unique<ShellSession>();
     const std::filesystem::path data = root / std::to_string(++_sessions);
     std::filesystem::create_directories(data);
     engine::Files::SetPersistentDataPath(data);
@@ -194,6 +198,7 @@ class PartialRedrawTest : public ::testing::Test {
 
   std::filesystem::path root;
   std::unique_ptr<engine::SdlBackend> backend;
+  std::unique_ptr<ShellSession> shell;
 
  private:
   int _sessions = 0;

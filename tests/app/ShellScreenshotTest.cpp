@@ -21,6 +21,7 @@
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/DataManager.h"
+#include "common/ShellSession.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -65,6 +66,7 @@ class ShellScreenshotTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Engine::Reset();
+    shell.reset();
     backend.reset();
     engine::Preferences::Reset();
     std::error_code ec;
@@ -76,7 +78,9 @@ class ShellScreenshotTest : public ::testing::Test {
   void Open(bool light, const std::string& ads = "scripted", int width = kWidth,
             int height = kHeight, Shot* loading = nullptr) {
     engine::Engine::Reset();
+    shell.reset();
     backend.reset();
+    shell = std::make_unique<ShellSession>();
     const std::filesystem::path data = root / std::to_string(++_sessions);
     std::filesystem::create_directories(data);
     engine::Files::SetPersistentDataPath(data);
@@ -196,6 +200,7 @@ class ShellScreenshotTest : public ::testing::Test {
 
   std::filesystem::path root;
   std::unique_ptr<engine::SdlBackend> backend;
+  std::unique_ptr<ShellSession> shell;
 
  private:
   int _sessions = 0;
