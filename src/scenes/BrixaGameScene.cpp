@@ -797,6 +797,8 @@ void BuildController(Build& b) {
       changed = true;
     }
     const bool ended = s->IsGameEnded() && !changed;
+    // The panel it was started from goes (the daily's panel is an overlay of its own).
+    s->ActivePanel(nullptr);
     if (changed) s->Restart();
     showItems(mode == GameMode::Classic);
     if (board->gameObject()->activeInHierarchy() && changed) {
