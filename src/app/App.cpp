@@ -19,6 +19,9 @@
 
 void StartSession(const AppOptions& options) {
   if (!options.dataDir.empty()) engine::Files::SetPersistentDataPath(options.dataDir);
+  // A run killed in the middle of a save leaves its temporary file behind (in the page, in
+  // its storage too: removing the file removes its stored copy).
+  engine::Files::RemoveLeftoverTemporaries(engine::Files::PersistentDataPath());
   engine::Preferences::Reset();
   const std::uint64_t seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));

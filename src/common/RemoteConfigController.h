@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/RemoteConfigService.h"
@@ -16,6 +17,13 @@ class RemoteConfigController {
   static std::string GetStringValue(const std::string& key, const std::string& defaultValue);
   static int GetIntValue(const std::string& key, int defaultValue);
   static float GetFloatValue(const std::string& key, float defaultValue);
+  // The default when the key is absent; the value when it is a finite decimal number from min
+  // to max; otherwise none, with one error line (the caller keeps what is stored).
+  static std::optional<float> GetRangedFloatValue(const std::string& key, float defaultValue,
+                                                  float min, float max);
+
+  // The longest gap between two interstitials a configuration may ask for: a day.
+  static constexpr float kMaxDelayFullBanner = 86400.0f;
 
   // Ends the banner when "show_banner" is not 1: the ad policy's DestroyBanner (again after
   // every engine reset); tests may put their own in. Empty: nothing to end.

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "common/BoundedJson.h"
 #include "common/EmbeddedRemoteConfig.h"
 #include "engine/Downloads.h"
 #include "engine/Engine.h"
@@ -62,10 +63,10 @@ RemoteConfigValue RemoteConfigFile::MakeValue(std::string text) {
 
 std::optional<RemoteConfigFile::Entries> RemoteConfigFile::Parse(std::string_view text,
                                                                  std::string& error) {
-  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(
-      text.data(), text.data() + text.size(), nullptr, /*allow_exceptions=*/false);
+  bool tooDeep = false;
+  const nlohmann::ordered_json json = ParseBoundedJson<nlohmann::ordered_json>(text, tooDeep);
   if (!json.is_object()) {
-    error = json.is_discarded() ? "not JSON" : "not a JSON object";
+    error = tooDeep ? JsonTooDeepReason() : json.is_discarded() ? "not JSON" : "not a JSON object";
     return std::nullopt;
   }
   Entries entries;

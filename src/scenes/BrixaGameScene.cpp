@@ -831,7 +831,7 @@ void BuildController(Build& b) {
   };
   const engine::Ref<BP_ReplayPlayer> playerRef(player);
   // Leaving a replay: the board goes back to the game it played before.
-  auto leaveReplay = [playerRef, boardRef]() -> bool {
+  auto leaveReplay = [playerRef]() -> bool {
     BP_ReplayPlayer* p = playerRef.Get();
     if (p == nullptr || !p->IsPlaying()) return false;
     p->Stop();

@@ -3,6 +3,8 @@
 // back, with the scripted ad networks answering as the script says.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -223,6 +225,16 @@ TEST_F(ShellFlowTest, AContinueThatLeavesNoPlaceKeepsTheGameOver) {
   EXPECT_TRUE(s[1]["gameOver"].get<bool>());
   EXPECT_EQ(s[2]["panel"], "PanelEndGame");
   EXPECT_TRUE(s[2]["gameOver"].get<bool>());
+}
+
+// A run killed in the middle of a save leaves its temporary file; the next start removes it,
+// and the saved preferences beside it stay.
+TEST_F(ShellFlowTest, TheStartRemovesTemporariesThatAKilledRunLeft) {
+  std::filesystem::create_directories(dataDir);
+  std::ofstream(dataDir / "prefs.txt.tmp-0badf00d") << "half a save";
+  ASSERT_EQ(Run("setpref SCORE int 7\n"), 0) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(dataDir / "prefs.txt.tmp-0badf00d"));
+  EXPECT_TRUE(std::filesystem::exists(dataDir / "prefs.txt"));
 }
 
 // The switches and the rating through the menu's buttons, as the state reports them.

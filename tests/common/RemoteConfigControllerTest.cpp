@@ -64,7 +64,7 @@ TEST_F(RemoteConfigTest, FetchedValuesGoIntoThePreferencesInThisProcess) {
        60.0f, 0.5f, "{\"0\":\"1\"}"},
       // The 64-bit value is cut to its low 32 bits: 2^32 + 1 reads as 1.
       {R"({"show_banner": 4294967297, "DelayFullBanner": "45.5"})", true, 45.5f, 0.75f, "kept"},
-      {R"({"group_block": {"0": "1"}, "DelayFullBanner": 1e300})", true, 3.4028235e38f, 0.75f,
+      {R"({"group_block": {"0": "1"}, "DelayFullBanner": 86400})", true, 86400.0f, 0.75f,
        "{\"0\":\"1\"}"},
   };
   for (const Case& c : cases) {
@@ -132,7 +132,12 @@ TEST_F(RemoteConfigTest, DependenciesDecideWhetherAnythingIsFetched) {
 TEST_F(RemoteConfigTest, AFailedFetchActivatesNothingAndReadsTheDefaults) {
   LoopbackHttpServer server;
   server.Serve("/garbage.json", {200, "[1, 2", "", false});
+  // A configuration of 100,000 nested arrays, 200 KB: refused unread, like any broken one.
+  const std::string deep =
+      "{\"AppPromotion\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  server.Serve("/deep.json", {200, deep, "", false});
   const std::string sources[] = {server.Address("/missing.json"), server.Address("/garbage.json"),
+                                 server.Address("/deep.json"), WriteConfig(deep),
                                  (dataDir / "no-such-file.json").string()};
   for (const std::string& source : sources) {
     SCOPED_TRACE(source);
@@ -174,6 +179,60 @@ TEST_F(RemoteConfigTest, AConfigurationOverTheNetworkCarriesThePromotion) {
   Start(server.Address("/big.json"));
   EXPECT_TRUE(log.Contains("larger than 262144 bytes"));
   EXPECT_FALSE(log.Contains("Active"));
+}
+
+// Texts that hold JSON nested too deep, as string values of a sound configuration: each is
+// refused with one line, and the stored table and promotion are kept.
+TEST_F(RemoteConfigTest, TextsNestedTooDeepAreNotStored) {
+  const std::string deep = std::string(100, '[') + std::string(100, ']');
+  DataManager::SetListBlockGroup("kept");
+  DataManager::SetAppPromotionData("[]");
+  Start(WriteConfig("{\"group_block\": \"" + deep + "\", \"AppPromotion\": \"" + deep + "\"}"));
+  EXPECT_TRUE(log.Contains("Active"));
+  EXPECT_EQ(DataManager::ListBlockGroup(), "kept");
+  EXPECT_EQ(DataManager::AppPromotionData(), "[]");
+  EXPECT_EQ(log.Count("Remote group_block refused: nested deeper than 64 levels; the stored "
+                      "value is kept"),
+            1);
+  EXPECT_EQ(log.Count("Remote AppPromotion refused: nested deeper than 64 levels; the stored "
+                      "value is kept"),
+            1);
+}
+
+// A number that is not finite, not decimal or outside its key's range is refused with one line,
+// and the stored value stays; the range's ends are taken.
+TEST_F(RemoteConfigTest, RemoteNumbersOutsideTheirRangeAreRefused) {
+  struct Case {
+    const char* value;  // as written in the configuration
+    float delay;        // stored afterwards, 42 before
+    float percent;      // PercentShowStart stored afterwards, 0.5 before
+  };
+  const Case cases[] = {
+      {"-5", 42.0f, 0.5f},        {"\"NaN\"", 42.0f, 0.5f},  {"\"inf\"", 42.0f, 0.5f},
+      {"\"0x10\"", 42.0f, 0.5f},  {"\"abc\"", 42.0f, 0.5f},  {"1e300", 42.0f, 0.5f},
+      {"86400.5", 42.0f, 0.5f},   {"\" 7\"", 42.0f, 0.5f},   {"true", 42.0f, 0.5f},
+      {"1.5", 1.5f, 0.5f},        {"0", 0.0f, 0.0f},         {"1", 1.0f, 1.0f},
+      {"\"0.25\"", 0.25f, 0.25f}, {"86400", 86400.0f, 0.5f}, {"-0.1", 42.0f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    engine::Engine::Reset();
+    MakeCamera();
+    log.Clear();
+    DataManager::SetDelayFullBanner(42.0f);
+    DataManager::SetPercentShowStart(0.5f);
+    Start(WriteConfig(std::string("{\"DelayFullBanner\": ") + c.value +
+                      ", \"PercentShowStart\": " + c.value + "}"));
+    ASSERT_TRUE(log.Contains("Active"));
+    EXPECT_FLOAT_EQ(DataManager::DelayFullBanner(), c.delay);
+    EXPECT_FLOAT_EQ(DataManager::PercentShowStart(), c.percent);
+    EXPECT_EQ(log.Count("Remote DelayFullBanner refused: "), c.delay == 42.0f ? 1 : 0);
+    EXPECT_EQ(log.Count("Remote PercentShowStart refused: "), c.percent == 0.5f ? 1 : 0);
+  }
+  // The last case: the value as the configuration's text gives it, and the range.
+  EXPECT_TRUE(log.Contains("Remote PercentShowStart refused: \"-0.1"));
+  EXPECT_TRUE(log.Contains("\" is not a number from 0 to 1; the stored value is kept"));
+  EXPECT_TRUE(log.Contains("\" is not a number from 0 to 86400; the stored value is kept"));
 }
 
 TEST(RemoteConfigFileTest, ValuesReadAsTextWholeNumberAndNumber) {

@@ -1,7 +1,13 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Downloads.h"
@@ -206,6 +212,56 @@ TEST_F(DownloadsTest, ARoutineGoesOnInTheFrameThatSawTheDownloadEnd) {
   engine::Destroy(g->gameObject());
   Step(3);
   EXPECT_EQ(Downloads::InFlight(), 0);
+}
+
+// Four transfers at most: the downloads started beyond them wait and start in their order as
+// places free up; one let go while waiting is never started, one refused answers in its turn.
+TEST_F(DownloadsTest, AtMostFourRunAndTheRestStartInTheirOrder) {
+  // A port that takes connections into its backlog and never answers: transfers to it run
+  // until they are let go, and the test server stays free for the others.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof at;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(silent, 16), 0);
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&at), &length), 0);
+  const std::string stall = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/";
+  std::vector<engine::Download> stalls;
+  for (int i = 0; i < Downloads::kMaxInFlight; ++i) stalls.push_back(Downloads::Start(stall));
+  std::vector<std::string> order;
+  auto start = [&order](const std::string& address, const std::string& name) {
+    Downloads::Start(address, {}, [&order, name](engine::DownloadResult r) {
+      order.push_back(r.error.empty() ? name : name + " refused");
+    });
+  };
+  for (const char* name : {"a", "b"}) {
+    server.Serve(std::string("/") + name, {200, name, "", false});
+    start(server.Address(std::string("/") + name), name);
+  }
+  std::optional<engine::Download> dropped = Downloads::Start(server.Address("/a"));
+  start("ftp://127.0.0.1/c", "c");
+  start(server.Address("/b"), "b again");
+  Step(5);
+  EXPECT_EQ(Downloads::Running(), 4);
+  EXPECT_EQ(Downloads::InFlight(), 9);
+  EXPECT_EQ(server.requests("/a"), 0) << "nothing past the four has started";
+
+  // One place: the waiting downloads go through it one after the other.
+  dropped.reset();
+  stalls.pop_back();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (order.size() < 4 && std::chrono::steady_clock::now() < until) Step();
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c refused", "b again"}));
+  EXPECT_EQ(server.requests("/a"), 1) << "the one let go was never started";
+  EXPECT_EQ(Downloads::Running(), 3);
+
+  stalls.clear();
+  Step(3);
+  EXPECT_EQ(Downloads::InFlight(), 0);
+  ::close(silent);
 }
 
 TEST(ImageTest, EncodesAndDecodesAndRefusesDamagedData) {

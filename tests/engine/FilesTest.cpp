@@ -57,6 +57,15 @@ class FilesTest : public ::testing::Test {
     fs::remove_all(_dir, ec);
   }
 
+  // Temporary files anywhere under the test's folder.
+  int Temporaries() const {
+    int n = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(_dir)) {
+      n += Files::IsTemporaryName(entry.path().filename().string()) ? 1 : 0;
+    }
+    return n;
+  }
+
   fs::path _dir;
 };
 
@@ -137,13 +146,59 @@ TEST_F(FilesTest, AtomicWriteReplacesTheTargetAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(Files::WriteAtomically(file, Bytes("old")));
   ASSERT_TRUE(Files::WriteAtomically(file, Bytes("new content")));
   EXPECT_EQ(Files::ReadAllBytes(file), Bytes("new content"));
-  EXPECT_FALSE(Files::Exists(_dir / "state.txt.tmp"));
+  EXPECT_EQ(Temporaries(), 0);
 
-  // A stale temporary file from an earlier crash does not get in the way.
+  // A stale temporary file from an earlier crash does not get in the way; the next start
+  // removes it.
   ASSERT_TRUE(Files::WriteAllBytes(_dir / "state.txt.tmp", Bytes("stale stale stale")));
   ASSERT_TRUE(Files::WriteAtomically(file, Bytes("newer")));
   EXPECT_EQ(Files::ReadAllBytes(file), Bytes("newer"));
-  EXPECT_FALSE(Files::Exists(_dir / "state.txt.tmp"));
+  EXPECT_EQ(Temporaries(), 1);
+}
+
+// The fixed temporary name of earlier versions, planted as a link to a file elsewhere or left
+// as a folder: the write neither follows nor trips over it, and leaves no temporary behind.
+TEST_F(FilesTest, AtomicWriteNeverFollowsNorTripsOverAPlantedTemporary) {
+  const fs::path file = _dir / "prefs.txt";
+  const fs::path victim = _dir / "elsewhere.txt";
+  ASSERT_TRUE(Files::WriteAllBytes(victim, Bytes("not yours")));
+  fs::create_symlink(victim, _dir / "prefs.txt.tmp");
+  ASSERT_TRUE(Files::WriteAtomically(file, Bytes("saved")));
+  EXPECT_EQ(Files::ReadAllBytes(victim), Bytes("not yours"));
+  EXPECT_EQ(Files::ReadAllBytes(file), Bytes("saved"));
+  EXPECT_TRUE(fs::is_symlink(_dir / "prefs.txt.tmp")) << "left for the start to remove";
+
+  fs::remove(_dir / "prefs.txt.tmp");
+  ASSERT_TRUE(Files::CreateDirectory(_dir / "prefs.txt.tmp"));
+  ASSERT_TRUE(Files::WriteAtomically(file, Bytes("saved again")));
+  EXPECT_EQ(Files::ReadAllBytes(file), Bytes("saved again"));
+  EXPECT_EQ(Temporaries(), 1) << "only the planted one: no temporary of its own is left";
+}
+
+TEST_F(FilesTest, LeftoverTemporariesAreRemovedAndNothingElse) {
+  const fs::path victim = _dir / "outside" / "kept.txt";
+  ASSERT_TRUE(Files::CreateDirectory(_dir / "outside"));
+  ASSERT_TRUE(Files::CreateDirectory(_dir / "data" / "apps"));
+  ASSERT_TRUE(Files::WriteAllBytes(victim, Bytes("kept")));
+  const fs::path data = _dir / "data";
+  for (const char* name :
+       {"prefs.txt.tmp", "prefs.txt.tmp-0123abcd", "apps/icon.png.tmp-ffffffff"}) {
+    ASSERT_TRUE(Files::WriteAllBytes(data / name, Bytes("half"))) << name;
+  }
+  fs::create_symlink(victim, data / "link.tmp-deadbeef");
+  fs::create_directory_symlink(_dir / "outside", data / "linked");
+  ASSERT_TRUE(Files::WriteAllBytes(_dir / "outside" / "theirs.tmp", Bytes("theirs")));
+  const char* others[] = {"prefs.txt", "a.tmp-0123abcx", "b.tmp-0123abc", "notes.tmpl", ".tmp"};
+  for (const char* name : others) ASSERT_TRUE(Files::WriteAllBytes(data / name, Bytes("x")));
+
+  EXPECT_EQ(Files::RemoveLeftoverTemporaries(data), 4);
+
+  for (const char* name : others) EXPECT_TRUE(Files::Exists(data / name)) << name;
+  EXPECT_FALSE(Files::Exists(data / "prefs.txt.tmp"));
+  EXPECT_FALSE(Files::Exists(data / "apps" / "icon.png.tmp-ffffffff"));
+  EXPECT_FALSE(fs::is_symlink(data / "link.tmp-deadbeef"));
+  EXPECT_EQ(Files::ReadAllBytes(victim), Bytes("kept"));
+  EXPECT_TRUE(Files::Exists(_dir / "outside" / "theirs.tmp")) << "a linked folder is not entered";
 }
 
 TEST_F(FilesTest, FailedAtomicWriteLeavesTheTargetAsItWas) {
@@ -157,7 +212,7 @@ TEST_F(FilesTest, FailedAtomicWriteLeavesTheTargetAsItWas) {
   EXPECT_FALSE(Files::WriteAtomically(target, Bytes("new")));
   EXPECT_TRUE(capture.Contains(target.string()));
   EXPECT_EQ(Files::ReadAllBytes(target / "inside"), Bytes("kept"));
-  EXPECT_FALSE(Files::Exists(_dir / "target.tmp"));
+  EXPECT_EQ(Temporaries(), 0);
 }
 
 }  // namespace

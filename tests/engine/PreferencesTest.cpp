@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -323,6 +325,35 @@ TEST_F(PreferencesTest, AFailedFlushKeepsTheChangesForTheNextOne) {
   EXPECT_EQ(Preferences::GetInt("SCORE"), 5);
 }
 
+// Out of file descriptors (a flood of transfers, a low `ulimit -n`): the save fails, says why,
+// keeps its changes pending and goes through at the next flush once descriptors are free. In
+// a child process, whose descriptor limit is lowered for the case.
+TEST_F(PreferencesTest, ASaveOutOfDescriptorsKeepsItsChangesForTheNextFlush) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Preferences::SetInt("SCORE", 1);
+    if (!Preferences::Flush()) _exit(10);
+    const rlimit low{64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(11);
+    std::vector<int> taken;
+    for (int fd = dup(0); fd >= 0; fd = dup(0)) taken.push_back(fd);
+    Log::Capture capture;
+    Preferences::SetInt("SCORE", 5);
+    if (Preferences::Flush()) _exit(12);
+    if (!Preferences::HasPendingChanges()) _exit(13);
+    if (!capture.Contains("Too many open files")) _exit(14);
+    for (const int fd : taken) close(fd);
+    if (!Preferences::Flush() || Preferences::HasPendingChanges()) _exit(15);
+    Preferences::Reset();
+    _exit(Preferences::GetInt("SCORE") == 5 ? 0 : 16);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(PreferencesTest, DamagedFilesAreMovedAsideReportedAndReadAsDefaults) {
   const std::string h = "brixa-prefs 1\n";
   const std::string score = "i 5:SCORE 7\n";
@@ -431,6 +462,32 @@ TEST_F(PreferencesTest, AFileThatCannotBeReadIsLeftAsItIsAndNothingIsSaved) {
   EXPECT_TRUE(Preferences::Load());
   Preferences::SetInt("HSCORE", 5);
   EXPECT_TRUE(Preferences::Flush());
+}
+
+// A valid file past the size cap (one huge value under a key the game never reads) is not
+// read at all, like a file that cannot be read: left untouched, and nothing is saved. At the
+// cap it is read as usual.
+TEST_F(PreferencesTest, AFilePastTheSizeCapIsLeftAsItIsAndNothingIsSaved) {
+  const std::string head = "brixa-prefs 1\ni 6:HSCORE 4200\ns 6:unused ";
+  const std::string tail = "\nend 2\n";
+  auto storeOf = [&](std::size_t bytes) {
+    const std::size_t value = bytes - head.size() - tail.size() - 9;  // "NNNNNNNN:" below
+    char length[16];
+    std::snprintf(length, sizeof length, "%08zu:", value);
+    return head + length + std::string(value, 'x') + tail;
+  };
+  const std::string over = storeOf(Preferences::kMaxFileBytes + 1);
+  ASSERT_EQ(over.size(), Preferences::kMaxFileBytes + 1);
+  ASSERT_TRUE(Files::CreateDirectory(_data));
+  WriteText(PrefsFile(), over);
+  EXPECT_EQ(UnreadableStoreFault(PrefsFile(), "larger than the 16 MiB a preferences file may hold"),
+            0);
+  EXPECT_EQ(fs::file_size(PrefsFile()), over.size()) << "left untouched";
+  EXPECT_TRUE(DamagedFiles(_data).empty());
+
+  WriteText(PrefsFile(), storeOf(Preferences::kMaxFileBytes));
+  EXPECT_TRUE(Preferences::Load());
+  EXPECT_EQ(Preferences::GetInt("HSCORE", 0), 4200);
 }
 
 TEST_F(PreferencesTest, AFileWithoutReadPermissionIsLeftAsItIsAndNothingIsSaved) {

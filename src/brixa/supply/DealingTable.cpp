@@ -6,6 +6,7 @@
 
 #include "brixa/supply/BP_BlockPatternGroup.h"
 #include "brixa/supply/RandomBlock.h"
+#include "common/BoundedJson.h"
 #include "engine/Log.h"
 
 namespace {
@@ -95,12 +96,12 @@ DealingTableRead DealingTable::Read(std::string_view text, const BP_BlockPattern
   DealingTableRead result;
   if (text.empty()) return result;
 
-  nlohmann::ordered_json json;
-  try {
-    json = nlohmann::ordered_json::parse(text.data(), text.data() + text.size(), nullptr,
-                                         /*allow_exceptions=*/false);
-  } catch (const std::exception&) {
-    json = nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+  bool tooDeep = false;
+  const nlohmann::ordered_json json = ParseBoundedJson<nlohmann::ordered_json>(text, tooDeep);
+  if (tooDeep) {
+    result.outcome = Outcome::Refused;
+    result.error = "it is " + JsonTooDeepReason();
+    return result;
   }
   if (!json.is_object()) {
     result.outcome = Outcome::NotAnObject;

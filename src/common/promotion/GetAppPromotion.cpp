@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/BoundedJson.h"
 #include "common/DataManager.h"
 #include "common/promotion/PromotionText.h"
 #include "engine/Downloads.h"
@@ -37,8 +38,17 @@ void GetAppPromotion::ConvertDataToAppData(const std::string& text) {
   engine::Log::Info(engine::Excerpt(text, 400));
   PromotionText::Read read =
       PromotionText::Parse(text, [this](const std::string& p) { return IsAppInstalled(p); });
+  if (read.tooDeep) {
+    engine::Log::Error("Promotion text refused: " + JsonTooDeepReason() +
+                       "; the apps listed before stay");
+    return;
+  }
   listAppData.clear();  // the same list object, refilled
   for (auto& record : read.listed) listAppData.push_back(std::move(record));
+  if (read.cutAt >= 0) {
+    engine::Log::Error("Promotion text: only its first " + std::to_string(read.cutAt) +
+                       " apps are read");
+  }
   if (read.stoppedAt >= 0) {
     engine::Log::Error("Promotion text: element " + std::to_string(read.stoppedAt) +
                        " is not a complete app; the later ones are not read");

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "common/BoundedJson.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -68,11 +70,15 @@ bool PromotionText::ParseActive(std::string_view text, bool& value) {
 PromotionText::Read PromotionText::Parse(
     std::string_view text, const std::function<bool(const std::string&)>& isInstalled) {
   Read read;
-  const Json json = Json::parse(text.data(), text.data() + text.size(), nullptr, false);
+  const Json json = ParseBoundedJson<Json>(text, read.tooDeep);
   if (!json.is_array()) return read;
   read.isArray = true;
   int index = 0;
   for (const Json& element : json) {
+    if (index == kMaxApps) {
+      read.cutAt = index;
+      return read;
+    }
     if (!element.is_object()) {
       read.stoppedAt = index;
       return read;

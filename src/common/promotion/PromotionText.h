@@ -12,7 +12,9 @@
 // be absent: then the app is never listed). Every member is read through its text form (a
 // string as it is, an integer in decimal, a boolean as True or False). The first element that
 // is not an object, lacks a required member, holds a null or a member that does not read, or
-// whose score or active does not parse ends the reading there; what came before stands.
+// whose score or active does not parse ends the reading there; what came before stands. A
+// text nested deeper than the JSON bound (common/BoundedJson.h) is not read at all, and only
+// the first kMaxApps elements of a longer list are.
 class PromotionText {
  public:
   struct Icon {
@@ -21,10 +23,16 @@ class PromotionText {
   };
   struct Read {
     bool isArray = false;
+    bool tooDeep = false;                  // refused unread: nested deeper than the JSON bound
     std::vector<AppPromotionData> listed;  // active and not installed, in text order
     std::vector<Icon> icons;               // one per element read, listed or not
     int stoppedAt = -1;                    // the element that ended the reading, or -1
+    int cutAt = -1;                        // kMaxApps when elements past it were left unread
   };
+
+  // Only the first elements of a longer list are read: each listed app may download its icon
+  // and its pictures, and a promotion shows a handful at a time.
+  static constexpr int kMaxApps = 100;
 
   static Read Parse(std::string_view text,
                     const std::function<bool(const std::string&)>& isInstalled);

@@ -109,21 +109,20 @@ void Detach(State& s) {
   s.easy = nullptr;
 }
 
-std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
-  auto s = std::make_shared<State>();
-  s->address = std::string(address);
-  s->limits = limits;
+void Launch(const std::shared_ptr<State>& s) {
+  const std::string_view address = s->address;
+  const DownloadLimits& limits = s->limits;
   if (const char* why = schemes::DownloadRefusal(address)) {
     s->result.error = "Download of \"" + engine::Excerpt(address) + "\" refused: " + why;
     s->done = true;
-    return s;
+    return;
   }
   const CurlLibrary* curl = CurlLibrary::Get();
   if (curl == nullptr) {
     s->result.error =
         "Download of \"" + engine::Excerpt(address) + "\" failed: " + CurlLibrary::missingError();
     s->done = true;
-    return s;
+    return;
   }
   gCurl = curl;
   const bool web = IsWebAddress(address);
@@ -131,7 +130,7 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
   if (e == nullptr) {
     s->result.error = "Download of \"" + engine::Excerpt(address) + "\" failed: no transfer";
     s->done = true;
-    return s;
+    return;
   }
   s->easy = e;
   gCurl->easy_setopt(e, CURLOPT_URL, s->address.c_str());
@@ -153,11 +152,10 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
     Detach(*s);
     s->result.error = "Download of \"" + engine::Excerpt(address) + "\" failed: not started";
     s->done = true;
-    return s;
+    return;
   }
   gActive.push_back(s);
   gPerformNext = true;
-  return s;
 }
 
 }  // namespace
@@ -195,6 +193,7 @@ void Downloads::Poll() {
     Detach(*s);
   }
   HandOutEnded(gActive, [](const State& s) { return s.done || s.easy == nullptr; });
+  StartWaiting();
 }
 
 void Downloads::CancelAll() {
@@ -203,8 +202,7 @@ void Downloads::CancelAll() {
     s->callback = nullptr;
   }
   gActive.clear();
+  ForgetWaiting();
 }
-
-int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
 
 }  // namespace engine

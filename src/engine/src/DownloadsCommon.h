@@ -2,11 +2,18 @@
 // The part of the downloads that is the same on every platform: the awaitable, the two ways to
 // start one, and handing out those that ended. Included by exactly one file of each build (the
 // platform's downloads), after it has defined detail::DownloadState (with `done`, `collected`,
-// `result` and `callback`) and, in its unnamed namespace, `Begin(address, limits)`, which
-// returns the state of a download started (or refused at once, already done).
+// `result`, `callback`, `address` and `limits`) and, in its unnamed namespace, the list
+// `gActive` of the transfers it moves on and `Launch(state)`, which starts the download the
+// state names (adding it to `gActive`) or ends it at once (refused: `done` set).
+//
+// At most Downloads::kMaxInFlight transfers run at once; the downloads started beyond them wait
+// here, in the order they were started, and take the places that free up at each poll.
 #include <algorithm>
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,6 +22,52 @@
 #include "engine/Engine.h"
 
 namespace engine {
+
+namespace {
+std::deque<std::shared_ptr<detail::DownloadState>> gWaiting;
+
+// A download started now, or queued behind the ones running.
+std::shared_ptr<detail::DownloadState> Begin(std::string_view address, DownloadLimits limits) {
+  auto s = std::make_shared<detail::DownloadState>();
+  s->address = std::string(address);
+  s->limits = limits;
+  if (gWaiting.empty() && gActive.size() < static_cast<std::size_t>(Downloads::kMaxInFlight)) {
+    Launch(s);
+  } else {
+    gWaiting.push_back(std::move(s));
+    return gWaiting.back();
+  }
+  return s;
+}
+
+// Gives the places that are free to the downloads waiting longest; one nobody waits for any
+// more is dropped unstarted, and one refused at once answers from the next frame.
+void StartWaiting() {
+  while (!gWaiting.empty() && gActive.size() < static_cast<std::size_t>(Downloads::kMaxInFlight)) {
+    std::shared_ptr<detail::DownloadState> s = std::move(gWaiting.front());
+    gWaiting.pop_front();
+    if (s.use_count() == 1 && !s->callback) continue;
+    Launch(s);
+    if (s->done && s->callback) {
+      Engine::Post([s] {
+        if (!s->callback) return;
+        auto callback = std::move(s->callback);
+        s->collected = true;
+        callback(std::move(s->result));
+      });
+    }
+  }
+}
+
+void ForgetWaiting() {
+  for (auto& s : gWaiting) s->callback = nullptr;
+  gWaiting.clear();
+}
+}  // namespace
+
+int Downloads::InFlight() { return static_cast<int>(gActive.size() + gWaiting.size()); }
+
+int Downloads::Running() { return static_cast<int>(gActive.size()); }
 
 bool Download::done() const { return _state != nullptr && _state->done; }
 

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -79,6 +82,39 @@ bool WriteFully(int fd, std::span<const std::uint8_t> bytes) {
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// Temporary names: the target's name, this mark and eight hex digits.
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr std::size_t kTempDigits = 8;
+
+std::uint64_t TempSeed() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return (static_cast<std::uint64_t>(::getpid()) << 32) ^ static_cast<std::uint64_t>(now);
+}
+std::atomic<std::uint64_t> gTempState{TempSeed()};
+
+// The next number of a splitmix64 sequence: unpredictable enough that a name cannot be planted
+// ahead, and a clash (a leftover, another process) is simply tried again.
+std::uint64_t NextTempNumber() {
+  std::uint64_t z = gTempState.fetch_add(0x9E3779B97F4A7C15ull) + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// Creates the temporary file new and exclusive, never through a link, under a fresh name
+// written into the last digits of `temp`; -1 with errno set when that fails.
+int CreateTemporary(std::string& temp) {
+  const std::size_t first = temp.size() - kTempDigits;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::uint64_t n = NextTempNumber();
+    for (std::size_t i = 0; i < kTempDigits; ++i, n >>= 4)
+      temp[first + i] = "0123456789abcdef"[n & 15];
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;  // errno is EEXIST
 }
 
 int FsyncRetrying(int fd) {
@@ -162,9 +198,44 @@ std::optional<std::vector<std::uint8_t>> Files::ReadAllBytes(const std::filesyst
 }
 
 Files::AtomicTarget::AtomicTarget(std::filesystem::path path)
-    : file(std::move(path)), temp(file), folder(file.parent_path()) {
-  temp += ".tmp";
+    : file(std::move(path)), folder(file.parent_path()), temp(file.string()) {
+  temp += kTempMark;
+  temp.append(kTempDigits, '0');
   if (folder.empty()) folder = ".";
+}
+
+bool Files::IsTemporaryName(std::string_view name) {
+  constexpr std::string_view kLegacy = ".tmp";
+  if (name.size() > kLegacy.size() && name.ends_with(kLegacy)) return true;
+  const std::size_t length = kTempMark.size() + kTempDigits;
+  if (name.size() <= length) return false;
+  const std::string_view tail = name.substr(name.size() - length);
+  if (!tail.starts_with(kTempMark)) return false;
+  for (const char ch : tail.substr(kTempMark.size())) {
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return false;
+  }
+  return true;
+}
+
+int Files::RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  int removed = 0;
+  std::error_code ec;
+  // The iterator does not descend into linked folders; a link itself is only a name here.
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    std::error_code typeError;
+    if (!entry.is_symlink(typeError) && entry.is_directory(typeError)) continue;
+    if (!IsTemporaryName(entry.path().filename().string())) continue;
+    if (::unlink(entry.path().c_str()) == 0) {
+      ++removed;
+      Log::Info("Files: removed the leftover temporary file " + entry.path().string());
+    } else {
+      LogFailure("remove the leftover temporary file", entry.path(), errno);
+    }
+  }
+  return removed;
 }
 
 bool Files::WriteAtomically(const std::filesystem::path& path,
@@ -174,10 +245,10 @@ bool Files::WriteAtomically(const std::filesystem::path& path,
 
 bool Files::WriteAtomically(const AtomicTarget& target, std::span<const std::uint8_t> bytes) {
   const std::filesystem::path& path = target.file;
-  const std::filesystem::path& temp = target.temp;
+  const std::string& temp = target.temp;
   const std::filesystem::path& folder = target.folder;
   {
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    Fd fd(CreateTemporary(target.temp));
     if (fd.Get() < 0) {
       LogFailure("open for writing", temp, errno);
       return false;
@@ -199,8 +270,8 @@ bool Files::WriteAtomically(const AtomicTarget& target, std::span<const std::uin
 
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     int error = errno;
-    std::string line = "Files: could not rename " + temp.string() + " to " + path.string() + ": " +
-                       ErrnoText(error);
+    std::string line =
+        "Files: could not rename " + temp + " to " + path.string() + ": " + ErrnoText(error);
     Log::Error(line);
     ::unlink(temp.c_str());
     return false;

@@ -409,6 +409,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file, int& erro
   std::string text;
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (static_cast<std::uint64_t>(info.st_size) > Preferences::kMaxFileBytes) {
+      error = EFBIG;
+      ::close(fd);
+      return std::nullopt;
+    }
     text.reserve(static_cast<std::size_t>(info.st_size));
   }
   char buffer[16384];
@@ -422,6 +427,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file, int& erro
     }
     if (n == 0) break;
     text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > Preferences::kMaxFileBytes) {  // grown since, or not a plain file
+      error = EFBIG;
+      ::close(fd);
+      return std::nullopt;
+    }
   }
   ::close(fd);
   return text;
@@ -441,8 +451,11 @@ bool LoadFile(Store& store) {
   if (!text) {
     if (error == 0) return true;  // no file yet
     store.saving = false;
-    Log::Error("Preferences: could not read " + store.file.string() + " (" +
-               std::error_code(error, std::generic_category()).message() +
+    const std::string why =
+        error == EFBIG ? "larger than the " + std::to_string(Preferences::kMaxFileBytes >> 20) +
+                             " MiB a preferences file may hold"
+                       : std::error_code(error, std::generic_category()).message();
+    Log::Error("Preferences: could not read " + store.file.string() + " (" + why +
                "); it is left as it is and nothing will be saved until the game restarts");
     return false;
   }

@@ -95,8 +95,11 @@ TEST(DealingTable, EmptyOrUnreadableTextIsNoTable) {
 TEST(DealingTable, RefusesTablesThatBreakTheLimits) {
   BP_BlockPatternGroup catalogue = FullCatalogue();
   catalogue.listBlockGroup[3].patterns.clear();
+  // 65 levels: one past the JSON bound, refused before its members are read.
+  const std::string deep = "{\"0\":" + std::string(64, '[') + std::string(64, ']') + "}";
   const std::pair<const char*, const char*> cases[] = {
       {"{}", "no members"},
+      {deep.c_str(), "nested deeper than 64 levels"},
       {R"({"030":"1"})", "\"030\""},
       {R"({"+3":"1"})", "\"+3\""},
       {R"({"-0":"1"})", "\"-0\""},

@@ -149,6 +149,28 @@ TEST_F(GetAppPromotionTest, EveryElementsIconIsCachedAsPng) {
   EXPECT_TRUE(p->listAppData.empty());
 }
 
+// A long list: only its first 100 apps are read, listed and fetched, and their icons come
+// four at a time.
+TEST_F(GetAppPromotionTest, ALongListIsCutToItsFirstHundredAppsFetchedFourAtATime) {
+  server.Serve("/i.png", {200, Png(2, 2), "", false});
+  std::string text = "[";
+  for (int i = 0; i < 150; ++i) {
+    if (i > 0) text += ",";
+    text += App(std::to_string(i), R"(, "score": 1, "active": true)", server.Address("/i.png"));
+  }
+  GetAppPromotion* p = GetAppPromotion::Instance();
+  p->ConvertDataToAppData(text + "]");
+  EXPECT_EQ(p->listAppData.size(), 100u);
+  EXPECT_EQ(p->listAppData.back().name, "App 99");
+  EXPECT_EQ(log.Count("Promotion text: only its first 100 apps are read"), 1);
+  Step();
+  EXPECT_EQ(engine::Downloads::Running(), engine::Downloads::kMaxInFlight);
+  EXPECT_EQ(engine::Downloads::InFlight(), 100);
+  RunUntilDownloadsEnd();
+  EXPECT_EQ(server.requests("/i.png"), 100);
+  EXPECT_EQ(Files().size(), 100u);
+}
+
 TEST_F(GetAppPromotionTest, BadIdsAndBadDownloadsWriteNothing) {
   const std::string png = Png(4, 4);
   server.Serve("/ok.png", {200, png, "", false});

@@ -124,14 +124,13 @@ void Detach(State& s) {
   s.fetch = 0;
 }
 
-std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
-  auto s = std::make_shared<State>();
-  s->address = std::string(address);
-  s->limits = limits;
+void Launch(const std::shared_ptr<State>& s) {
+  const std::string_view address = s->address;
+  const DownloadLimits& limits = s->limits;
   if (const char* why = schemes::DownloadRefusal(address)) {
     s->result.error = "Download of \"" + engine::Excerpt(address) + "\" refused: " + why;
     s->done = true;
-    return s;
+    return;
   }
   const bool web = IsWebAddress(address);
   if (web) {
@@ -142,7 +141,6 @@ std::shared_ptr<State> Begin(std::string_view address, DownloadLimits limits) {
     s->local = true;  // read at the next poll, as a transfer would answer
   }
   gActive.push_back(s);
-  return s;
 }
 
 }  // namespace
@@ -190,6 +188,7 @@ void Downloads::Poll() {
     Complete(s);
   }
   HandOutEnded(gActive, [](const State& s) { return s.done || (s.fetch == 0 && !s.local); });
+  StartWaiting();
 }
 
 void Downloads::CancelAll() {
@@ -199,8 +198,7 @@ void Downloads::CancelAll() {
     s->callback = nullptr;
   }
   gActive.clear();
+  ForgetWaiting();
 }
-
-int Downloads::InFlight() { return static_cast<int>(gActive.size()); }
 
 }  // namespace engine

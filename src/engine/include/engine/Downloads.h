@@ -57,8 +57,15 @@ class Download {
 // Web (http, https) and file:/// addresses. Transfers are driven from the frame, on the main
 // thread, without threads of our own: Poll runs at the start of every frame. Redirects are
 // followed at most 5 times and only to http or https; any other scheme is refused.
+//
+// At most kMaxInFlight transfers run at once, whoever started them (the configuration, the
+// promotion's icons, the views' pictures): the rest wait in the order they were started, and a
+// long list of pictures costs neither the frame nor the process's file descriptors more than
+// those few transfers do.
 class Downloads {
  public:
+  static constexpr int kMaxInFlight = 4;
+
   static Download Start(std::string_view address, DownloadLimits limits = {});
   // The same, with a callable run on the main thread when it ends (in Poll).
   static void Start(std::string_view address, DownloadLimits limits,
@@ -68,7 +75,10 @@ class Downloads {
   static void Poll();
   // Ends every transfer with no result (engine reset).
   static void CancelAll();
+  // Downloads started and not yet handed out: running, or waiting for a place.
   static int InFlight();
+  // Transfers running now (at most kMaxInFlight).
+  static int Running();
 
   // The file:/// address of a local path, its bytes percent-encoded where an address needs it.
   static std::string FileAddress(const std::filesystem::path& path);

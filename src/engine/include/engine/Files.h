@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -31,8 +33,11 @@ class Files {
   static std::optional<std::vector<std::uint8_t>> ReadAllBytes(const std::filesystem::path& path);
 
   // Replaces the file's content so that a crash at any moment leaves either the old or the
-  // new content: writes "<name>.tmp" in the same folder, syncs it, renames it over the
-  // target and syncs the folder.
+  // new content: writes a temporary file in the same folder, syncs it, renames it over the
+  // target and syncs the folder. The temporary is created new and exclusive under a fresh
+  // name ("<name>.tmp-" and eight hex digits) and never through a symbolic link, so neither a
+  // planted link nor a leftover of a killed run can redirect or block the write; a failed
+  // write removes it.
   static bool WriteAtomically(const std::filesystem::path& path,
                               std::span<const std::uint8_t> bytes);
 
@@ -41,10 +46,19 @@ class Files {
   struct AtomicTarget {
     explicit AtomicTarget(std::filesystem::path path);
     std::filesystem::path file;
-    std::filesystem::path temp;
     std::filesystem::path folder;
+    // The temporary's name, its last eight characters written anew for each write (the
+    // buffer is sized once).
+    mutable std::string temp;
   };
   static bool WriteAtomically(const AtomicTarget& target, std::span<const std::uint8_t> bytes);
+
+  // True for a name an atomic write gives its temporary file: "<name>.tmp-" and eight hex
+  // digits, or the fixed "<name>.tmp" of earlier versions.
+  static bool IsTemporaryName(std::string_view name);
+  // Removes the temporaries that killed runs left in the folder and the folders under it
+  // (symbolic links are removed as links, never followed); the number removed.
+  static int RemoveLeftoverTemporaries(const std::filesystem::path& folder);
 };
 
 }  // namespace engine

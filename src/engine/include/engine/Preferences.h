@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ namespace engine {
 class Preferences {
  public:
   enum class Type { Int, Float, String };
+
+  // A file larger than this is not read (the game's own values take a few kilobytes): like a
+  // file that cannot be read, it is left untouched, one error line says why, and nothing is
+  // saved until the game restarts.
+  static constexpr std::size_t kMaxFileBytes = 16u * 1024u * 1024u;
 
   struct Entry {
     std::string key;
