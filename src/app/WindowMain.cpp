@@ -96,8 +96,8 @@ class ShowAdWhenReady : public engine::Behaviour {
   }
 };
 // Plays a replay file once the game scene is up, at the pace asked for; with --print-state it
-// prints a state line when half of its events have played and one when it has played out. A replay the game refuses ends the
-// program with its one line and exit code 2.
+// prints a state line when half of its events have played and one when it has played out. A replay
+// the game refuses ends the program with its one line and exit code 2.
 class StartReplayWhenReady : public engine::Behaviour {
  public:
   std::string text;
@@ -123,8 +123,7 @@ class StartReplayWhenReady : public engine::Behaviour {
       }
       return;
     }
-    if (printState && !_printedHalf &&
-        player->played() * 2 >= player->replay().events.size()) {
+    if (printState && !_printedHalf && player->played() * 2 >= player->replay().events.size()) {
       _printedHalf = true;
       Print();
     }

@@ -628,13 +628,13 @@ void BuildDailyPanel(Build& b) {
                       {kFace * 0.5f, kFace * 0.5f, 1.0f}, Role::Track, parts::kOrderOverlay + 2);
     if (i == BP_PanelDaily::kDays - 1) {
       // Today, always on gold: dark ink in both themes.
-      day.date = parts::InkLabel(cell, "Date", {0.0f, 0.14f, 0.0f}, 0.12f, kInkOnGold, "1",
-                                 kTextOrder);
-      day.best = parts::InkLabel(cell, "Best", {0.0f, -0.07f, 0.0f}, 0.14f, kInkOnGold, "",
-                                 kTextOrder);
+      day.date =
+          parts::InkLabel(cell, "Date", {0.0f, 0.14f, 0.0f}, 0.12f, kInkOnGold, "1", kTextOrder);
+      day.best =
+          parts::InkLabel(cell, "Best", {0.0f, -0.07f, 0.0f}, 0.14f, kInkOnGold, "", kTextOrder);
     } else {
-      day.date = parts::Label(cell, "Date", {0.0f, 0.14f, 0.0f}, 0.12f, Role::TextDim, "1",
-                              false, kTextOrder);
+      day.date = parts::Label(cell, "Date", {0.0f, 0.14f, 0.0f}, 0.12f, Role::TextDim, "1", false,
+                              kTextOrder);
       day.best = parts::Label(cell, "Best", {0.0f, -0.07f, 0.0f}, 0.14f, Role::TextDim, "", true,
                               kTextOrder);
     }

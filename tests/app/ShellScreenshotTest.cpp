@@ -15,8 +15,8 @@
 
 #include "app/App.h"
 #include "brixa/BP_SceneController.h"
-#include "brixa/daily/DailyClock.h"
 #include "brixa/board/BP_GameController.h"
+#include "brixa/daily/DailyClock.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/DataManager.h"
 #include "engine/Button.h"
