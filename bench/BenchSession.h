@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
 #include "CountingAllocator.h"
+#include "common/ShellSession.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/HeadlessBackend.h"
@@ -25,6 +27,7 @@ class BenchSession {
   explicit BenchSession(std::uint64_t seed, std::filesystem::path root = MemoryFolder()) {
     engine::Log::SetQuiet(true);
     engine::Engine::Reset();
+    _shell = std::make_unique<ShellSession>();
     _dataDir = root / ("brixa-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(_dataDir);
     std::filesystem::create_directories(_dataDir);
@@ -34,6 +37,7 @@ class BenchSession {
   }
   ~BenchSession() {
     engine::Engine::Reset();
+    _shell.reset();
     engine::Preferences::Reset();
     std::error_code ec;
     std::filesystem::remove_all(_dataDir, ec);
@@ -58,6 +62,7 @@ class BenchSession {
   engine::HeadlessBackend backend{1080, 1920};
 
  private:
+  std::unique_ptr<ShellSession> _shell;
   std::filesystem::path _dataDir;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CountingAllocator.h"
+#include "common/ShellSession.h"
 #include "common/SimplePool.h"
 #include "engine/Behaviour.h"
 #include "engine/Camera.h"
@@ -52,6 +53,7 @@ void ReportAllocations(benchmark::State& state, long long before) {
 // per item stays flat). The first use, which creates the objects, is left out.
 void BM_PoolSpawnDespawn(benchmark::State& state) {
   engine::Engine::Reset();
+  ShellSession shell;
   engine::HeadlessBackend backend;
   engine::GameObject* cell = MakeCellTemplate();
   const int cells = static_cast<int>(state.range(0));
@@ -80,6 +82,7 @@ BENCHMARK(BM_PoolSpawnDespawn)->Arg(81)->Arg(810);
 // A frame of a quiet scene: 200 shown objects, each with a small per-frame behaviour.
 void BM_IdleFrame200(benchmark::State& state) {
   engine::Engine::Reset();
+  ShellSession shell;
   engine::HeadlessBackend backend;
   engine::GameObject* camera = engine::GameObject::Create("Main Camera");
   camera->AddComponent<engine::Camera>();

@@ -6,9 +6,14 @@
 // many canvas calls they made. Medians are quoted. A game that opens on a menu is played from
 // it: any test ad over it is closed and Play pressed, as a player would.
 //
-//   node bench/web_page.cjs [build/web/web] [loads]
+// Also the whole browser's CPU (every process of it: the page's renderer, the GPU and browser
+// processes) while the board is still, from the kernel's scheduler figures of each process
+// (/proc/PID/task/*/schedstat), beside the same browser showing a still canvas page and a page
+// that only runs an empty animation-frame loop: the floor and what a frame loop alone costs.
 //
-// Needs the web build (scripts/web --build-only) and tests/web's driver (npm ci there).
+//   node bench/web_page.cjs [build/web/web] [loads] [still seconds (10)]
+//
+// Needs the web build (scripts/web --build-only) and tests/web's driver (cd tests/web && npm ci).
 'use strict';
 
 const fs = require('fs');
@@ -21,6 +26,62 @@ const root = path.resolve(__dirname, '..');
 const puppeteer = require(path.join(root, 'tests/web/node_modules/puppeteer-core'));
 const folder = path.resolve(process.argv[2] || path.join(root, 'build/web/web'));
 const loads = Number(process.argv[3] || 9);
+const stillSeconds = Number(process.argv[4] || 10);
+
+// Nanoseconds on a CPU of every thread of the browser's processes (the launched process and
+// all its descendants).
+function browserCpuNs(rootPid) {
+  const parents = new Map();
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const after = stat.substring(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(d), Number(after[1]));
+    } catch (e) { /* gone */ }
+  }
+  const tree = new Set([rootPid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, ppid] of parents) {
+      if (!tree.has(pid) && tree.has(ppid)) {
+        tree.add(pid);
+        grew = true;
+      }
+    }
+  }
+  let total = 0;
+  for (const pid of tree) {
+    let tasks = [];
+    try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (e) { continue; }
+    for (const t of tasks) {
+      try {
+        total += Number(fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, 'utf8').split(' ')[0]);
+      } catch (e) { /* gone */ }
+    }
+  }
+  return total;
+}
+
+// Share of one core the whole browser used over `seconds`.
+async function browserCpuShare(browser, seconds) {
+  const pid = browser.process().pid;
+  const c0 = browserCpuNs(pid);
+  const t0 = process.hrtime.bigint();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  const c1 = browserCpuNs(pid);
+  const t1 = process.hrtime.bigint();
+  return (100 * (c1 - c0)) / Number(t1 - t0);
+}
+
+const referencePages = {
+  'still.html': '<!doctype html><canvas id=c width=864 height=1536></canvas><script>' +
+                'const x=document.getElementById("c").getContext("2d");x.fillStyle="#1b1d24";' +
+                'x.fillRect(0,0,864,1536);</script>',
+  'raf.html': '<!doctype html><canvas id=c width=864 height=1536></canvas><script>' +
+              'const x=document.getElementById("c").getContext("2d");x.fillStyle="#1b1d24";' +
+              'x.fillRect(0,0,864,1536);const f=()=>requestAnimationFrame(f);f();</script>',
+};
 
 // The page's clock is coarse (a tenth of a millisecond in Chromium), so means are given too.
 function mean(values) {
@@ -66,6 +127,11 @@ async function main() {
   }
   const server = http.createServer((req, res) => {
     const name = new URL(req.url, 'http://x').pathname.replace(/^\/+/, '') || 'index.html';
+    if (referencePages[name]) {
+      res.writeHead(200, {'Content-Type': 'text/html', 'Cache-Control': 'no-store'});
+      res.end(referencePages[name]);
+      return;
+    }
     const file = path.join(folder, path.basename(name));
     if (!fs.existsSync(file)) {
       res.writeHead(404);
@@ -86,6 +152,7 @@ async function main() {
   const ready = [];
   let idle = [];
   let drag = [];
+  const still = {};
   for (let i = 0; i < loads; i++) {
     // A fresh profile each time: nothing cached, no stored game.
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brixa-bench-'));
@@ -135,6 +202,25 @@ async function main() {
         drag = await costs();
         drag.calls -= dragCallsBefore;
         await page.mouse.up();
+        // The board still: once nothing is scheduled (pages that cannot say so: 14 s after the
+        // board, past the promotion's first showing), the whole browser's CPU.
+        const restBy = Date.now() + 20000;
+        const canSay = await page.evaluate(() => typeof window.brixa.nextUpdate === 'function' &&
+                                                 window.brixa.nextUpdate() !== 0);
+        if (canSay) {
+          await page.waitForFunction(() => window.brixa.nextUpdate() === null,
+                                     {polling: 500, timeout: 30000}).catch(() => {});
+        } else {
+          await new Promise((r) => setTimeout(r, Math.max(0, restBy - Date.now() - 6000)));
+        }
+        const framesBefore = await page.evaluate(() => window.brixa.frames);
+        still.game = await browserCpuShare(browser, stillSeconds);
+        still.gameFrames = (await page.evaluate(() => window.brixa.frames)) - framesBefore;
+        for (const ref of ['still.html', 'raf.html']) {
+          await page.goto(`http://127.0.0.1:${server.address().port}/${ref}`, {waitUntil: 'load'});
+          await new Promise((r) => setTimeout(r, 1000));
+          still[ref] = await browserCpuShare(browser, stillSeconds);
+        }
       }
     } finally {
       await browser.close();
@@ -156,6 +242,10 @@ async function main() {
   };
   report('idle', idle);
   report('dragging', drag);
+  const pc = (v) => `${v.toFixed(2)} % of a core`;
+  console.log(`whole browser, board still (${stillSeconds} s): ${pc(still.game)} ` +
+              `(${still.gameFrames} game frames); a still canvas page ${pc(still['still.html'])}, ` +
+              `an empty animation-frame loop ${pc(still['raf.html'])}`);
 }
 
 main().catch((e) => {

@@ -10,6 +10,8 @@
 #include "brixa/supply/BP_BlockPatternGroup.h"
 #include "brixa/supply/DealingTable.h"
 #include "brixa/supply/RandomBlock.h"
+#include "common/ShellSession.h"
+#include "engine/HeadlessBackend.h"
 #include "engine/Log.h"
 
 namespace {
@@ -29,6 +31,9 @@ const BP_BlockPatternGroup& Catalogue() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::Log::SetQuiet(true);
+  // The weighted choice keeps its working state with the session's dealer.
+  static engine::HeadlessBackend backend(1080, 1920);
+  static ShellSession session;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const DealingTableRead read = DealingTable::Read(text, &Catalogue());
   if (read.outcome != DealingTableRead::Outcome::Accepted) {

@@ -19,6 +19,7 @@
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/ShapeText.h"
 #include "common/DataManager.h"
+#include "common/ShellSession.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/HeadlessBackend.h"
@@ -48,6 +49,7 @@ BP_GameController* Board(engine::HeadlessBackend& backend) {
     engine::Files::SetPersistentDataPath(std::filesystem::temp_directory_path() /
                                          "brixa-fuzz-saved-game-never-written");
     engine::Engine::Reset();
+    static ShellSession session;  // the shell of this run, for every input
     engine::Preferences::Reset();
     DataManager::BeginBatch();  // never ended: every flush is held
     RegisterScenes();

@@ -208,7 +208,7 @@ std::string GameStateJson(bool withLayout) {
   state["hand"] = hand;
   state["enabled"] = enabled;
   state["numberBlockDrop"] = board != nullptr ? board->numberBlockDrop : 0;
-  state["canContinue"] = Context::canContinue;
+  state["canContinue"] = Context::canContinue.get();
   state["gameOver"] = board != nullptr && Shown(board->textGameOver);
   PanelsJson(state);
   state["popup"] = PopupJson();

@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/GameState.h"
+#include "common/ShellSession.h"
 #include "engine/Log.h"
 #include "engine/WebBackend.h"
 
@@ -46,6 +47,8 @@ int main() {
   AppOptions options;
   options.dataDir = web.dataFolder;
   options.seed = AddressSeed();
+  // The shell's state lives as long as the page, like the backend.
+  new ShellSession();
   StartSession(options);
   gBackend->Run();
   return 0;

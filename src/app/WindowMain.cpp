@@ -18,6 +18,7 @@
 #include "app/ReplayRun.h"
 #include "brixa/replay/BP_ReplayPlayer.h"
 #include "common/Context.h"
+#include "common/ShellSession.h"
 #include "common/ads/Admobs.h"
 #include "common/ads/AdsManager.h"
 #include "engine/Behaviour.h"
@@ -265,6 +266,8 @@ int RunWindow(const AppOptions& options) {
   {
     engine::SdlBackend backend(sdl);
     if (!backend.ok()) return 1;
+    // The shell's state for this run; it goes after every object, before the window.
+    ShellSession session;
     StartSession(options);
     if (options.printState) {
       engine::GameObject* printer = engine::GameObject::Create("StatePrinter");

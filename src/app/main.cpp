@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/ReplayRun.h"
 #include "app/ScriptRunner.h"
+#include "common/ShellSession.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Log.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   engine::Log::SetVerbose(options.verbose);
   if (options.headless) {
     engine::HeadlessBackend backend(1080, 1920);
+    ShellSession session;
     StartSession(options);
     ScriptRunner runner(backend, std::cout, std::cerr);
     int code = 2;

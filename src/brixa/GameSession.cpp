@@ -4,8 +4,22 @@
 #include "brixa/replay/ReplayLibrary.h"
 #include "brixa/supply/BP_BlockSpawnController.h"
 #include "common/DataManager.h"
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
+
+namespace {
+struct ProgramInfo {
+  std::string build = "dev";
+  std::uint64_t processSeed = 0;
+};
+}  // namespace
+
+std::string& program_info::Build() { return Services::Shell().Service<ProgramInfo>().build; }
+std::uint64_t& program_info::ProcessSeed() {
+  return Services::Shell().Service<ProgramInfo>().processSeed;
+}
 
 bool GameSession::SetMode(GameMode mode) {
   if (mode == _mode) return false;
@@ -75,7 +89,7 @@ std::uint32_t GameSession::TablesFingerprint(bool builtInTable) {
 
 ReplayText::Header GameSession::Header() const {
   ReplayText::Header header;
-  header.build = build;
+  header.build = build.get();
   if (IsDaily()) {
     header.mode = ReplayText::Mode::Daily;
     header.date = dailyDate;
@@ -83,7 +97,7 @@ ReplayText::Header GameSession::Header() const {
     header.tables = TablesFingerprint(true);
   } else {
     header.mode = ReplayText::Mode::Classic;
-    header.seed = processSeed;
+    header.seed = processSeed.get();
     header.tables = TablesFingerprint(false);
   }
   return header;

@@ -12,6 +12,7 @@
 #include "brixa/daily/DailyRecord.h"
 #include "brixa/replay/ReplayRecorder.h"
 #include "brixa/replay/ReplayText.h"
+#include "common/ShellField.h"
 #include "engine/Random.h"
 
 // Which game the board plays: the classic game, the day's daily challenge, or a replay being
@@ -65,11 +66,17 @@ class NoSaveStore : public SaveStore {
   SavedGame Read() const override { return {}; }
 };
 
+namespace program_info {
+std::string& Build();
+std::uint64_t& ProcessSeed();
+}  // namespace program_info
+
 class GameSession {
  public:
-  // Set once by the program at start: its build and the seed of its random source.
-  static inline std::string build = "dev";
-  static inline std::uint64_t processSeed = 0;
+  // Set once by the program at start: its build and the seed of its random source (kept by
+  // the shell session).
+  static constexpr ShellField<&program_info::Build> build{};
+  static constexpr ShellField<&program_info::ProcessSeed> processSeed{};
   // The dealer's fingerprint of what it deals from: the table in force, or the built-in one.
   static std::uint32_t TablesFingerprint(bool builtInTable);
 

@@ -4,17 +4,20 @@
 #include <fstream>
 #include <utility>
 
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 
 namespace {
+struct InstalledAnalytics {
+  std::unique_ptr<AnalyticsService> service;
+};
+// The service installed in this session.
 std::unique_ptr<AnalyticsService>& Installed() {
-  static std::unique_ptr<AnalyticsService> service;
-  static const bool registered = (engine::Engine::AddResetHook([] { Installed().reset(); }), true);
-  (void)registered;
-  return service;
+  return Services::Shell().Service<InstalledAnalytics>().service;
 }
 
 // Event names are the game's own constants, but an app id from the promotion text becomes

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -17,15 +19,7 @@ void SetShown(const engine::Ref<engine::Button>& button, bool shown) {
 }
 }  // namespace
 
-std::vector<engine::Ref<BasePopup>>& BasePopup::Stack() {
-  static std::vector<engine::Ref<BasePopup>> stack;
-  static const bool hooked = [] {
-    engine::Engine::AddResetHook([] { Stack().clear(); });
-    return true;
-  }();
-  (void)hooked;
-  return stack;
-}
+std::vector<engine::Ref<BasePopup>>& BasePopup::Stack() { return Services::Shell().popups; }
 
 const std::vector<engine::Ref<BasePopup>>& BasePopup::StackPopup() { return Stack(); }
 

@@ -2,23 +2,26 @@
 
 #include <utility>
 
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
-namespace {
-// A fresh process has no popup yet.
-[[maybe_unused]] const bool gResetHookAdded =
-    (engine::Engine::AddResetHook(&ConfirmPopup::ForgetInstance), true);
+ConfirmPopup* ConfirmPopup::Instance() { return Services::Shell().Instance<ConfirmPopup>(); }
 
+void ConfirmPopup::ForgetInstance() { Services::Shell().SetInstance<ConfirmPopup>(nullptr); }
+
+namespace {
 void SetText(const engine::Ref<engine::TextLabel>& label, std::string text) {
   if (engine::TextLabel* l = label.Get()) l->SetText(std::move(text));
 }
 }  // namespace
 
 ConfirmPopup* ConfirmPopup::Init() {
-  if (!_instance) {
+  ShellSession& shell = Services::Shell();
+  if (shell.Instance<ConfirmPopup>() == nullptr) {
     engine::GameObject* templateObject = engine::Resources::Load(path);
     ConfirmPopup* popup = nullptr;
     if (templateObject != nullptr) {
@@ -31,10 +34,11 @@ ConfirmPopup* ConfirmPopup::Init() {
       engine::Log::Error(std::string("No popup template at '") + path + "'.");
       return nullptr;
     }
-    _instance = popup;
+    shell.SetInstance(popup);
   }
-  _instance->gameObject()->SetActive(true);  // if it was hidden, its enable step stacks it
-  return _instance.Get();
+  ConfirmPopup* popup = shell.Instance<ConfirmPopup>();
+  popup->gameObject()->SetActive(true);  // if it was hidden, its enable step stacks it
+  return popup;
 }
 
 void ConfirmPopup::ShowPopup(const std::string& title, const std::string& message,

@@ -22,9 +22,9 @@ class ConfirmPopup : public BasePopup {
   // template under `path` there is nothing to show: it logs an error and returns none.
   static ConfirmPopup* Init();
   // The popup made by the last Init, or none before it and after its scene is gone.
-  static ConfirmPopup* Instance() { return _instance.Get(); }
-  // No popup any more, as in a fresh process (run by every engine reset).
-  static void ForgetInstance() { _instance = nullptr; }
+  static ConfirmPopup* Instance();
+  // No popup any more, as in a fresh session.
+  static void ForgetInstance();
 
   // Fills the shown popup; texts and callbacks may be empty. Empty button labels read "Yes"
   // and "No".
@@ -51,7 +51,4 @@ class ConfirmPopup : public BasePopup {
                       std::function<void()> onClose = {});
 
   void RemapReferences(const engine::CloneMap& map) override;
-
- private:
-  static inline engine::Ref<ConfirmPopup> _instance;
 };

@@ -4,26 +4,24 @@
 
 #include "common/ConfirmPopup.h"
 #include "common/DataManager.h"
+#include "common/Services.h"
 #include "common/ads/AdsManager.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 
-float Context::screenW = 0.0f;
-float Context::screenH = 0.0f;
-bool Context::isInit = false;
-bool Context::canContinue = true;
-float Context::timeStartGame = 0.0f;
-DependencyStatus Context::dependencyStatus = DependencyStatus::NotChecked;
-bool Context::firebaseInitialized = false;
-std::function<void()> Context::CallbackVideoSuccess;
-std::function<void()> Context::CallbackVideoFailed;
-
-namespace {
-[[maybe_unused]] const bool gResetHookAdded =
-    (engine::Engine::AddResetHook(&Context::ResetForTests), true);
-}  // namespace
+namespace context_state {
+float& ScreenW() { return Services::Shell().screen.screenW; }
+float& ScreenH() { return Services::Shell().screen.screenH; }
+bool& IsInit() { return Services::Shell().start.isInit; }
+bool& CanContinue() { return Services::Shell().continueRight.canContinue; }
+float& TimeStartGame() { return Services::Shell().start.timeStartGame; }
+DependencyStatus& Dependency() { return Services::Shell().start.dependencyStatus; }
+bool& FirebaseInitialized() { return Services::Shell().start.firebaseInitialized; }
+std::function<void()>& VideoSuccess() { return Services::Shell().reward.success; }
+std::function<void()>& VideoFailed() { return Services::Shell().reward.failed; }
+}  // namespace context_state
 
 void Context::Init() {
   if (isInit) return;
@@ -44,7 +42,7 @@ void Context::getScreenSize() {
   }
   const float h = camera->orthographicSize;
   screenH = h + h;
-  screenW = screenH * static_cast<float>(engine::Screen::width()) /
+  screenW = screenH.get() * static_cast<float>(engine::Screen::width()) /
             static_cast<float>(engine::Screen::height());
 }
 
@@ -70,8 +68,8 @@ void Context::ShowVideoAds(const std::string& /*reason*/, std::function<void()> 
 
 void Context::HandleVideoReward(VideoResult result) {
   // Taken, not copied: the adapters may report one show twice, and it must pay once.
-  std::function<void()> success = std::exchange(CallbackVideoSuccess, nullptr);
-  std::function<void()> failed = std::exchange(CallbackVideoFailed, nullptr);
+  std::function<void()> success = std::exchange(CallbackVideoSuccess.get(), nullptr);
+  std::function<void()> failed = std::exchange(CallbackVideoFailed.get(), nullptr);
   switch (result) {
     case VideoResult::Finished:
       if (success) success();
@@ -85,16 +83,4 @@ void Context::HandleVideoReward(VideoResult result) {
       if (failed) failed();
       break;
   }
-}
-
-void Context::ResetForTests() {
-  screenW = 0.0f;
-  screenH = 0.0f;
-  isInit = false;
-  canContinue = true;
-  timeStartGame = 0.0f;
-  dependencyStatus = DependencyStatus::NotChecked;
-  firebaseInitialized = false;
-  CallbackVideoSuccess = nullptr;
-  CallbackVideoFailed = nullptr;
 }

@@ -3,29 +3,43 @@
 #include <functional>
 #include <string>
 
+#include "common/ShellField.h"
+#include "common/ShellSession.h"
 #include "common/ads/VideoResult.h"
 
-// Outcome of the remote services' dependency check. Nothing has been checked until the remote
-// services start.
-enum class DependencyStatus {
-  NotChecked,
-  Available,
-  Unavailable,
-};
+namespace context_state {
+float& ScreenW();
+float& ScreenH();
+bool& IsInit();
+bool& CanContinue();
+float& TimeStartGame();
+DependencyStatus& Dependency();
+bool& FirebaseInitialized();
+std::function<void()>& VideoSuccess();
+std::function<void()>& VideoFailed();
+}  // namespace context_state
 
-// The process-wide state that is not stored: the visible world size, the start-up flag, the
-// once-per-game continue right and the pending rewarded-video callbacks. Main thread only.
+// The facade of the state that is not stored: the visible world size, the start-up flag, the
+// once-per-game continue right and the pending rewarded-video callbacks. The state itself
+// lives in the current ShellSession, each concern in its own part (screen metrics, continue
+// right, pending reward, start-up); these names read and write it there. Main thread only.
 class Context {
  public:
-  static float screenW;        // width of the visible world, in world units
-  static float screenH;        // height of the visible world, in world units
-  static bool isInit;          // the start-up has run in this process
-  static bool canContinue;     // the current game may still be continued once by a video
-  static float timeStartGame;  // reference time of the promotion loader
-  static DependencyStatus dependencyStatus;
-  static bool firebaseInitialized;                    // the remote services are ready
-  static std::function<void()> CallbackVideoSuccess;  // the pending video was watched to the end
-  static std::function<void()> CallbackVideoFailed;   // it was not
+  // Width and height of the visible world, in world units.
+  static constexpr ShellField<&context_state::ScreenW> screenW{};
+  static constexpr ShellField<&context_state::ScreenH> screenH{};
+  // The start-up has run in this session.
+  static constexpr ShellField<&context_state::IsInit> isInit{};
+  // The current game may still be continued once by a video.
+  static constexpr ShellField<&context_state::CanContinue> canContinue{};
+  // Reference time of the promotion loader.
+  static constexpr ShellField<&context_state::TimeStartGame> timeStartGame{};
+  static constexpr ShellField<&context_state::Dependency> dependencyStatus{};
+  // The remote services are ready.
+  static constexpr ShellField<&context_state::FirebaseInitialized> firebaseInitialized{};
+  // The pending video was watched to the end; it was not.
+  static constexpr ShellField<&context_state::VideoSuccess> CallbackVideoSuccess{};
+  static constexpr ShellField<&context_state::VideoFailed> CallbackVideoFailed{};
 
   // The process start-up: counts the launch, reads the stored continue right and measures the
   // visible world. Runs once per process; later calls do nothing.
@@ -49,8 +63,4 @@ class Context {
   // success or the failure callback. Both are taken before one runs, so a second report of the
   // same show runs nothing.
   static void HandleVideoReward(VideoResult result);
-
-  // Back to the values of a fresh process. Registered as an engine reset hook, so every
-  // engine reset (each test case) starts from them.
-  static void ResetForTests();
 };

@@ -1,14 +1,15 @@
 #include "common/DataManager.h"
 
 #include "common/GameEnums.h"
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "engine/Engine.h"
 #include "engine/Preferences.h"
 
 using engine::Preferences;
 
 namespace {
-[[maybe_unused]] const bool gResetHookAdded =
-    (engine::Engine::AddResetHook(&DataManager::ResetBatch), true);
+WriteBatch& SessionBatch() { return Services::Shell().batch; }
 
 bool ReadFlagEqualsOne(const char* key, int absent) {
   return Preferences::GetInt(key, absent) == 1;
@@ -19,28 +20,31 @@ void WriteFlag(const char* key, bool on, bool flush) {
 }
 }  // namespace
 
-void DataManager::BeginBatch() { ++_batchDepth; }
+void DataManager::BeginBatch() { ++SessionBatch().depth; }
+
+bool DataManager::InBatch() {
+  const ShellSession* shell = Services::TryShell();
+  return shell != nullptr && shell->batch.depth > 0;
+}
 
 void DataManager::EndBatch() {
-  if (_batchDepth == 0) return;
-  if (--_batchDepth == 0 && _flushHeld) {
-    _flushHeld = false;
+  WriteBatch& batch = SessionBatch();
+  if (batch.depth == 0) return;
+  if (--batch.depth == 0 && batch.flushHeld) {
+    batch.flushHeld = false;
     Preferences::Flush();
   }
 }
 
 void DataManager::Flush() {
-  if (_batchDepth > 0) {
-    _flushHeld = true;
+  if (InBatch()) {
+    SessionBatch().flushHeld = true;
   } else {
     Preferences::Flush();
   }
 }
 
-void DataManager::ResetBatch() {
-  _batchDepth = 0;
-  _flushHeld = false;
-}
+void DataManager::ResetBatch() { SessionBatch() = WriteBatch{}; }
 
 bool DataManager::IsSoundOn() { return ReadFlagEqualsOne(SOUND, 1); }
 void DataManager::SetIsSoundOn(bool on) { WriteFlag(SOUND, on, true); }

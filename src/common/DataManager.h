@@ -21,7 +21,7 @@ class DataManager {
   };
   static void BeginBatch();
   static void EndBatch();
-  static bool InBatch() { return _batchDepth > 0; }
+  static bool InBatch();
   // Writes the pending values now, or at the end of the open batch.
   static void Flush();
 
@@ -80,10 +80,6 @@ class DataManager {
   static int ItemCount(int id);
   static void SetItemCount(int id, int count);
 
-  // No batch open, nothing held: the state of a fresh process.
+  // No batch open, nothing held: the state of a fresh session.
   static void ResetBatch();
-
- private:
-  static inline int _batchDepth = 0;
-  static inline bool _flushHeld = false;
 };

@@ -52,16 +52,15 @@ void DrawRing(std::uint32_t* out, int width, int height) {
   }
 }
 
+// Drawn once: the engine keeps the art by name for as long as the process runs.
 const engine::Sprite* RingSprite() {
-  static const engine::Sprite* sprite = nullptr;
-  if (sprite != nullptr) return sprite;
+  if (const engine::Sprite* made = engine::Assets::FindSprite("FocusRing")) return made;
   // Drawn at the size it covers on screen, so that its band keeps its width however the ring
   // is stretched around a button; no pixels are kept.
   engine::Texture* texture =
       engine::Assets::CreateDrawnTexture("FocusRing", kBaseWidth, kBaseHeight, DrawRing);
   ++texture->revision;
-  sprite = engine::Assets::CreateSprite("FocusRing", texture, kPixelsPerUnit);
-  return sprite;
+  return engine::Assets::CreateSprite("FocusRing", texture, kPixelsPerUnit);
 }
 
 // The centre of a button's hit area, in world units.

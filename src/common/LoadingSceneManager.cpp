@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "common/ads/AdsManager.h"
 #include "engine/Engine.h"
 #include "engine/Time.h"
 
-namespace {
-// A fresh process loads the game scene.
-[[maybe_unused]] const bool gResetHookAdded =
-    (engine::Engine::AddResetHook([] { LoadingSceneManager::sceneToLoad = "BrixaGame"; }), true);
+std::string& loading_state::SceneToLoad() { return Services::Shell().sceneToLoad; }
 
+namespace {
 // The load's progress while its activation is held never passes this mark.
 constexpr float kLoadEndMark = 0.9f;
 // The bar must show this much before the game scene may take over.
@@ -25,7 +25,7 @@ void LoadingSceneManager::Start() {
 }
 
 engine::Routine LoadingSceneManager::IELoadScene() {
-  asyncOperation = engine::SceneManager::LoadSceneAsync(sceneToLoad);
+  asyncOperation = engine::SceneManager::LoadSceneAsync(sceneToLoad.get());
   asyncOperation->allowSceneActivation = false;
   while (asyncOperation->progress() < kLoadEndMark) {
     progress = asyncOperation->progress();

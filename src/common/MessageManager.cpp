@@ -3,18 +3,17 @@
 #include <optional>
 
 #include "common/DataManager.h"
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "engine/Engine.h"
 
 namespace {
+struct MessageTable {
+  std::optional<std::array<std::string, MessageManager::COUNT>> table;
+};
+// Filled at its first use in a session.
 std::optional<std::array<std::string, MessageManager::COUNT>>& Table() {
-  static std::optional<std::array<std::string, MessageManager::COUNT>> table;
-  static const bool hooked = [] {
-    // A reset engine is a fresh run: fill the table again on its next use.
-    engine::Engine::AddResetHook([] { Table().reset(); });
-    return true;
-  }();
-  (void)hooked;
-  return table;
+  return Services::Shell().Service<MessageTable>().table;
 }
 }  // namespace
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "engine/Behaviour.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 
-// The base of the classes that exist once per process (or once per scene) and are reached
-// from anywhere through Instance().
+// The base of the classes that exist once per session (or once per scene) and are reached
+// from anywhere through Instance(). The instance is kept in the current session's slot for
+// the class (ShellSession), never in a static.
 //
 // Creation step: the first instance registers itself and its object survives scene changes;
 // a later duplicate loses this behaviour (its object stays). A class that wants its own
@@ -23,27 +26,36 @@ class PersistentSingleton : public engine::Behaviour {
   static constexpr bool MadeOnDemand = true;
 
   static T* Instance() {
-    (void)_resetHookAdded;
-    if (!_instance) _instance = engine::FindObjectOfType<T>();
-    if (!_instance && T::MadeOnDemand) {
-      engine::GameObject* holder = engine::GameObject::Create(T::SingletonName());
-      _instance = holder->AddComponent<T>();
+    ShellSession& shell = Services::Shell();
+    T* instance = shell.Instance<T>();
+    if (instance == nullptr) {
+      instance = engine::FindObjectOfType<T>();
+      shell.SetInstance(instance);
     }
-    return _instance.Get();
+    if (instance == nullptr && T::MadeOnDemand) {
+      engine::GameObject* holder = engine::GameObject::Create(T::SingletonName());
+      instance = holder->template AddComponent<T>();
+      shell.SetInstance(instance);
+    }
+    return instance;
   }
   // The instance if one exists now, without searching or creating.
-  static T* Existing() { return _instance.Get(); }
-  static void ForgetInstance() { _instance = nullptr; }
+  static T* Existing() {
+    ShellSession* shell = Services::TryShell();
+    return shell != nullptr ? shell->Instance<T>() : nullptr;
+  }
+  static void ForgetInstance() { Services::Shell().SetInstance<T>(nullptr); }
 
   // Name of the object Instance() makes when none exists.
   static const char* SingletonName() { return "Singleton"; }
 
   void Awake() override {
-    (void)_resetHookAdded;
     T* self = static_cast<T*>(this);
-    if (!_instance) {
-      _instance = self;
-    } else if (_instance.Get() != self) {
+    ShellSession& shell = Services::Shell();
+    T* instance = shell.Instance<T>();
+    if (instance == nullptr) {
+      shell.SetInstance(self);
+    } else if (instance != self) {
       // A duplicate: it must not act at all, so it never becomes live before it goes.
       SetEnabled(false);
       engine::Destroy(this);
@@ -58,14 +70,5 @@ class PersistentSingleton : public engine::Behaviour {
  protected:
   virtual void OnSingletonAwake() {}
   // For a class with its own creation step that still wants Instance() to give this object.
-  static void SetInstance(T* self) {
-    (void)_resetHookAdded;
-    _instance = self;
-  }
-  static inline engine::Ref<T> _instance;
-
- private:
-  // A fresh process has no instance: every engine reset forgets it.
-  static inline const bool _resetHookAdded =
-      (engine::Engine::AddResetHook([] { _instance = nullptr; }), true);
+  static void SetInstance(T* self) { Services::Shell().SetInstance(self); }
 };

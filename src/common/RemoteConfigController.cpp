@@ -10,17 +10,18 @@
 #include "common/BoundedJson.h"
 #include "common/DataManager.h"
 #include "common/RemoteServices.h"
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "common/ads/AdsManager.h"
 #include "common/promotion/GetAppPromotion.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
-namespace {
-// Without an ad policy there is no banner to end.
-void DestroyPolicyBanner() {
-  if (AdsManager* ads = AdsManager::Existing()) ads->DestroyBanner();
+std::function<void()>& remote_config_state::DestroyBanner() {
+  return Services::Shell().destroyBanner;
 }
 
+namespace {
 // A limit as a log line shows it ("0", "1", "86400").
 std::string Shortest(float value) {
   char text[32];
@@ -66,15 +67,6 @@ bool KeepsJsonBound(const char* key, const std::string& text) {
 }
 }  // namespace
 
-std::function<void()> RemoteConfigController::destroyBanner = &DestroyPolicyBanner;
-
-namespace {
-[[maybe_unused]] const bool gResetHookAdded =
-    (engine::Engine::AddResetHook(
-         [] { RemoteConfigController::destroyBanner = &DestroyPolicyBanner; }),
-     true);
-}  // namespace
-
 void RemoteConfigController::FetchData() {
   // Cached values at most a second old: every start fetches anew.
   RemoteServices::Config().Fetch(1.0f, [](FetchTask task) { FetchCompleted(task); });
@@ -102,7 +94,7 @@ void RemoteConfigController::ReadValues() {
 
   const int showBanner = GetIntValue("show_banner", 1);
   DataManager::SetIsShowBanner(showBanner == 1);
-  if (showBanner != 1 && destroyBanner) destroyBanner();
+  if (showBanner != 1 && destroyBanner.get()) destroyBanner.get()();
 
   // A text nested too deep would be refused at every reading; the stored one is kept instead.
   const std::string groupBlock = GetStringValue("group_block", "");

@@ -5,10 +5,16 @@
 #include <string>
 
 #include "common/RemoteConfigService.h"
+#include "common/ShellField.h"
+
+namespace remote_config_state {
+std::function<void()>& DestroyBanner();
+}  // namespace remote_config_state
 
 // Fetches the remote configuration once and copies its values into the preferences, where the
 // ad policy, the dealing rules and the cross-promotion read them. The reads wait for the
 // activation of what was fetched, so fetched values take effect in this process.
+
 class RemoteConfigController {
  public:
   static void FetchData();
@@ -25,9 +31,9 @@ class RemoteConfigController {
   // The longest gap between two interstitials a configuration may ask for: a day.
   static constexpr float kMaxDelayFullBanner = 86400.0f;
 
-  // Ends the banner when "show_banner" is not 1: the ad policy's DestroyBanner (again after
-  // every engine reset); tests may put their own in. Empty: nothing to end.
-  static std::function<void()> destroyBanner;
+  // Ends the banner when "show_banner" is not 1: the ad policy's DestroyBanner (in every new
+  // session); tests may put their own in. Empty: nothing to end.
+  static constexpr ShellField<&remote_config_state::DestroyBanner> destroyBanner{};
 
  private:
   static void ReadValues();

@@ -3,41 +3,35 @@
 #include <utility>
 
 #include "common/RemoteConfigFile.h"
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "engine/Engine.h"
 
 namespace {
-struct Installed {
+struct InstalledRemoteServices {
   std::unique_ptr<RemoteConfigService> config;
   std::unique_ptr<DependencyChecker> dependencies;
 };
-Installed& Services() {
-  static Installed services;
-  static const bool registered = (engine::Engine::AddResetHook([] {
-                                    Services().config.reset();
-                                    Services().dependencies.reset();
-                                  }),
-                                  true);
-  (void)registered;
-  return services;
-}
+// The services installed in this session.
+InstalledRemoteServices& Slots() { return Services::Shell().Service<InstalledRemoteServices>(); }
 }  // namespace
 
 RemoteConfigService& RemoteServices::Config() {
-  auto& s = Services();
+  auto& s = Slots();
   if (!s.config) s.config = std::make_unique<RemoteConfigFile>();
   return *s.config;
 }
 
 DependencyChecker& RemoteServices::Dependencies() {
-  auto& s = Services();
+  auto& s = Slots();
   if (!s.dependencies) s.dependencies = std::make_unique<DependencyChecker>();
   return *s.dependencies;
 }
 
 void RemoteServices::SetConfig(std::unique_ptr<RemoteConfigService> service) {
-  Services().config = std::move(service);
+  Slots().config = std::move(service);
 }
 
 void RemoteServices::SetDependencies(std::unique_ptr<DependencyChecker> checker) {
-  Services().dependencies = std::move(checker);
+  Slots().dependencies = std::move(checker);
 }

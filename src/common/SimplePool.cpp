@@ -2,21 +2,17 @@
 
 #include <string>
 
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "engine/Engine.h"
 #include "engine/Expect.h"
 #include "engine/Log.h"
 
-std::unordered_map<int, Pool> SimplePool::_pools;
-
-namespace {
-// Pools name objects of the engine's world: an engine reset forgets them.
-[[maybe_unused]] const bool gResetHookAdded =
-    (engine::Engine::AddResetHook(&SimplePool::ClearPool), true);
-}  // namespace
+std::unordered_map<int, Pool>& SimplePool::Pools() { return Services::Shell().pools; }
 
 void SimplePool::Init(engine::GameObject* templateObject, int quantity) {
   if (templateObject == nullptr) return;
-  _pools.try_emplace(templateObject->GetInstanceID(), templateObject, quantity);
+  Pools().try_emplace(templateObject->GetInstanceID(), templateObject, quantity);
 }
 
 engine::GameObject* SimplePool::Spawn(engine::GameObject* templateObject, engine::Vector3 position,
@@ -25,7 +21,7 @@ engine::GameObject* SimplePool::Spawn(engine::GameObject* templateObject, engine
     return nullptr;
   }
   Init(templateObject, DEFAULT_POOL_SIZE);
-  return _pools.at(templateObject->GetInstanceID()).Spawn(position, rotation);
+  return Pools().at(templateObject->GetInstanceID()).Spawn(position, rotation);
 }
 
 engine::GameObject* SimplePool::Spawn(engine::GameObject* templateObject) {
@@ -35,7 +31,7 @@ engine::GameObject* SimplePool::Spawn(engine::GameObject* templateObject) {
 void SimplePool::Despawn(engine::GameObject* object) {
   if (object == nullptr) return;
   const int id = object->GetInstanceID();
-  for (auto& [templateId, pool] : _pools) {
+  for (auto& [templateId, pool] : Pools()) {
     if (pool.IsMember(id)) {
       pool.Despawn(object);
       return;
@@ -64,8 +60,8 @@ std::vector<engine::GameObject*> SimplePool::Preload(engine::GameObject* templat
 
 int SimplePool::GetStackCount(engine::GameObject* templateObject) {
   if (templateObject == nullptr) return 0;
-  auto it = _pools.find(templateObject->GetInstanceID());
-  return it == _pools.end() ? 0 : it->second.StackCount();
+  auto it = Pools().find(templateObject->GetInstanceID());
+  return it == Pools().end() ? 0 : it->second.StackCount();
 }
 
-void SimplePool::ClearPool() { _pools.clear(); }
+void SimplePool::ClearPool() { Pools().clear(); }

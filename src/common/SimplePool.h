@@ -12,7 +12,7 @@
 // The game's object pool: everything that recurs during play (piece cells, pieces, board
 // cells, box marks, clearing effects) is taken from here and given back instead of being
 // created and destroyed. One pool per template, made on the template's first spawn; pools
-// live for the whole process. Main thread only.
+// live as long as the session (ShellSession). Main thread only.
 class SimplePool {
  public:
   // Queue capacity of a pool made on first spawn.
@@ -58,6 +58,6 @@ class SimplePool {
  private:
   static void Init(engine::GameObject* templateObject, int quantity);
 
-  // Pools by their template's identity number.
-  static std::unordered_map<int, Pool> _pools;
+  // Pools by their template's identity number, kept by the current session.
+  static std::unordered_map<int, Pool>& Pools();
 };

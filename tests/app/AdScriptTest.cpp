@@ -115,7 +115,7 @@ TEST_F(AdScriptTest, CommandsWithNothingToCompleteFailWithTheirLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    engine::Engine::Reset();
+    FreshSession();
     err.str("");
     EXPECT_EQ(Run(c.script + "\n"), 2);
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();

@@ -115,11 +115,11 @@ TEST_F(DailyScriptTest, TheDayDealsTheSameForEveryoneWhateverTheTableInForce) {
   for (const auto& [seed, setup, day] :
        {std::tuple{1u, std::string(), "2026-12-25"}, std::tuple{99u, table, "2026-12-25"},
         std::tuple{1u, std::string(), "2026-12-26"}}) {
-    engine::Engine::Reset();
+    FreshSession();
     std::filesystem::remove_all(dataDir);
     out.str("");
     ASSERT_EQ(Run(setup + "quit\n", seed), 0) << err.str();
-    engine::Engine::Reset();
+    FreshSession();
     out.str("");
     ASSERT_EQ(Run(std::string("wait 2\ndate ") + day + "\n" + kPlayDaily + "state\n", seed), 0)
         << err.str();
@@ -143,7 +143,7 @@ TEST_F(DailyScriptTest, ADailyHasNoItemsNoContinueAndNoInterstitial) {
   EXPECT_EQ(states[2]["ads"]["onScreen"], nullptr);
   std::string error;
   out.str("");
-  engine::Engine::Reset();
+  FreshSession();
   EXPECT_EQ(Run(std::string("wait 2\n") + kPlayDaily + "click ButtonItem1\n"), 2);
   EXPECT_NE(err.str().find("no active button or hit area named 'ButtonItem1'"), std::string::npos)
       << err.str();

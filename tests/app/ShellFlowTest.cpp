@@ -187,7 +187,7 @@ TEST_F(ShellFlowTest, TheContinueOnAFullBoardPaysOnlyForAWatchedVideo) {
   EXPECT_EQ(s[3]["ads"]["banner"], "shown") << "asked for again after the interstitial";
 
   // The same video closed before its reward.
-  engine::Engine::Reset();
+  FreshSession();
   TearDown();
   SetUp();
   out.str("");

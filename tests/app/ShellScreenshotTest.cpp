@@ -19,6 +19,7 @@
 #include "brixa/daily/DailyClock.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/DataManager.h"
+#include "common/ShellSession.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -62,6 +63,7 @@ class ShellScreenshotTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Engine::Reset();
+    shell.reset();
     backend.reset();
     engine::Preferences::Reset();
     std::error_code ec;
@@ -71,7 +73,9 @@ class ShellScreenshotTest : public ::testing::Test {
   // A fresh install with the stored theme, opened through the loading scene to the main menu.
   void Open(bool light, const std::string& ads = "scripted") {
     engine::Engine::Reset();
+    shell.reset();
     backend.reset();
+    shell = std::make_unique<ShellSession>();
     const std::filesystem::path data = root / std::to_string(++_sessions);
     std::filesystem::create_directories(data);
     engine::Files::SetPersistentDataPath(data);
@@ -175,6 +179,7 @@ class ShellScreenshotTest : public ::testing::Test {
 
   std::filesystem::path root;
   std::unique_ptr<engine::SdlBackend> backend;
+  std::unique_ptr<ShellSession> shell;
 
  private:
   int _sessions = 0;

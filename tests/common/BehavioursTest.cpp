@@ -210,7 +210,7 @@ TEST_F(BehavioursTest, MessagesCarryTheStoredHighScore) {
   EXPECT_EQ(fresh[7], "Only 50% player can pass 1000 point in the first try.\nCan you pass them?");
 
   // A fresh run fills the table again from what is stored then.
-  Engine::Reset();
+  FreshSession();
   DataManager::SetHScore(1250);
   EXPECT_EQ(MessageManager::message()[5], "Your Hi-Score is 1250. Play and break it");
 }

@@ -12,7 +12,7 @@ namespace {
 using ContextTest = EngineFixture;
 }  // namespace
 
-TEST_F(ContextTest, InitRunsOncePerProcess) {
+TEST_F(ContextTest, InitRunsOncePerSession) {
   MakeCamera();
   Context::Init();
   EXPECT_TRUE(Context::isInit);
@@ -20,10 +20,10 @@ TEST_F(ContextTest, InitRunsOncePerProcess) {
   Context::Init();
   EXPECT_EQ(DataManager::NumberPlay(), 1);
 
-  // The next process counts on from the stored number.
+  // The next run of the program counts on from the stored number.
   ASSERT_TRUE(Preferences::Flush());
   Preferences::Reset();
-  engine::Engine::Reset();
+  FreshSession();
   MakeCamera();
   EXPECT_FALSE(Context::isInit);
   Context::Init();
@@ -37,7 +37,7 @@ TEST_F(ContextTest, InitTakesTheStoredContinueRight) {
   Context::Init();
   EXPECT_FALSE(Context::canContinue) << "a saved game that used its continue keeps it used";
 
-  engine::Engine::Reset();
+  FreshSession();
   Preferences::DeleteKey(DataManager::CONTINUE);
   MakeCamera();
   Context::canContinue = false;
@@ -68,7 +68,7 @@ TEST_F(ContextTest, ScreenSizeWithoutCameraIsLoggedAndKept) {
   EXPECT_EQ(log.Lines()[0].level, engine::Log::Level::Error);
 }
 
-TEST_F(ContextTest, EngineResetRestoresProcessStartValues) {
+TEST_F(ContextTest, ANewSessionStartsFromTheProcessStartValues) {
   MakeCamera();
   Context::Init();
   Context::canContinue = false;
@@ -78,7 +78,7 @@ TEST_F(ContextTest, EngineResetRestoresProcessStartValues) {
   Context::CallbackVideoSuccess = [] {};
   Context::CallbackVideoFailed = [] {};
 
-  engine::Engine::Reset();
+  FreshSession();
   EXPECT_EQ(Context::screenW, 0.0f);
   EXPECT_EQ(Context::screenH, 0.0f);
   EXPECT_FALSE(Context::isInit);

@@ -72,7 +72,7 @@ TEST_F(LoadingTest, TheSwitchWaitsForTheDelayAndABarAtNinetyFivePercent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("speed " + std::to_string(c.speed) + ", delay " + std::to_string(c.delay));
-    engine::Engine::Reset();
+    FreshSession();
     SetUp();
     DataManager::SetNumberPlay(1);  // not the first launch, which would set the speed to 2
     LoadingSceneManager* loader = OpenLoading("Quick", c.speed, c.delay);
@@ -151,7 +151,7 @@ TEST_F(LoadingTest, TheFirstLaunchTunesTheBarAndTheStartUpRunsOncePerProcess) {
   };
   for (const Case& c : {Case{0, 5.0f, 2.0f}, Case{1, 5.0f, 5.0f}, Case{7, 0.5f, 0.5f}}) {
     SCOPED_TRACE(c.launchesBefore);
-    engine::Engine::Reset();
+    FreshSession();
     SetUp();
     DataManager::SetNumberPlay(c.launchesBefore);
     LoadingSceneManager::sceneToLoad = "Quick";

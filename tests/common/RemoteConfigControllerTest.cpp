@@ -69,7 +69,7 @@ TEST_F(RemoteConfigTest, FetchedValuesGoIntoThePreferencesInThisProcess) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.config);
-    engine::Engine::Reset();
+    FreshSession();
     MakeCamera();
     RemoteConfigController::destroyBanner = [this] { ++bannersDestroyed; };
     bannersDestroyed = 0;
@@ -118,7 +118,7 @@ TEST_F(RemoteConfigTest, DependenciesDecideWhetherAnythingIsFetched) {
   EXPECT_FALSE(log.Contains("Fetch Completed"));
   EXPECT_EQ(RemoteServices::Dependencies().checks(), 2) << "one check, one after the fix";
 
-  engine::Engine::Reset();
+  FreshSession();
   MakeCamera();
   log.Clear();
   Start(WriteConfig(R"({"DelayFullBanner": 30})"), DependencyChecker::Mode::Fixable);
@@ -141,7 +141,7 @@ TEST_F(RemoteConfigTest, AFailedFetchActivatesNothingAndReadsTheDefaults) {
                                  (dataDir / "no-such-file.json").string()};
   for (const std::string& source : sources) {
     SCOPED_TRACE(source);
-    engine::Engine::Reset();
+    FreshSession();
     MakeCamera();
     log.Clear();
     DataManager::SetListBlockGroup("kept");
@@ -172,7 +172,7 @@ TEST_F(RemoteConfigTest, AConfigurationOverTheNetworkCarriesThePromotion) {
   EXPECT_EQ(GetAppPromotion::Instance()->listAppData[0].score, 2);
 
   // A configuration past the size cap is refused whole.
-  engine::Engine::Reset();
+  FreshSession();
   MakeCamera();
   log.Clear();
   server.Serve("/big.json", {200, "{\"a\": \"" + std::string(300000, 'x') + "\"}", "", false});
@@ -216,7 +216,7 @@ TEST_F(RemoteConfigTest, RemoteNumbersOutsideTheirRangeAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    engine::Engine::Reset();
+    FreshSession();
     MakeCamera();
     log.Clear();
     DataManager::SetDelayFullBanner(42.0f);

@@ -14,7 +14,7 @@ class GameSceneTest : public EngineFixture {
  protected:
   // A fresh process on a phone of this size: the visible world is measured once at start.
   BP_GameController* Load(int width, int height) {
-    engine::Engine::Reset();
+    FreshSession();
     backend->SetScreenSize(width, height);
     RegisterScenes();
     engine::SceneManager::LoadScene(GAME_SCENE);

@@ -27,7 +27,7 @@ class KeyboardFocusTest : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    engine::Engine::Reset();
+    FreshSession();
     RegisterScenes();
     engine::SceneManager::LoadScene(GAME_SCENE);
     Step();

@@ -195,7 +195,7 @@ TEST_F(PromotionViewsTest, ThePanelKeepsThePictureShapeTakesEveryPressAndCloses)
 // Keys reach the panel's buttons alone while it covers the board: the ring goes round its card
 // and its x, and pressing the x closes it.
 TEST_F(PromotionViewsTest, KeysReachThePanelsButtonsInTheGameScene) {
-  engine::Engine::Reset();
+  FreshSession();
   RegisterScenes();
   engine::SceneManager::LoadScene(GAME_SCENE);
   Step();
@@ -228,7 +228,7 @@ TEST_F(PromotionViewsTest, KeysReachThePanelsButtonsInTheGameScene) {
 TEST_F(PromotionViewsTest, TheViewsFitTheScreensOfPhones) {
   for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2400}, std::pair{720, 1600}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-    engine::Engine::Reset();
+    FreshSession();
     backend->SetScreenSize(w, h);
     RegisterScenes();
     engine::SceneManager::LoadScene(GAME_SCENE);

@@ -8,6 +8,7 @@
 
 void EngineFixture::SetUp() {
   engine::Engine::Reset();
+  session = std::make_unique<ShellSession>();
   backend = std::make_unique<engine::HeadlessBackend>(1080, 1920);
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   dataDir =
@@ -21,11 +22,19 @@ void EngineFixture::SetUp() {
 }
 
 void EngineFixture::TearDown() {
+  // The objects go first: their last steps may still reach the session.
   engine::Engine::Reset();
+  session.reset();
   backend.reset();
   engine::Preferences::Reset();
   std::error_code ec;
   std::filesystem::remove_all(dataDir, ec);
+}
+
+void EngineFixture::FreshSession() {
+  engine::Engine::Reset();
+  session.reset();
+  session = std::make_unique<ShellSession>();
 }
 
 engine::Camera* EngineFixture::MakeCamera(float halfHeight) {

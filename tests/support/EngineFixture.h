@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/ShellSession.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -13,8 +14,9 @@
 #include "engine/Input.h"
 
 // The shared fixture of every scene test: a fresh engine on the headless backend (1080 by
-// 1920 pixels, camera half-height 5 at the origin), a private data folder, and helpers that
-// step time and drive the real pointer path in world units.
+// 1920 pixels, camera half-height 5 at the origin), its own shell session (the services and
+// state above the engine), a private data folder, and helpers that step time and drive the
+// real pointer path in world units.
 class EngineFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -33,6 +35,11 @@ class EngineFixture : public ::testing::Test {
   // Press at `from`, move in `steps` frames to `to`, release there (one frame each).
   void Drag(engine::Vector3 from, engine::Vector3 to, int steps = 6);
 
+  // A fresh start of the program in the same test: every object goes, then the shell's state
+  // starts over in a new session.
+  void FreshSession();
+
   std::filesystem::path dataDir;
   std::unique_ptr<engine::HeadlessBackend> backend;
+  std::unique_ptr<ShellSession> session;
 };

@@ -26,7 +26,7 @@ void ShellScene::SetUp() {
 }
 
 void ShellScene::ReopenOnTheSameData() {
-  engine::Engine::Reset();
+  FreshSession();
   backend.reset();
   backend = std::make_unique<engine::HeadlessBackend>(1080, 1920);
   engine::Files::SetPersistentDataPath(dataDir);

@@ -271,18 +271,23 @@ async function frames(page, count, what) {
   }
 }
 
-// A page at rest draws nothing: its frames go on, the canvas is not touched. The last frame it
-// drew drew every picture at screen size on whole pixels.
+// A page at rest sleeps: while the browser runs sixty animation frames it runs none of its
+// own, draws nothing and does not touch the canvas. The last frame it drew drew every picture
+// at screen size on whole pixels.
 async function checkIdle(page, what) {
   const counts = () => page.evaluate(() => [window.brixa.frames, window.brixa.framesDrawn,
                                             window.brixa.canvasCalls]);
   await atRest(page, what);
   const before = await counts();
-  await frames(page, 60, what);
+  await page.evaluate(() => new Promise((done) => {
+    let left = 60;
+    const next = () => (--left <= 0 ? done() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }));
   const after = await counts();
-  if (after[1] !== before[1] || after[2] !== before[2]) {
-    fail(`${what}: an idle page drew ${after[1] - before[1]} frames, ` +
-         `${after[2] - before[2]} canvas calls in ${after[0] - before[0]} frames ` +
+  if (after[0] !== before[0] || after[1] !== before[1] || after[2] !== before[2]) {
+    fail(`${what}: a page at rest ran ${after[0] - before[0]} frames and drew ` +
+         `${after[1] - before[1]}, ${after[2] - before[2]} canvas calls ` +
          `(state ${JSON.stringify(await state(page))})`);
   }
   const scaled = await page.evaluate(() => window.brixa.scaledLastFrame);
@@ -483,8 +488,15 @@ async function main() {
     for (let i = 0; i < place[1]; i++) keys.push('ArrowRight');
     keys.push('Enter');
     for (const k of keys) {
+      // One key a frame, as typed: a key wakes the page, which may run that frame at once.
+      const at = await page.evaluate(() => window.brixa.frames);
       await page.keyboard.press(k);
-      await frames(page, 1, 'a key press');  // one key a frame, as typed
+      try {
+        await page.waitForFunction((n) => window.brixa.frames > n, {polling: 'raf', timeout: 60000},
+                                   at);
+      } catch (e) {
+        fail('a key press: the page ran no frame for it');
+      }
     }
     // One point a cell at least (the third drop of a hand deals a new one).
     const cells = (touched.hand[keySlot].match(/1/g) || []).length;

@@ -32,7 +32,7 @@ void SetWorldScale(engine::GameObject* object, engine::Vector3 scale) {
 void BP_GameController::Awake() {
   // The scene's board: Instance() gives it even while it is inactive. It is not kept across
   // scene changes, so the handle reads as none once its scene is gone.
-  if (!_instance) SetInstance(this);
+  if (Existing() == nullptr) SetInstance(this);
   _hScore = DataManager::HScore();
   if (_hScore < 0) {
     engine::Log::Error("BP_GameController: the stored high score is below 0; it counts as 0");

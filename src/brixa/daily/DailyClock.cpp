@@ -1,17 +1,29 @@
 #include "brixa/daily/DailyClock.h"
 
-#include "engine/Engine.h"
-
-struct DailyClockReset {
-  static void Reset() { DailyClock::_set.reset(); }
-};
+#include "common/Services.h"
+#include "common/ShellSession.h"
 
 namespace {
-// A fresh process reads the device's clock.
-[[maybe_unused]] const bool gResetHookAdded =
-    (engine::Engine::AddResetHook(&DailyClockReset::Reset), true);
+struct DailyClockSetting {
+  std::optional<DailyDate> date;
+};
+// Without a session (a tool, a test of dates alone) nothing was set.
+const std::optional<DailyDate>* SetDate() {
+  ShellSession* shell = Services::TryShell();
+  return shell != nullptr ? &shell->Service<DailyClockSetting>().date : nullptr;
+}
 }  // namespace
 
-DailyDate DailyClock::Today() { return _set ? *_set : DailyDate::Today(); }
+DailyDate DailyClock::Today() {
+  const std::optional<DailyDate>* set = SetDate();
+  return set != nullptr && set->has_value() ? **set : DailyDate::Today();
+}
 
-void DailyClock::Set(std::optional<DailyDate> date) { _set = date; }
+bool DailyClock::IsSet() {
+  const std::optional<DailyDate>* set = SetDate();
+  return set != nullptr && set->has_value();
+}
+
+void DailyClock::Set(std::optional<DailyDate> date) {
+  Services::Shell().Service<DailyClockSetting>().date = date;
+}

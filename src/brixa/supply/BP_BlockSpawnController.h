@@ -9,6 +9,7 @@
 
 #include "brixa/board/HandDealer.h"
 #include "brixa/supply/BP_BlockPatternGroup.h"
+#include "brixa/supply/RandomBlock.h"
 #include "common/PersistentSingleton.h"
 #include "engine/Random.h"
 
@@ -35,6 +36,8 @@ class BP_BlockSpawnController : public PersistentSingleton<BP_BlockSpawnControll
   std::vector<std::pair<std::string, std::string>> dictScoreGroup;
   // The stored text has been read.
   bool hasGetConfig = false;
+  // The working state of the weighted choice (RandomBlock).
+  RandomBlockState randomBlock;
   // The table the game ships with, kept apart from the one in force.
   std::vector<int> builtInScoreTarget;
   std::vector<std::pair<std::string, std::string>> builtInScoreGroup;

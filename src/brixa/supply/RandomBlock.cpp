@@ -4,24 +4,22 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Engine.h"
+#include "brixa/supply/BP_BlockSpawnController.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
 namespace {
 
-// A fresh process starts with no working state and the group numbers all 0.
-[[maybe_unused]] const bool gResetHookAdded = (engine::Engine::AddResetHook([] {
-                                                 RandomBlock::listRate.clear();
-                                                 RandomBlock::index = 0;
-                                                 RandomBlock::block = {0, 0, 0};
-                                                 RandomBlock::rate.clear();
-                                               }),
-                                               true);
+RandomBlockState& State() { return BP_BlockSpawnController::Instance()->randomBlock; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+std::vector<float>& random_block_state::ListRate() { return State().listRate; }
+int& random_block_state::Index() { return State().index; }
+std::array<int, 3>& random_block_state::Block() { return State().block; }
+std::vector<float>& random_block_state::Rate() { return State().rate; }
 
 bool RandomBlock::TryParseRate(std::string_view text, float& value) {
   // Check the grammar first so that strtof sees only plain decimal numbers (no "inf", "nan",
@@ -66,7 +64,8 @@ const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& 
 
 const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& rates,
                                                 engine::RandomSource& random) {
-  rate.clear();
+  std::vector<float>& parsed = State().rate;
+  parsed.clear();
   for (const std::string& text : rates) {
     float value = 0.0f;
     if (!TryParseRate(text, value)) {
@@ -74,9 +73,9 @@ const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<std::string>& 
                          "\" is not a number; it counts as 0");
       value = 0.0f;
     }
-    rate.push_back(value);
+    parsed.push_back(value);
   }
-  return GetBlock(rate, random);
+  return GetBlock(parsed, random);
 }
 
 const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<float>& rates) {
@@ -85,10 +84,13 @@ const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<float>& rates)
 
 const std::array<int, 3>& RandomBlock::GetBlock(const std::vector<float>& rates,
                                                 engine::RandomSource& random) {
-  listRate.assign(rates.begin(), rates.end());
-  block = ChooseGroups(listRate.data(), static_cast<int>(listRate.size()), random);
-  index = 3;
-  return block;
+  RandomBlockState& state = State();
+  // The rates may be the state's own parsed list: they are copied before anything changes.
+  state.listRate.assign(rates.begin(), rates.end());
+  state.block =
+      ChooseGroups(state.listRate.data(), static_cast<int>(state.listRate.size()), random);
+  state.index = 3;
+  return state.block;
 }
 
 std::array<int, 3> RandomBlock::ChooseGroups(float* weights, int count,

@@ -5,21 +5,38 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ShellField.h"
 #include "engine/Random.h"
 
-// The weighted choice of the three group numbers of a hand. Its working state is static and
-// shared by every call (main thread only): two choices never run at once.
+// The working state of the weighted choice, kept by the dealer that uses it.
+struct RandomBlockState {
+  std::vector<float> listRate;
+  int index = 0;
+  std::array<int, 3> block = {0, 0, 0};
+  std::vector<float> rate;
+};
+
+namespace random_block_state {
+std::vector<float>& ListRate();
+int& Index();
+std::array<int, 3>& Block();
+std::vector<float>& Rate();
+}  // namespace random_block_state
+
+// The weighted choice of the three group numbers of a hand. Its working state belongs to the
+// dealer of the session (BP_BlockSpawnController) and is shared by every call (main thread
+// only): two choices never run at once.
 class RandomBlock {
  public:
   // Working weights of the choice in progress; after a choice, the weights before its last draw.
-  static inline std::vector<float> listRate;
+  static constexpr ShellField<&random_block_state::ListRate> listRate{};
   // The number of the piece being drawn, 0 to 2.
-  static inline int index = 0;
+  static constexpr ShellField<&random_block_state::Index> index{};
   // The chosen group numbers; the same array is returned by every call and overwritten by the
   // next.
-  static inline std::array<int, 3> block = {0, 0, 0};
+  static constexpr ShellField<&random_block_state::Block> block{};
   // The rate list parsed to numbers.
-  static inline std::vector<float> rate;
+  static constexpr ShellField<&random_block_state::Rate> rate{};
 
   // Parses every text as a decimal number (a point as the decimal separator) into `rate`, then
   // makes the weighted choice. A text that is not a number counts as weight 0, with a logged

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "common/ads/SimulatedAdView.h"
 #include "common/ads/StandInAdNetworkA.h"
 #include "common/ads/StandInAdNetworkB.h"
@@ -10,20 +12,15 @@
 #include "engine/Scene.h"
 
 namespace {
-struct Installed {
+struct InstalledAdNetworks {
   AdsMode mode = AdsMode::Scripted;
   SimulatedAdSettings settings;
   std::shared_ptr<StandInAdNetworkA> a;
   std::shared_ptr<StandInAdNetworkB> b;
 };
 
-Installed& Current() {
-  static Installed installed;
-  static const bool registered =
-      (engine::Engine::AddResetHook([] { Current() = Installed{}; }), true);
-  (void)registered;
-  return installed;
-}
+// The networks installed in this session.
+InstalledAdNetworks& Current() { return Services::Shell().Service<InstalledAdNetworks>(); }
 
 void EnsureInstalled() {
   if (Current().a == nullptr) AdPlatform::Install(AdsMode::Scripted);
@@ -50,8 +47,8 @@ void AdPlatform::Install(AdsMode mode, const SimulatedAdSettings& settings) {
     view->gameObject()->SetActive(false);
     engine::Destroy(view->gameObject());
   }
-  Installed& now = Current();
-  now = Installed{};
+  InstalledAdNetworks& now = Current();
+  now = InstalledAdNetworks{};
   now.mode = mode;
   now.settings = settings;
   now.a = std::make_shared<StandInAdNetworkA>();

@@ -59,8 +59,10 @@ void Fill(std::uint32_t* out, int w, int h, Outside outside) {
 }
 
 // A white disc filling its square, made once for the process.
+// Drawn once: the engine keeps the art by name for as long as the process runs.
 const engine::Sprite* Disc() {
-  static const engine::Sprite* sprite = [] {
+  if (const engine::Sprite* made = engine::Assets::FindSprite("ads.disc")) return made;
+  return [] {
     constexpr int n = 64;
     engine::Texture* t =
         engine::Assets::CreateDrawnTexture("ads.disc", n, n, [](std::uint32_t* out, int w, int h) {
@@ -73,13 +75,13 @@ const engine::Sprite* Disc() {
     ++t->revision;
     return engine::Assets::CreateSprite("ads.disc", t, static_cast<float>(n));
   }();
-  return sprite;
 }
 
 // A white rectangle with round corners, for the card behind the texts: one world unit wide,
 // its corners round on screen however it is stretched.
 const engine::Sprite* RoundedBox() {
-  static const engine::Sprite* sprite = [] {
+  if (const engine::Sprite* made = engine::Assets::FindSprite("ads.box")) return made;
+  return [] {
     constexpr int width = 96, height = 68;
     constexpr float radius = 10.0f;
     engine::Texture* t = engine::Assets::CreateDrawnTexture(
@@ -95,7 +97,6 @@ const engine::Sprite* RoundedBox() {
     ++t->revision;
     return engine::Assets::CreateSprite("ads.box", t, static_cast<float>(width));
   }();
-  return sprite;
 }
 
 GameObject* Part(GameObject* parent, const char* name) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "common/ads/AdPlatform.h"
 #include "common/ads/AdsManager.h"
 #include "common/ads/GameAdConfig.h"
@@ -18,19 +20,28 @@ bool IsInter(const std::string& placement) { return placement == GameAdConfig::I
 bool IsVideo(const std::string& placement) { return placement == GameAdConfig::VIDEO_ZELVO; }
 }  // namespace
 
+ZelvoAdvertisement* ZelvoAdvertisement::Instance() {
+  return Services::Shell().Instance<ZelvoAdvertisement>();
+}
+
 void ZelvoAdvertisement::Awake() {
-  if (instance && instance.Get() != this) {
+  ShellSession& shell = Services::Shell();
+  ZelvoAdvertisement* instance = shell.Instance<ZelvoAdvertisement>();
+  if (instance != nullptr && instance != this) {
     // The scene that carries the adapter was loaded again: the first one stays.
     SetEnabled(false);
     engine::Destroy(this);
     return;
   }
-  instance = this;
+  shell.SetInstance(this);
   engine::DontDestroyOnLoad(gameObject());
 }
 
 void ZelvoAdvertisement::OnDestroy() {
-  if (instance.Get() == this) instance = nullptr;
+  ShellSession* shell = Services::TryShell();
+  if (shell != nullptr && shell->Instance<ZelvoAdvertisement>() == this) {
+    shell->SetInstance<ZelvoAdvertisement>(nullptr);
+  }
 }
 
 void ZelvoAdvertisement::Init() {

@@ -20,7 +20,7 @@ class ZelvoAdvertisement : public engine::Behaviour {
   std::function<void()> callbackInterstitial;
   std::function<void(VideoResult)> callbackVideoRewarded;
 
-  static ZelvoAdvertisement* Instance() { return instance.Get(); }
+  static ZelvoAdvertisement* Instance();
 
   void Init();
   void LoadInterstitial();
@@ -43,8 +43,6 @@ class ZelvoAdvertisement : public engine::Behaviour {
   static constexpr float MAX_RELOAD_DELAY = 60.0f;
 
  private:
-  static inline engine::Ref<ZelvoAdvertisement> instance;
-
   void OnInitializationComplete();
   void OnAdsAdLoaded(const std::string& placement);
   void OnAdsFailedToLoad(const std::string& placement, const std::string& message);

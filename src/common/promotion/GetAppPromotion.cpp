@@ -4,6 +4,8 @@
 
 #include "common/BoundedJson.h"
 #include "common/DataManager.h"
+#include "common/Services.h"
+#include "common/ShellSession.h"
 #include "common/promotion/PromotionText.h"
 #include "engine/Downloads.h"
 #include "engine/Engine.h"
@@ -11,11 +13,12 @@
 #include "engine/Log.h"
 
 namespace {
+struct InstalledPackages {
+  std::vector<std::string> packages;
+};
+// The apps installed on the device, as this session was told.
 std::vector<std::string>& Installed() {
-  static std::vector<std::string> packages;
-  static const bool registered = (engine::Engine::AddResetHook([] { Installed().clear(); }), true);
-  (void)registered;
-  return packages;
+  return Services::Shell().Service<InstalledPackages>().packages;
 }
 }  // namespace
 

@@ -32,8 +32,8 @@ class BoardDropFixture : public EngineFixture {
 
   // Forgets the scene and every stored value (a saved game included), for the next case of
   // a table; Build then makes the scene again.
-  static void FreshStart() {
-    engine::Engine::Reset();
+  void FreshStart() {
+    FreshSession();
     engine::Preferences::DeleteAll();
   }
 

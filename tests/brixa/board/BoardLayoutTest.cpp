@@ -54,7 +54,7 @@ TEST_F(BoardLayoutTest, CellSizeAndPaddingFollowTheScreen) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.width) + "x" + std::to_string(k.height));
-    engine::Engine::Reset();
+    FreshSession();
     backend->SetScreenSize(k.width, k.height);
     BoardScene s = BoardScene::Build();
     BP_GameController* b = s.board;

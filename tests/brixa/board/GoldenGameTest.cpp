@@ -22,6 +22,7 @@
 #include "engine/HitArea.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
+#include "engine/Scene.h"
 #include "support/BoardScene.h"
 #include "support/EngineFixture.h"
 
@@ -88,14 +89,13 @@ TEST_F(GoldenGameTest, SeededGameEndsOnTheStoredBoardScoreAndHand) {
   EXPECT_EQ(o.storedHighScore, kScore);
 }
 
-// The engine's reset is the one way back to a fresh process: everything process-wide (engine,
-// process state, pool, popup stack, dealer, singletons, the open batch) starts over, so a second
-// game on a fresh data folder in the same process ends exactly as the first.
+// A fresh start of the program in the same process (a new engine and a new shell session): a
+// second game on a fresh data folder ends exactly as the first.
 TEST_F(GoldenGameTest, SameGameTwiceInOneProcessEndsTheSame) {
   Outcome first;
   ASSERT_NO_FATAL_FAILURE(Play(first));
 
-  engine::Engine::Reset();
+  FreshSession();
   std::filesystem::remove_all(dataDir);
   std::filesystem::create_directories(dataDir);
   engine::Preferences::Reset();
@@ -107,9 +107,29 @@ TEST_F(GoldenGameTest, SameGameTwiceInOneProcessEndsTheSame) {
   EXPECT_EQ(second.score, kScore);
 }
 
-// Each process-wide state of the game that the second game relies on, one by one (the pool's
-// own reset is tested with the pool).
-TEST_F(GoldenGameTest, EngineResetStartsEveryProcessWideStateOver) {
+// The game's state lives in the objects of its scene and in the session, never in the process:
+// the scene built, played, taken down by a change of scene and built again plays the same game,
+// with no reset of anything in between (only the stored values are deleted, as a new player's).
+TEST_F(GoldenGameTest, SceneBuiltPlayedTakenDownAndBuiltAgainEndsTheSame) {
+  engine::SceneManager::RegisterScene("Elsewhere", [] {});
+  Outcome first;
+  ASSERT_NO_FATAL_FAILURE(Play(first));
+
+  engine::SceneManager::LoadScene("Elsewhere");
+  Step();
+  ASSERT_EQ(BP_GameController::Existing(), nullptr) << "the board goes with its scene";
+  engine::Preferences::DeleteAll();
+  ASSERT_TRUE(engine::Preferences::Flush());
+
+  Outcome second;
+  ASSERT_NO_FATAL_FAILURE(Play(second));
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(second.board, kBoard);
+}
+
+// What a new session starts over, one by one (the pool's own start is tested with the pool),
+// and what an engine reset alone leaves to the session.
+TEST_F(GoldenGameTest, ANewSessionStartsEveryShellStateOverAndAnEngineResetNone) {
   MakeCamera();
   Context::Init();
   Context::canContinue = false;
@@ -122,6 +142,11 @@ TEST_F(GoldenGameTest, EngineResetStartsEveryProcessWideStateOver) {
   DataManager::BeginBatch();
 
   engine::Engine::Reset();
+  EXPECT_TRUE(Context::isInit);
+  EXPECT_FALSE(Context::canContinue);
+  EXPECT_TRUE(DataManager::InBatch());
+
+  FreshSession();
 
   EXPECT_FALSE(Context::isInit);
   EXPECT_TRUE(Context::canContinue);

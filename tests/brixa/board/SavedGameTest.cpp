@@ -121,7 +121,7 @@ TEST_F(SavedGameTest, ColourNumbersRoundTripWithTheirTints) {
   const Case cases[] = {{12, 12, 2, 11}, {7, 12, 2, 0}, {7, -4, 2, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.paletteSize) + " colours, last " + std::to_string(k.last));
-    engine::Engine::Reset();
+    FreshSession();
     engine::Preferences::DeleteAll();
     s = BoardScene::Build();
     s.board->cellColors.resize(std::size_t(k.paletteSize), {0.1f, 0.2f, 0.3f, 1.0f});
@@ -187,7 +187,7 @@ TEST_F(SavedGameTest, DamagedBoardTextsAreRefusedAndTheItemsRefilled) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    engine::Engine::Reset();
+    FreshSession();
     engine::Preferences::DeleteAll();
     StoreGame(k.board, "1:1:1|1|1", 50);
     DataManager::SetItemCount(1, 0);
@@ -238,7 +238,7 @@ TEST_F(SavedGameTest, HandWithoutAPieceIsDealtAgainForTheRestoredScore) {
   } cases[] = {{"", 0}, {"||", 0}, {"1:x||1:1:", 2}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.hand);
-    engine::Engine::Reset();
+    FreshSession();
     engine::Preferences::DeleteAll();
     StoreGame(BoardTextWith({{8, 8, "4"}}), k.hand, 40);
     engine::Log::Capture log;
@@ -268,7 +268,7 @@ TEST_F(SavedGameTest, DamagedHandKeepsWhatIsSound) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.hand);
-    engine::Engine::Reset();
+    FreshSession();
     engine::Preferences::DeleteAll();
     StoreGame(BoardTextWith({}), k.hand, 12);
     engine::Log::Capture log;
@@ -291,7 +291,7 @@ TEST_F(SavedGameTest, RestoredScoreAtTheHighScoreShowsNoHighScorePanel) {
   } cases[] = {{300, true}, {299, false}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.score);
-    engine::Engine::Reset();
+    FreshSession();
     engine::Preferences::DeleteAll();
     DataManager::SetHScore(300);
     StoreGame(BoardTextWith({}), "1:1||", k.score);
@@ -347,7 +347,7 @@ TEST_F(SavedGameTest, EndedGameStaysDroppedThroughPauseAndQuit) {
   EXPECT_EQ(DataManager::BlockSpawn(), "");
 
   // The next start begins a new game.
-  engine::Engine::Reset();
+  FreshSession();
   s = BoardScene::Build();
   EXPECT_EQ(FilledCells(), 0);
   EXPECT_EQ(s.board->_score, 0);
@@ -479,7 +479,7 @@ TEST_F(SavedGameTest, NegativeStoredScoresAreRefusedLikeADamagedBoard) {
   };
   for (const Case& k : {Case{-1, 0}, Case{-2147483647 - 1, 50}, Case{10, -5}}) {
     SCOPED_TRACE(std::to_string(k.score) + " / " + std::to_string(k.highScore));
-    engine::Engine::Reset();
+    FreshSession();
     engine::Preferences::DeleteAll();
     StoreGame(BoardTextWith({{4, 4, "2"}}), "1|1|1", k.score);
     engine::Preferences::SetInt(DataManager::HSCORE, k.highScore);

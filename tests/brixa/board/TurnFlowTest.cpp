@@ -362,7 +362,7 @@ TEST_F(TurnFlowTest, StartWhereNothingFitsEndsTheGameOnce) {
   for (int r = 0; r < 9; ++r) full += std::string(r > 0 ? ";" : "") + "1:1:1:1:1:1:1:1:1";
   DataManager::SetBoardData(full);
   DataManager::SetBlockSpawn("");
-  engine::Engine::Reset();
+  FreshSession();
   engine::Log::Capture log;
   int ended = 0;
   s = BoardScene::Build();
@@ -380,7 +380,7 @@ TEST_F(TurnFlowTest, StartWhereNothingFitsEndsTheGameOnce) {
 TEST_F(TurnFlowTest, RestartAndContinueStopTheEndOfTheGameBefore) {
   for (const bool restart : {true, false}) {
     SCOPED_TRACE(restart ? "restart" : "continue");
-    engine::Engine::Reset();
+    FreshSession();
     s = BoardScene::Build();
     engine::Log::Capture log;
     int ended = 0;
@@ -449,7 +449,7 @@ TEST_F(TurnFlowTest, BoardEventsCarryTheEndOfAGameTheContinueAndTheItems) {
 // The first hand is dealt while the scene starts, before the dealer's own start: the stored
 // dealing table is still read once.
 TEST_F(TurnFlowTest, DealingTableIsReadOncePerProcess) {
-  engine::Engine::Reset();
+  FreshSession();
   engine::Log::Capture log;
   s = BoardScene::Build();
   RunSeconds(1.0f);
@@ -466,7 +466,7 @@ TEST_F(BoardInstanceTest, FoundWhileInactiveAndNeverMade) {
   BoardScene scene = BoardScene::Build(options);
   EXPECT_EQ(BP_GameController::Instance(), scene.board);
 
-  engine::Engine::Reset();
+  FreshSession();
   EXPECT_EQ(BP_GameController::Instance(), nullptr);
   EXPECT_EQ(engine::FindObjectOfType<BP_GameController>(), nullptr);
 }

@@ -54,7 +54,7 @@ class BP_KeyboardControllerTest : public EngineFixture {
 
   // A fresh process with the same scene.
   void Rebuild() {
-    engine::Engine::Reset();
+    FreshSession();
     pauses = 0;
     Build();
   }

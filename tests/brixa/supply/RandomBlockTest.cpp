@@ -8,12 +8,16 @@
 #include "brixa/supply/RandomBlock.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
 using Hand = std::array<int, 3>;
 
-TEST(RandomBlock, SingleRateAlwaysDealsGroupZeroWithWeightsOneAndAHalfThenFour) {
+// The choice keeps its working state with the session's dealer.
+class RandomBlockTest : public EngineFixture {};
+
+TEST_F(RandomBlockTest, SingleRateAlwaysDealsGroupZeroWithWeightsOneAndAHalfThenFour) {
   engine::Random::InitState(7);
   for (int hand = 0; hand < 200; ++hand) {
     const Hand& block = RandomBlock::GetBlock(std::vector<std::string>{"1"});
@@ -25,16 +29,16 @@ TEST(RandomBlock, SingleRateAlwaysDealsGroupZeroWithWeightsOneAndAHalfThenFour) 
   EXPECT_EQ(RandomBlock::index, 3);
 }
 
-TEST(RandomBlock, ReturnsTheSameArrayEveryCall) {
+TEST_F(RandomBlockTest, ReturnsTheSameArrayEveryCall) {
   const Hand* first = &RandomBlock::GetBlock(std::vector<float>{1.0f});
   EXPECT_EQ(first, &RandomBlock::GetBlock(std::vector<float>{0.5f, 0.5f}));
-  EXPECT_EQ(first, &RandomBlock::block);
+  EXPECT_EQ(first, &RandomBlock::block.get());
 }
 
 // "0.67:0.33": a hand is (0, 0, 0) with chance 0.67 x 0.7575, (0, 1, 0) with 0.67 x 0.2425 and
 // (1, 0, 0) with 0.33; never two of group 1. The weights before the third draw tell which
 // branch the single-precision updates took.
-TEST(RandomBlock, WorkedExampleFrequenciesAndWeights) {
+TEST_F(RandomBlockTest, WorkedExampleFrequenciesAndWeights) {
   engine::Random::InitState(20240601);
   constexpr int kHands = 100000;
   std::map<Hand, int> seen;
@@ -66,7 +70,7 @@ TEST(RandomBlock, WorkedExampleFrequenciesAndWeights) {
 
 // A draw that reaches no position (the weights add up to at most r) takes the last group that
 // has weight in that draw, or group 0: never the previous hand's group for that slot.
-TEST(RandomBlock, DrawThatChoosesNoGroupTakesTheLastWeightedGroup) {
+TEST_F(RandomBlockTest, DrawThatChoosesNoGroupTakesTheLastWeightedGroup) {
   engine::Random::InitState(99);
   ASSERT_EQ(RandomBlock::GetBlock(std::vector<float>{0.0f, 0.0f, 1.0f}), (Hand{2, 2, 2}));
   EXPECT_EQ(RandomBlock::GetBlock(std::vector<float>{0.0f, 0.0f}), (Hand{0, 0, 0}));
@@ -84,7 +88,7 @@ TEST(RandomBlock, DrawThatChoosesNoGroupTakesTheLastWeightedGroup) {
   EXPECT_EQ(RandomBlock::GetBlock(std::vector<float>{}), (Hand{0, 0, 0}));
 }
 
-TEST(RandomBlock, TextThatIsNotANumberCountsAsZeroWithAnError) {
+TEST_F(RandomBlockTest, TextThatIsNotANumberCountsAsZeroWithAnError) {
   engine::Log::Capture log;
   engine::Random::InitState(5);
   EXPECT_EQ(RandomBlock::GetBlock(std::vector<std::string>{"x", "1"}), (Hand{1, 1, 1}));
@@ -92,7 +96,7 @@ TEST(RandomBlock, TextThatIsNotANumberCountsAsZeroWithAnError) {
   EXPECT_TRUE(log.Contains("\"x\""));
 }
 
-TEST(RandomBlock, ReadsRatesAsDecimalNumbers) {
+TEST_F(RandomBlockTest, ReadsRatesAsDecimalNumbers) {
   struct Case {
     const char* text;
     bool ok;

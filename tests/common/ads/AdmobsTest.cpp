@@ -36,7 +36,7 @@ int Retries(AdNetworkA::Format format) {
 TEST_F(AdmobsTest, FailedLoadsAreRetriedAfterGrowingWaitsThenGivenUp) {
   for (const RetryCase& c : kRetryCases) {
     SCOPED_TRACE(c.giveUp);
-    engine::Engine::Reset();
+    FreshSession();
     SetUp();
     StartAds();
     InitA();
@@ -123,7 +123,7 @@ TEST_F(AdmobsTest, TheFirstAppOpenAdShowsAtOnceOnlyOnTheLoadingScreen) {
   };
   for (const Case& c : {Case{"Loading", true}, Case{"Game", false}}) {
     SCOPED_TRACE(c.scene);
-    engine::Engine::Reset();
+    FreshSession();
     SetUp();
     StartAds(c.scene);
     InitA();
@@ -161,7 +161,7 @@ TEST_F(AdmobsTest, ReturnToTheForegroundShowsNoAppOpenAdWhenItMustNot) {
                         {"on the loading screen", false, false, "Loading"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    engine::Engine::Reset();
+    FreshSession();
     SetUp();
     StartAds("Game");
     InitA();

@@ -77,7 +77,7 @@ TEST_F(ZelvoTest, FailedLoadsAreRequestedAgainAfterADoublingWait) {
 }
 
 TEST_F(ZelvoTest, AFailedInitialisationLoadsNothing) {
-  engine::Engine::Reset();
+  FreshSession();
   AdsFixture::SetUp();
   StartAds();
   ASSERT_TRUE(b()->CompleteInit(false));

@@ -204,6 +204,8 @@ int SdlBackend::ScreenWidth() const { return _impl->drawableWidth; }
 void SdlBackend::ReleaseTexture(const Texture& texture) { _impl->ReleaseTexture(texture); }
 int SdlBackend::textureCount() const { return static_cast<int>(_impl->textures.size()); }
 int SdlBackend::fontsOpened() const { return _impl->fontsOpened; }
+std::int64_t SdlBackend::pixelsRedrawn() const { return _impl->pixelsRedrawn; }
+const SdlRedrawChecks& SdlBackend::redrawChecks() const { return _impl->checks; }
 int SdlBackend::textureCopies() const {
   int n = 0;
   for (const auto& [source, up] : _impl->textures) {
@@ -248,6 +250,7 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e, SdlBackend& owner) {
       break;
     case SDL_WINDOWEVENT:
       redrawCheck.Invalidate();  // exposed, resized, shown: the window needs its picture again
+      kept = false;              // drawn whole: a new surface may hold nothing
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           owner.RequestQuit();
@@ -276,8 +279,13 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e, SdlBackend& owner) {
           break;
       }
       break;
+    case SDL_RENDER_TARGETS_RESET:
+      redrawCheck.Invalidate();  // the kept picture is gone
+      kept = false;
+      break;
     case SDL_RENDER_DEVICE_RESET:
       // Every texture went with the device (phones, some desktop drivers): make them again.
+      redrawCheck.Invalidate();
       FreeTextures();
       ForgetText();
       MakeWhite();
@@ -337,7 +345,7 @@ void SdlBackend::Impl::HandleEvent(const SDL_Event& e, SdlBackend& owner) {
 
 void SdlBackend::Impl::Present() {
   if (drawn) {
-    SDL_RenderPresent(renderer);
+    PresentCanvas();
     if (firstPresent == 0) {
       firstPresent = SteadyMicros();
       StartAudio();  // the first frame is on screen: sound may take its time now

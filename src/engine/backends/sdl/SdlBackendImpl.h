@@ -100,6 +100,40 @@ struct SdlBackend::Impl {
 
   float pixelsPerUnit = 1.0f;  // the main camera's, this frame
 
+  // ---- partial redraws
+  // What one item of the draw list put on the screen: the box its pixels lie in and a digest
+  // of everything that decides them (texture, region, place, size, turn, colour, order). Two
+  // frames whose item has the same digest and box show the same pixels for it.
+  struct Painted {
+    const Behaviour* what = nullptr;
+    std::uint64_t digest = 0;
+    SDL_Rect bounds{0, 0, 0, 0};
+    bool exact = true;  // drawn the same whatever part of it is clipped away
+    int item = 0;       // its index in the draw list, this frame
+  };
+  std::vector<Painted> shown;  // what the kept picture shows, in drawing order
+  std::vector<Painted> painted;
+  std::vector<std::pair<const Behaviour*, int>> shownByWhat;  // sorted, to match items
+  std::vector<char> matched;
+  std::vector<SDL_Rect> dirty;
+  Painted* recording = nullptr;  // set while measuring: quads and boxes are recorded, not drawn
+  Vector2 recordAnchor;          // what a recorded quad turns about
+  bool canvasErrorLogged = false;
+  bool kept = false;  // the kept picture holds the last frame drawn
+  Color keptBackground;
+  std::int64_t pixelsRedrawn = 0;
+  SDL_Texture* canvas = nullptr;  // the GPU's kept picture
+  int canvasWidth = 0;
+  int canvasHeight = 0;
+  SdlRedrawChecks checks;
+  std::vector<std::uint8_t> checkPartial;
+  std::vector<std::uint8_t> checkWhole;
+  void CheckAgainstWhole(const Color& bg);
+  void Record(const SDL_FRect& box, float degrees, std::uint64_t digest, bool exact);
+  bool PrepareCanvas();
+  void FindDirtyRects();
+  void PresentCanvas();
+
   void DrawScene(bool force = false);
   SDL_Texture* Upload(const Texture& source);
   // The texture of a whole-texture sprite shown as w by h pixels: a copy drawn at that size

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "SdlBackendImpl.h"
@@ -18,6 +19,18 @@ namespace engine {
 
 namespace {
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  return h * 0xFF51AFD7ED558CCDull;
+}
+std::uint64_t Bits(float f) {
+  std::uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+std::uint64_t Address(const void* p) {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+}
 }  // namespace
 
 SDL_Texture* SdlBackend::Impl::MakeTexture(const Texture& source, int width, int height,
@@ -178,6 +191,12 @@ void SdlBackend::Impl::FreeTextures() {
   textures.clear();
   if (white != nullptr) SDL_DestroyTexture(white);
   white = nullptr;
+  if (canvas != nullptr) {
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(canvas);
+  }
+  canvas = nullptr;
+  kept = false;
 }
 
 void SdlBackend::Impl::ReleaseTexture(const Texture& source) {
@@ -209,12 +228,56 @@ void SdlBackend::Impl::DrawScene(bool force) {
   const bool seen = drawList.Collect(drawableWidth, drawableHeight);
   pixelsPerUnit = drawList.pixelsPerUnit();
   const Color bg = drawList.background();
-  SDL_SetRenderDrawColor(renderer, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
-  SDL_RenderClear(renderer);
+  if (!PrepareCanvas()) kept = false;
   drawn = true;
-  if (!seen) return;
+  const SDL_Rect screen{0, 0, drawableWidth, drawableHeight};
+  if (!seen) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+    SDL_RenderFillRect(renderer, &screen);
+    pixelsRedrawn = static_cast<std::int64_t>(screen.w) * screen.h;
+    kept = false;
+    shown.clear();
+    return;
+  }
   sharpenNextFrame = false;
-  drawList.Paint(*this);
+  // Measured first: what each item puts where, without drawing it.
+  const std::vector<DrawItem>& items = drawList.items();
+  painted.clear();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& item = items[i];
+    std::uint64_t seed = Mix(static_cast<std::uint64_t>(item.kind),
+                             static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)));
+    seed = Mix(seed, Bits(item.z));
+    Painted p{item.what, seed, {0, 0, 0, 0}, true, static_cast<int>(i)};
+    recording = &p;
+    DrawList::PaintItem(*this, item);
+    recording = nullptr;
+    if (p.bounds.w > 0 && p.bounds.h > 0) painted.push_back(p);
+  }
+  if (keptBackground.r != bg.r || keptBackground.g != bg.g || keptBackground.b != bg.b) {
+    kept = false;  // a theme switch: everything changes
+  }
+  keptBackground = bg;
+  FindDirtyRects();
+  // Each rectangle is cleared and every item touching it drawn again whole, clipped to it.
+  pixelsRedrawn = 0;
+  for (const SDL_Rect& r : dirty) {
+    SDL_RenderSetClipRect(renderer, &r);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+    SDL_RenderFillRect(renderer, &r);
+    for (const Painted& p : painted) {
+      if (SDL_HasIntersection(&p.bounds, &r) == SDL_TRUE) {
+        DrawList::PaintItem(*this, items[static_cast<std::size_t>(p.item)]);
+      }
+    }
+    pixelsRedrawn += static_cast<std::int64_t>(r.w) * r.h;
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+  if (options.checkPartialRedraws) CheckAgainstWhole(bg);
+  shown.swap(painted);
+  kept = true;
   if (sharpenNextFrame && sharpenedRevision != DrawRevision::current()) {
     sharpenedRevision = DrawRevision::current();
     redrawCheck.Invalidate();
@@ -236,10 +299,250 @@ void SdlBackend::Impl::DrawScene(bool force) {
   }
 }
 
+namespace {
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+bool Same(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+}  // namespace
+
+void SdlBackend::Impl::FindDirtyRects() {
+  dirty.clear();
+  const SDL_Rect screen{0, 0, drawableWidth, drawableHeight};
+  if (!kept || options.fullRedraws) {
+    dirty.push_back(screen);
+    return;
+  }
+  // Items are matched by what draws them: a changed one dirties where it was and where it is,
+  // a new one where it is, a gone one where it was.
+  shownByWhat.clear();
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    shownByWhat.emplace_back(shown[i].what, static_cast<int>(i));
+  }
+  std::sort(shownByWhat.begin(), shownByWhat.end());
+  matched.assign(shown.size(), 0);
+  for (const Painted& p : painted) {
+    const auto at = std::lower_bound(shownByWhat.begin(), shownByWhat.end(),
+                                     std::pair<const Behaviour*, int>{p.what, -1});
+    if (at == shownByWhat.end() || at->first != p.what) {
+      dirty.push_back(p.bounds);
+      continue;
+    }
+    const Painted& old = shown[static_cast<std::size_t>(at->second)];
+    matched[static_cast<std::size_t>(at->second)] = 1;
+    if (old.digest == p.digest && Same(old.bounds, p.bounds)) continue;
+    dirty.push_back(old.bounds);
+    dirty.push_back(p.bounds);
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (matched[i] == 0) dirty.push_back(shown[i].bounds);
+  }
+  std::size_t n = 0;
+  for (const SDL_Rect& r : dirty) {
+    SDL_Rect c;
+    if (SDL_IntersectRect(&r, &screen, &c) == SDL_TRUE) dirty[n++] = c;
+  }
+  dirty.resize(n);
+  // Overlapping rectangles become one; an item that the software renderer scales or turns is
+  // not drawn the same when clipped (the scaled copy's sampling starts elsewhere), so a
+  // rectangle touching one grows to hold it whole.
+  for (int round = 0; round < 16; ++round) {
+    bool changed = false;
+    for (SDL_Rect& r : dirty) {
+      for (const Painted& p : painted) {
+        if (!p.exact && SDL_HasIntersection(&p.bounds, &r) == SDL_TRUE && !Contains(r, p.bounds)) {
+          SDL_Rect u;
+          SDL_UnionRect(&r, &p.bounds, &u);
+          SDL_IntersectRect(&u, &screen, &r);
+          changed = true;
+        }
+      }
+    }
+    for (std::size_t a = 0; a < dirty.size(); ++a) {
+      for (std::size_t b = a + 1; b < dirty.size();) {
+        if (SDL_HasIntersection(&dirty[a], &dirty[b]) == SDL_TRUE) {
+          SDL_Rect u;
+          SDL_UnionRect(&dirty[a], &dirty[b], &u);
+          dirty[a] = u;
+          dirty[b] = dirty.back();
+          dirty.pop_back();
+          changed = true;
+        } else {
+          ++b;
+        }
+      }
+    }
+    if (!changed) break;
+  }
+  // Many small rectangles cost more calls than they save; most of the screen is drawn whole.
+  std::int64_t area = 0;
+  for (const SDL_Rect& r : dirty) area += static_cast<std::int64_t>(r.w) * r.h;
+  if (dirty.size() > 16 || area * 10 > static_cast<std::int64_t>(screen.w) * screen.h * 7) {
+    dirty.clear();
+    dirty.push_back(screen);
+    return;
+  }
+  if (options.dropFirstDirtyRectForTests && !dirty.empty()) {
+    dirty[0] = dirty.back();
+    dirty.pop_back();
+  }
+}
+
+void SdlBackend::Impl::CheckAgainstWhole(const Color& bg) {
+  const int w = drawableWidth;
+  const int h = drawableHeight;
+  const auto read = [&](std::vector<std::uint8_t>& out) {
+    out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) == 0;
+  };
+  const SDL_Rect screen{0, 0, w, h};
+  if (pixelsRedrawn >= static_cast<std::int64_t>(w) * h) {
+    ++checks.framesChecked;  // drawn whole already
+    return;
+  }
+  if (!read(checkPartial)) return;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+  SDL_RenderFillRect(renderer, &screen);
+  const std::vector<DrawItem>& items = drawList.items();
+  for (const Painted& p : painted)
+    DrawList::PaintItem(*this, items[static_cast<std::size_t>(p.item)]);
+  if (!read(checkWhole)) return;
+  ++checks.framesChecked;
+  ++checks.partialFrames;
+  int differing = 0;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < checkWhole.size(); i += 4) {
+    if (checkWhole[i] != checkPartial[i] || checkWhole[i + 1] != checkPartial[i + 1] ||
+        checkWhole[i + 2] != checkPartial[i + 2]) {
+      if (differing++ == 0) first = i / 4;
+    }
+  }
+  if (differing == 0) return;
+  if (checks.mismatches++ == 0) {
+    checks.firstMismatch = "drawn frame " + std::to_string(framesDrawn) + ": " +
+                           std::to_string(differing) + " pixels differ, the first at (" +
+                           std::to_string(first % static_cast<std::size_t>(w)) + ", " +
+                           std::to_string(first / static_cast<std::size_t>(w)) + ") after " +
+                           std::to_string(dirty.size()) + " rectangles";
+  }
+}
+
+void SdlBackend::Impl::Record(const SDL_FRect& box, float degrees, std::uint64_t digest,
+                              bool exact) {
+  float x0 = box.x;
+  float y0 = box.y;
+  float x1 = box.x + box.w;
+  float y1 = box.y + box.h;
+  if (degrees != 0.0f) {
+    // The box turned about its anchor (the first corner's offset is kept in `digest`'s
+    // caller): the bounds of its four turned corners.
+    const float a = -degrees * 3.14159265f / 180.0f;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    const float px = recordAnchor.x;
+    const float py = recordAnchor.y;
+    const float xs[2] = {x0 - px, x1 - px};
+    const float ys[2] = {y0 - py, y1 - py};
+    x0 = y0 = 1e30f;
+    x1 = y1 = -1e30f;
+    for (float x : xs) {
+      for (float y : ys) {
+        const float rx = px + x * c - y * s;
+        const float ry = py + x * s + y * c;
+        x0 = std::min(x0, rx);
+        y0 = std::min(y0, ry);
+        x1 = std::max(x1, rx);
+        y1 = std::max(y1, ry);
+      }
+    }
+  }
+  // One pixel more each way: a filtered copy may touch the pixels at its edges.
+  const SDL_Rect b{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                   static_cast<int>(std::ceil(x1)) - static_cast<int>(std::floor(x0)) + 2,
+                   static_cast<int>(std::ceil(y1)) - static_cast<int>(std::floor(y0)) + 2};
+  Painted& p = *recording;
+  if (p.bounds.w <= 0 || p.bounds.h <= 0) {
+    p.bounds = b;
+  } else {
+    SDL_Rect u;
+    SDL_UnionRect(&p.bounds, &b, &u);
+    p.bounds = u;
+  }
+  p.digest = Mix(p.digest, digest);
+  p.exact = p.exact && (exact || !software);
+}
+
+bool SdlBackend::Impl::PrepareCanvas() {
+  if (software) return true;  // the window's surface keeps the picture between presents
+  if (canvas != nullptr && canvasWidth == drawableWidth && canvasHeight == drawableHeight) {
+    return true;
+  }
+  if (canvas != nullptr) {
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_DestroyTexture(canvas);
+  }
+  // The GPU's back buffer is not kept across a present: the picture is drawn into a texture
+  // of the screen's size that is, and that texture is copied to the screen.
+  canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                             drawableWidth, drawableHeight);
+  canvasWidth = drawableWidth;
+  canvasHeight = drawableHeight;
+  if (canvas == nullptr || SDL_SetRenderTarget(renderer, canvas) != 0) {
+    if (!canvasErrorLogged) {
+      canvasErrorLogged = true;
+      Log::Error(std::string("Every frame is drawn whole: no picture to keep (") + SDL_GetError() +
+                 ")");
+    }
+    if (canvas != nullptr) SDL_DestroyTexture(canvas);
+    canvas = nullptr;
+    return false;
+  }
+  SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+  return false;  // a new picture: drawn whole
+}
+
+void SdlBackend::Impl::PresentCanvas() {
+  if (canvas == nullptr) {
+    SDL_RenderPresent(renderer);
+    if (!software) kept = false;  // drawn straight to the back buffer, which is not kept
+    return;
+  }
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+  SDL_SetRenderTarget(renderer, canvas);
+}
+
 void SdlBackend::Impl::DrawQuad(SDL_Texture* texture, const SDL_Rect* source, Vector2 anchor,
                                 float left, float top, float w, float h, float degrees, Color color,
                                 SDL_RendererFlip flip) {
   if (texture == nullptr || w <= 0.0f || h <= 0.0f || color.a <= 0.0f) return;
+  if (recording != nullptr) {
+    std::uint64_t d =
+        Mix(Address(texture), source != nullptr ? static_cast<std::uint64_t>(source->x) |
+                                                      static_cast<std::uint64_t>(source->y) << 16 |
+                                                      static_cast<std::uint64_t>(source->w) << 32 |
+                                                      static_cast<std::uint64_t>(source->h) << 48
+                                                : 0u);
+    d = Mix(d, Bits(anchor.x) | Bits(anchor.y) << 32);
+    d = Mix(d, Bits(left) | Bits(top) << 32);
+    d = Mix(d, Bits(w) | Bits(h) << 32);
+    d = Mix(d, Bits(degrees) | static_cast<std::uint64_t>(flip) << 32);
+    d = Mix(d, static_cast<std::uint64_t>(Channel(color.r)) | Channel(color.g) << 8 |
+                   Channel(color.b) << 16 | static_cast<std::uint64_t>(Channel(color.a)) << 24);
+    // The software renderer copies an upright box as large as its source pixel for pixel,
+    // whatever part is clipped; scaled or turned, where its sampling starts depends on the clip.
+    const bool plain = degrees == 0.0f && flip == SDL_FLIP_NONE && source != nullptr &&
+                       static_cast<int>(std::lround(w)) == source->w &&
+                       static_cast<int>(std::lround(h)) == source->h;
+    recordAnchor = anchor;
+    Record({anchor.x + left, anchor.y + top, w, h}, degrees, d, plain);
+    return;
+  }
   SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
   SDL_SetTextureAlphaMod(texture, Channel(color.a));
   if (degrees == 0.0f && flip == SDL_FLIP_NONE) {
@@ -272,6 +575,11 @@ void SdlBackend::Impl::DrawSprite(const DrawItem& item) {
   const float h = sprite.worldHeight() * std::fabs(scale.y) * pixelsPerUnit;
   SDL_Rect source;
   Color tint = sd.color;
+  if (recording != nullptr) {
+    recording->digest =
+        Mix(recording->digest, Address(sprite.texture) ^
+                                   static_cast<std::uint64_t>(sprite.texture->revision.get()) << 1);
+  }
   SDL_Texture* texture = Fitted(sprite, w, h, tint, source);
   if (texture == nullptr) return;
   const int flip =
@@ -296,6 +604,15 @@ void SdlBackend::Impl::DrawImage(const DrawItem& item) {
       // without blending, which the software renderer does several times faster.
       if (color.a <= 0.0f) return;
       const Uint8 alpha = Channel(color.a);
+      if (recording != nullptr) {
+        const std::uint64_t rgba = static_cast<std::uint64_t>(Channel(color.r)) |
+                                   Channel(color.g) << 8 | Channel(color.b) << 16 |
+                                   static_cast<std::uint64_t>(alpha) << 24;
+        std::uint64_t d = Mix(rgba, Bits(at.x - w * 0.5f) | Bits(at.y - h * 0.5f) << 32);
+        d = Mix(d, Bits(w * fill) | Bits(h) << 32);
+        Record({at.x - w * 0.5f, at.y - h * 0.5f, w * fill, h}, 0.0f, d, true);
+        return;
+      }
       SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b), alpha);
       const SDL_FRect box{at.x - w * 0.5f, at.y - h * 0.5f, w * fill, h};
@@ -308,6 +625,11 @@ void SdlBackend::Impl::DrawImage(const DrawItem& item) {
   }
   SDL_Rect source;
   Color tint = color;
+  if (recording != nullptr) {
+    recording->digest = Mix(
+        recording->digest, Address(iw.sprite->texture) ^
+                               static_cast<std::uint64_t>(iw.sprite->texture->revision.get()) << 1);
+  }
   SDL_Texture* texture = Fitted(*iw.sprite, w, h, tint, source);
   source.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(source.w) * fill)));
   // Filled from the left edge: the shown part keeps its place inside the full box.
@@ -319,6 +641,12 @@ void SdlBackend::Impl::DrawParticles(const DrawItem& item) {
   SDL_Texture* texture = white;
   SDL_Rect source{0, 0, kWhiteSide, kWhiteSide};
   if (pb.sprite != nullptr && pb.sprite->texture != nullptr) {
+    if (recording != nullptr) {
+      recording->digest =
+          Mix(recording->digest, Address(pb.sprite->texture) ^
+                                     static_cast<std::uint64_t>(pb.sprite->texture->revision.get())
+                                         << 1);
+    }
     texture = Upload(*pb.sprite->texture);
     source = {pb.sprite->x, pb.sprite->y, pb.sprite->w, pb.sprite->h};
   }
@@ -342,6 +670,10 @@ void SdlBackend::Impl::DrawText(const DrawItem& item) {
   const int pointSize = std::clamp(static_cast<int>(std::lround(pixels)), 1, 1024);
   const CachedText* text = Text(label, pointSize);
   if (text == nullptr || text->texture == nullptr) return;
+  if (recording != nullptr) {
+    recording->digest = Mix(recording->digest, static_cast<std::uint64_t>(text->revision) << 16 |
+                                                   static_cast<std::uint64_t>(pointSize));
+  }
   const GameObject& go = *label.gameObject();
   const Vector3 scale = go.lossyScale();
   const float w = static_cast<float>(text->width) * std::fabs(scale.x);

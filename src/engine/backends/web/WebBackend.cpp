@@ -20,9 +20,6 @@ constexpr std::int64_t kMaxFrameMicros = 100000;  // a long stall counts as one 
 
 WebBackend* gCurrent = nullptr;  // the page's events reach the backend through it
 
-void RunAnimationFrame(void* backend) {
-  static_cast<WebBackend*>(backend)->Step(0);  // the real time comes from the page's clock
-}
 }  // namespace
 
 WebBackend::WebBackend(WebOptions options) : _impl(std::make_unique<Impl>()) {
@@ -40,7 +37,7 @@ WebBackend::WebBackend(WebOptions options) : _impl(std::make_unique<Impl>()) {
 }
 
 WebBackend::~WebBackend() {
-  if (_impl->running) emscripten_cancel_main_loop();
+  if (_impl->running) brixa_js_stop();
   if (gCurrent == this) gCurrent = nullptr;
   if (Engine::backend() == this) Engine::SetBackend(nullptr);
 }
@@ -57,6 +54,10 @@ std::int64_t WebBackend::NextUpdateMicros() const {
   return Engine::NextUpdateMicros();
 }
 
+void WebBackend::NoteSleep(double millis) {
+  _impl->sleptMillis = millis < 0.0 ? -1.0 : (millis > 20.0 ? millis : 0.0);
+}
+
 std::optional<std::string> WebBackend::AddressParameter(const char* name) {
   char value[256];
   const int length = brixa_js_address_parameter(name, value, sizeof value);
@@ -68,8 +69,9 @@ void WebBackend::Run() {
   Impl& s = *_impl;
   if (!ok() || s.running) return;
   s.running = true;
-  // Frame rate 0: the browser's animation frames, which stop while the page is hidden.
-  emscripten_set_main_loop_arg(RunAnimationFrame, this, 0, 0);
+  // Animation frames while something is due, which stop while the page is hidden; none at
+  // all on a still board (brixa_web_frame).
+  brixa_js_run();
 }
 
 void WebBackend::Impl::PollEvents() {
@@ -118,7 +120,16 @@ void WebBackend::Step(std::int64_t realDeltaMicros) {
   s.drewThisFrame = false;
   s.PollEvents();
   brixa_js_screen(&s.width, &s.height);
-  Engine::RunFrame(std::clamp<std::int64_t>(realDeltaMicros, 0, kMaxFrameMicros));
+  // A page that slept until a deadline or until woken is not stalled: behaviours that count
+  // time must not fall behind the clock while nothing was drawn.
+  std::int64_t longest = kMaxFrameMicros;
+  if (s.sleptMillis < 0.0) {
+    longest = std::max(longest, realDeltaMicros);
+  } else if (s.sleptMillis > 0.0) {
+    longest = std::max(longest, static_cast<std::int64_t>(s.sleptMillis * 1e3) + kMaxFrameMicros);
+  }
+  s.sleptMillis = 0.0;
+  Engine::RunFrame(std::clamp<std::int64_t>(realDeltaMicros, 0, longest));
   brixa_js_frame_cost(brixa_js_now() - begin, s.drewThisFrame ? 1 : 0);
 }
 
@@ -167,6 +178,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE double brixa_web_next_update_ms() {
   if (engine::gCurrent == nullptr) return -1.0;
   const std::int64_t next = engine::gCurrent->NextUpdateMicros();
   return next == engine::Engine::kNothingScheduled ? -1.0 : static_cast<double>(next) / 1000.0;
+}
+
+// The page's frame: runs one engine frame and says when the next is due, in milliseconds from
+// now (-1: nothing is scheduled, the page sleeps until woken).
+extern "C" EMSCRIPTEN_KEEPALIVE double brixa_web_frame() {
+  engine::WebBackend* b = engine::gCurrent;
+  if (b == nullptr) return -1.0;
+  b->Step(0);  // the real time comes from the page's clock
+  const double next = brixa_web_next_update_ms();
+  b->NoteSleep(next);
+  return next;
 }
 
 // The page's lifecycle events call in here at once, outside any frame: once the page is

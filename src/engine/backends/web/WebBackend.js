@@ -25,6 +25,43 @@ mergeInto(LibraryManager.library, {
     maxTints: 64,
     maxVoices: 15,
 
+    // ---- the frame loop
+    // The page asks for an animation frame only when the game has something to do in it: after
+    // each frame the game says when its next update is due (NextUpdateMicros, the deadline the
+    // window's idle sleep uses). Due now or soon: the next animation frame. Later: one timer
+    // for that deadline, which then asks for a frame. Nothing scheduled: no frame and no timer
+    // at all; input, a finished download, a resize or the page shown again wake it.
+    loop: {running: false, frame: 0, timer: 0},
+    tick: function() {
+      var L = BrixaWeb.loop;
+      L.frame = 0;
+      if (!L.running) return;
+      BrixaWeb.plan(Module['_brixa_web_frame']());
+    },
+    plan: function(next) {
+      var L = BrixaWeb.loop;
+      if (!L.running || L.frame) return;
+      if (L.timer) clearTimeout(L.timer);
+      L.timer = 0;
+      if (next < 0) return;  // asleep
+      if (next <= 20) {
+        L.frame = requestAnimationFrame(BrixaWeb.tick);
+        return;
+      }
+      // A little early: the frame that follows lands on the deadline, not a display frame late.
+      L.timer = setTimeout(function() {
+        L.timer = 0;
+        BrixaWeb.wake();
+      }, next - 8);
+    },
+    wake: function() {
+      var L = BrixaWeb.loop;
+      if (!L.running || L.frame) return;
+      if (L.timer) clearTimeout(L.timer);
+      L.timer = 0;
+      L.frame = requestAnimationFrame(BrixaWeb.tick);
+    },
+
     // Lays the canvas out as a phone screen: the whole page when it is shaped like a phone held
     // upright, else the tallest 9:16 box that fits, and never taller than 9:20. Its pixels follow the screen's
     // density so cells and text stay sharp.
@@ -71,12 +108,14 @@ mergeInto(LibraryManager.library, {
         try { c.setPointerCapture(e.pointerId); } catch (err) {}
         var p = BrixaWeb.toCanvas(e);
         BrixaWeb.events.push([1, p[0], p[1]]);
+        BrixaWeb.wake();
         e.preventDefault();
       });
       c.addEventListener('pointermove', function(e) {
         if (e.pointerId !== BrixaWeb.pointer) return;
         var p = BrixaWeb.toCanvas(e);
         BrixaWeb.events.push([2, p[0], p[1]]);
+        BrixaWeb.wake();
         e.preventDefault();
       });
       var up = function(e) {
@@ -84,6 +123,7 @@ mergeInto(LibraryManager.library, {
         BrixaWeb.pointer = null;
         var p = BrixaWeb.toCanvas(e);
         BrixaWeb.events.push([3, p[0], p[1]]);
+        BrixaWeb.wake();
         e.preventDefault();
       };
       c.addEventListener('pointerup', up);
@@ -101,23 +141,31 @@ mergeInto(LibraryManager.library, {
         if (index < 0) return;
         if (e.repeat && index < 7) return;
         BrixaWeb.events.push([4, index, 0]);
+        BrixaWeb.wake();
         e.preventDefault();
       });
 
       // Hidden, frozen or going away: the game pauses and saves before the event returns,
       // since no animation frame may follow.
       var lifecycle = Module['_brixa_web_lifecycle'];
+      // Shown again, the game draws its picture afresh in the next frame.
+      var shown = function() {
+        lifecycle(0);
+        BrixaWeb.wake();
+      };
       document.addEventListener('visibilitychange', function() {
-        lifecycle(document.visibilityState === 'hidden' ? 1 : 0);
+        if (document.visibilityState === 'hidden') lifecycle(1); else shown();
       });
       window.addEventListener('pagehide', function() { lifecycle(1); });
       window.addEventListener('pageshow', function(e) {
-        if (e.persisted && document.visibilityState !== 'hidden') lifecycle(0);
+        if (e.persisted && document.visibilityState !== 'hidden') shown();
       });
       document.addEventListener('freeze', function() { lifecycle(1); });
       document.addEventListener('resume', function() {
-        if (document.visibilityState !== 'hidden') lifecycle(0);
+        if (document.visibilityState !== 'hidden') shown();
       });
+      // A new size or density is laid out in the next frame.
+      window.addEventListener('resize', function() { BrixaWeb.wake(); });
     },
 
     // ---- drawing
@@ -339,6 +387,7 @@ mergeInto(LibraryManager.library, {
       F.running.delete(id);
       F.finished.set(id, {bytes: bytes, error: error});
       F.order.push(id);
+      if (typeof BrixaWeb !== 'undefined') BrixaWeb.wake();  // the routine waiting goes on
     };
     fetch(url, {signal: abort.signal, redirect: 'follow', credentials: 'omit', cache: 'no-store'})
       .then(function(response) {
@@ -412,6 +461,22 @@ mergeInto(LibraryManager.library, {
     F.running.delete(id);
     F.finished.delete(id);
     if (abort) abort.abort();
+  },
+
+  brixa_js_run__deps: ['$BrixaWeb'],
+  brixa_js_run: function() {
+    BrixaWeb.loop.running = true;
+    BrixaWeb.wake();
+  },
+
+  brixa_js_stop__deps: ['$BrixaWeb'],
+  brixa_js_stop: function() {
+    var L = BrixaWeb.loop;
+    L.running = false;
+    if (L.frame) cancelAnimationFrame(L.frame);
+    if (L.timer) clearTimeout(L.timer);
+    L.frame = 0;
+    L.timer = 0;
   },
 
   brixa_js_init__deps: ['$BrixaWeb'],

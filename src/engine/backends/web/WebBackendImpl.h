@@ -44,6 +44,9 @@ struct BrixaWebTransform {
 
 extern "C" {
 int brixa_js_init(const char* canvas, const char* dataFolder, int audio);
+// Starts and stops the page's frames (animation frames only while something is due).
+void brixa_js_run();
+void brixa_js_stop();
 int brixa_js_poll(BrixaWebEvent* event);
 void brixa_js_screen(int* width, int* height);
 void brixa_js_begin_frame(float r, float g, float b);
@@ -78,6 +81,9 @@ struct WebBackend::Impl {
   bool paused = false;
   bool running = false;
   double lastFrameMillis = -1.0;
+  // How long the page chose to sleep after the last frame, in milliseconds (negative: until
+  // woken): that time is not a stall and counts in full.
+  double sleptMillis = 0.0;
   std::int64_t framesDrawn = 0;
 
   void PollEvents();

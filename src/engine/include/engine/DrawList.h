@@ -57,21 +57,23 @@ class DrawList {
   // DrawImage(item), DrawParticles(item) or DrawText(item).
   template <class Painter>
   void Paint(Painter& painter) const {
-    for (const Item& item : _items) {
-      switch (item.kind) {
-        case Kind::Sprite:
-          painter.DrawSprite(item);
-          break;
-        case Kind::Image:
-          painter.DrawImage(item);
-          break;
-        case Kind::Particles:
-          painter.DrawParticles(item);
-          break;
-        case Kind::Text:
-          painter.DrawText(item);
-          break;
-      }
+    for (const Item& item : _items) PaintItem(painter, item);
+  }
+  template <class Painter>
+  static void PaintItem(Painter& painter, const Item& item) {
+    switch (item.kind) {
+      case Kind::Sprite:
+        painter.DrawSprite(item);
+        break;
+      case Kind::Image:
+        painter.DrawImage(item);
+        break;
+      case Kind::Particles:
+        painter.DrawParticles(item);
+        break;
+      case Kind::Text:
+        painter.DrawText(item);
+        break;
     }
   }
 

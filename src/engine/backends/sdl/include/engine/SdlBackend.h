@@ -45,14 +45,33 @@ struct SdlOptions {
   // the picture is up to date and nothing is scheduled (NextUpdateMicros), so the screen stays
   // as it is until outside input comes. What an outside driver waits for before it looks.
   void (*atRest)() = nullptr;
+  // Every drawn frame is drawn whole, as a check on the partial redraws (which redraw only the
+  // screen rectangles whose content changed and must give the very same pixels).
+  bool fullRedraws = false;
+  // Tests: every drawn frame is drawn a second time, whole, and both pictures compared pixel
+  // for pixel (SdlBackend::redrawChecks); the whole one is kept.
+  bool checkPartialRedraws = false;
+  // Tests: the partial redraws leave out their first rectangle, to show that the check above
+  // catches a lost one.
+  bool dropFirstDirtyRectForTests = false;
+};
+
+// What the check of partial redraws against whole ones found (SdlOptions::checkPartialRedraws).
+struct SdlRedrawChecks {
+  int framesChecked = 0;
+  int partialFrames = 0;  // of them, drawn in part (not the whole screen)
+  int mismatches = 0;     // frames whose partial redraw differed from the whole one
+  std::string firstMismatch;
 };
 
 // The desktop window: an SDL2 window with the GPU's renderer or SDL's software one (see
 // SdlRenderer), mouse and first-finger touch as the engine's pointer, sound mixed by our own
-// mixer on SDL's audio device, and
-// SDL_ttf text. It installs itself as the engine's backend for its lifetime. One at a time.
-// Sound opens beside the game once the first frame is on screen, so a slow or missing sound
-// device never delays the start; music asked for before then starts when sound is up.
+// mixer on SDL's audio device, and SDL_ttf text. The picture is kept between frames (the
+// software renderer's window surface, or a target texture with the GPU's) and a drawn frame
+// redraws only the rectangles whose content changed. It installs itself as the engine's backend for
+// its lifetime. One at a time. Sound opens beside the game once the first frame is on screen, so a
+// slow or missing sound device never delays the start; music asked for before then starts when
+// sound is up.
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(SdlOptions options = {});
@@ -95,6 +114,9 @@ class SdlBackend final : public Backend {
   int fontsOpened() const;
   // Copies of textures held on the renderer now (at their own size and drawn at a size).
   int textureCopies() const;
+  // Screen pixels redrawn by the last drawn frame (the whole screen for a full one).
+  std::int64_t pixelsRedrawn() const;
+  const SdlRedrawChecks& redrawChecks() const;
 
   // True when sound could be opened (false with audio off, before the first frame was
   // presented and the device answered, or after a logged failure).

@@ -60,6 +60,8 @@ class WebBackend final : public Backend {
   // update, or 0 when the canvas still has to be drawn afresh; Engine::kNothingScheduled
   // when the page is at rest and stays so until outside input comes.
   std::int64_t NextUpdateMicros() const;
+  // The page sleeps after this frame for `millis` (negative: until woken); see Step.
+  void NoteSleep(double millis);
 
   // A parameter of the page's address (`?name=value`), cut at 255 bytes; none when absent.
   static std::optional<std::string> AddressParameter(const char* name);
