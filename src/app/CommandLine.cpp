@@ -191,6 +191,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
     error = "--screenshot needs the window; it does not go with --headless";
     return false;
   }
+  if (options.headless && options.printState) {
+    error =
+        "--print-state needs the window; it does not go with --headless (a script prints "
+        "the state with its state command)";
+    return false;
+  }
   if (options.afterGiven && options.screenshotPath.empty()) {
     error = "--after needs --screenshot: it is when the screenshot is taken";
     return false;

@@ -1,11 +1,13 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <istream>
 #include <ostream>
 #include <streambuf>
+#include <vector>
 
 #include "app/AdCommands.h"
 #include "app/GameState.h"
@@ -75,6 +77,54 @@ void SplitWords(std::string_view line, std::vector<std::string_view>& words) {
 // Outside text quoted in an error.
 std::string Quoted(std::string_view text) { return "'" + engine::Excerpt(text) + "'"; }
 
+char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+// Edits (insert, delete, replace, swap two neighbours) from a to b, letter case aside, counted
+// up to 3: longer words are never near.
+int Distance(std::string_view a, std::string_view b) {
+  constexpr int kFar = 3;
+  if (a.size() > b.size() + kFar || b.size() > a.size() + kFar || a.size() > 64 || b.size() > 64) {
+    return kFar;
+  }
+  std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1, 0));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = static_cast<int>(i);
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const int cost = Lower(a[i - 1]) == Lower(b[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && Lower(a[i - 1]) == Lower(b[j - 2]) &&
+          Lower(a[i - 2]) == Lower(b[j - 1])) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return std::min(d[a.size()][b.size()], kFar);
+}
+
+// "; did you mean 'NAME'?" for the known name nearest to a mistyped one, when it lies within two
+// edits and those change less than half of the longer word (a short word is near anything);
+// else nothing. The first of equally near names is taken.
+template <class Names>
+std::string DidYouMean(std::string_view word, const Names& names) {
+  int best = 3;
+  std::string_view nearest;
+  for (const auto& candidate : names) {
+    const std::string_view name(candidate);
+    const int d = Distance(word, name);
+    if (d < best && 2 * d < static_cast<int>(std::max(word.size(), name.size()))) {
+      best = d;
+      nearest = name;
+    }
+  }
+  return nearest.empty() ? std::string() : "; did you mean '" + std::string(nearest) + "'?";
+}
+
+// The key names a script may use (others that the engine knows are aliases of these).
+constexpr std::string_view kKeyNames[] = {"1",     "2",      "3",  "tab",  "return", "enter",
+                                          "space", "escape", "up", "down", "left",   "right",
+                                          "w",     "a",      "s",  "d"};
+
 BP_GameController* Board() { return engine::FindObjectOfType<BP_GameController>(); }
 
 // ---- Argument kinds of the table ---------------------------------------------------------
@@ -129,7 +179,8 @@ Outcome Key(ScriptRunner& runner, const Arguments& a, std::string& error) {
   const engine::Key key = engine::Input::KeyFromName(a.text[0]);
   if (key == engine::Key::None) {
     error = "unknown key " + Quoted(a.text[0]) +
-            " (1, 2, 3, tab, return, space, escape, up, down, left, right, w, a, s, d)";
+            " (1, 2, 3, tab, return or enter, space, escape, up, down, left, right, w, a, s, d)" +
+            DidYouMean(a.text[0], kKeyNames);
     return Outcome::Error;
   }
   engine::Input::PushKeyDown(key);
@@ -347,10 +398,18 @@ bool ReadArguments(const ScriptRunner::Command& command, std::string_view line,
     const std::string_view text = words[i + 1];
     args.text[i] = text;
     bool ok = true;
+    bool number = true;
     if (a.kind == Kind::Int) {
-      ok = ToInt(text, args.ints[i]) && args.ints[i] >= a.min && args.ints[i] <= a.max;
+      number = ToInt(text, args.ints[i]);
+      ok = number && args.ints[i] >= a.min && args.ints[i] <= a.max;
     } else if (a.kind == Kind::Float) {
-      ok = ToFloat(text, args.floats[i]) && args.floats[i] >= a.min && args.floats[i] <= a.max;
+      number = ToFloat(text, args.floats[i]);
+      ok = number && args.floats[i] >= a.min && args.floats[i] <= a.max;
+    }
+    if (!number) {
+      error = std::string(a.kind == Kind::Int ? "not a whole number: " : "not a number: ") +
+              Quoted(text) + " (" + ScriptRunner::Usage(command) + ")";
+      return false;
     }
     if (!ok) {
       error = std::string(a.invalid) + ": " + Quoted(text);
@@ -392,7 +451,11 @@ std::string ScriptRunner::HelpText() {
 }
 
 ScriptRunner::ScriptRunner(engine::HeadlessBackend& backend, std::ostream& out, std::ostream& err)
-    : onCrash([] { std::_Exit(0); }), _backend(backend), _out(out), _err(err) {}
+    : onCrash([] { std::_Exit(0); }), _backend(backend), _out(out), _err(err) {
+  // A seed and a script are the whole session: every download is answered in the frame after
+  // its transfer started, however fast the machine and the network are.
+  _backend.settleDownloads = true;
+}
 
 bool ScriptRunner::Fail(int lineNumber, std::string_view message) {
   _err << "line " << lineNumber << ": " << message << '\n';
@@ -447,7 +510,9 @@ ScriptRunner::Outcome ScriptRunner::RunLine(std::string_view line, int lineNumbe
   if (_words.empty() || _words[0].front() == '#') return Outcome::Continue;
   const Command* command = FindCommand(_words[0]);
   if (command == nullptr) {
-    Fail(lineNumber, "unknown command " + Quoted(_words[0]));
+    std::vector<std::string_view> names;
+    for (const Command& known : kCommands) names.push_back(known.name);
+    Fail(lineNumber, "unknown command " + Quoted(_words[0]) + DidYouMean(_words[0], names));
     return Outcome::Error;
   }
   Arguments args;
@@ -516,7 +581,11 @@ bool ScriptRunner::Click(const std::string& name, std::string& error) {
     }
   }
   if (found == nullptr) {
-    error = "no active button or hit area named " + Quoted(name);
+    std::vector<std::string> names;
+    for (engine::HitArea* area : engine::FindObjectsOfType<engine::HitArea>()) {
+      if (area->isActiveAndEnabled()) names.push_back(area->gameObject()->name());
+    }
+    error = "no active button or hit area named " + Quoted(name) + DidYouMean(name, names);
     return false;
   }
   const auto* area = found->GetComponent<engine::HitArea>();

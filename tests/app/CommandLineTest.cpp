@@ -60,6 +60,7 @@ TEST(CommandLine, OptionsThatCannotGoTogetherAreRefused) {
   const Case cases[] = {
       {{"--after", "2"}, "--after needs --screenshot"},
       {{"--headless", "--screenshot", "s.png"}, "--screenshot needs the window"},
+      {{"--headless", "--print-state"}, "--print-state needs the window"},
       {{"--screenshot", "s.png", "--after", "2"}, nullptr},
       {{"--headless", "--verbose"}, nullptr},
       {{std::string(5000, 'z') + "\n"}, "unknown argument 'zzzz"},

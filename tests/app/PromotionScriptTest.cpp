@@ -125,12 +125,12 @@ class PromotionScriptTest : public ::testing::Test {
 };
 
 TEST_F(PromotionScriptTest, FetchedAppsShowAreTappedAndStayForTheNextStartOffline) {
-  // The icon's button comes on only with ShowCross 1. Frames do not wait for downloads, so the
-  // waits run far past the 3-second switches and the panel's 10 seconds: thousands of frames,
-  // a second or more, for a few requests to this machine.
+  // The icon's button comes on only with ShowCross 1. Each download is answered in the frame
+  // after it started, so the wait only has to pass the panel's 10 seconds and a few of the
+  // 3-second switches that bring the other app.
   const Ran first = RunProgram(folder, Args(),
                                "setpref ShowCross int 1\n"
-                               "wait 300\n"
+                               "wait 20\n"
                                "prefs\n"
                                "state\n"
                                "click ButtonPromotion\n"
@@ -193,7 +193,7 @@ TEST_F(PromotionScriptTest, FetchedAppsShowAreTappedAndStayForTheNextStartOfflin
                            "/leaf-full.png", "/here.png", "/quiet.png"}) {
     server.Serve(path, {404, "", "", false});
   }
-  const Ran offline = RunProgram(folder, Args(), "wait 300\nstate\nquit\n");
+  const Ran offline = RunProgram(folder, Args(), "wait 11\nstate\nquit\n");
   ASSERT_EQ(offline.code, 0) << offline.err;
   ASSERT_EQ(offline.lines.size(), 1u) << offline.err;
   EXPECT_EQ(Sorted(offline.lines[0]["promotion"]["apps"].get<std::vector<std::string>>()),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -56,11 +57,20 @@ TEST_F(ScriptRunnerTest, BadLinesFailWithTheirLineNumber) {
       {"wait\n", "line 1: missing argument: wait SECONDS"},
       {"frames 2 3\n", "line 1: too many arguments: frames N"},
       {"wait 1\ndrag 3 0 0\n", "line 2: slot out of range (0 to 2): '3'"},
-      {"drag x 0 0\n", "line 1: slot out of range"},
+      {"drag x 0 0\n", "line 1: not a whole number: 'x' (drag SLOT ROW COL)"},
+      {"drag 1.5 0 0\n", "line 1: not a whole number: '1.5'"},
       {"drag 0 1\n", "line 1: missing argument: drag SLOT ROW COL"},
-      {"wait soon\n", "line 1: wait takes seconds"},
+      {"wait soon\n", "line 1: not a number: 'soon' (wait SECONDS)"},
+      {"wait -1\n", "line 1: wait takes seconds"},
       {"setpref SCORE bool 1\n", "line 1: setpref type must be int, float or text"},
-      {"click NoSuchButton\n", "line 1: no active button or hit area named 'NoSuchButton'"},
+      {"click NoSuchButton\n", "line 1: no active button or hit area named 'NoSuchButton'\n"},
+      // A near name is offered; a far one, or a short word near anything, is not.
+      {"stat\n", "line 1: unknown command 'stat'; did you mean 'state'?"},
+      {"wiat 2\n", "did you mean 'wait'?"},
+      {"jump 3\n", "line 1: unknown command 'jump'\n"},
+      {"key entr\n", "did you mean 'enter'?"},
+      {"key x\n", "w, a, s, d)\n"},
+      {"wait 2\nclick buttonply\n", "named 'buttonply'; did you mean 'ButtonPlay'?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -69,6 +79,16 @@ TEST_F(ScriptRunnerTest, BadLinesFailWithTheirLineNumber) {
     EXPECT_EQ(Run(c.script), 2);
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
   }
+}
+
+// Enter is Return by its other name: on the main menu it presses Play, where the focus starts.
+TEST_F(ScriptRunnerTest, KeyEnterPressesAsReturnDoes) {
+  ASSERT_EQ(Run("wait 2\nkey enter\nwait 1\nstate\n"), 0) << err.str();
+  const auto states = States();
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_NE(std::find(states[0]["panels"].begin(), states[0]["panels"].end(), "PanelBoard"),
+            states[0]["panels"].end())
+      << states[0].dump();
 }
 
 TEST_F(ScriptRunnerTest, DragPlacesThePieceThroughThePointer) {

@@ -284,3 +284,54 @@ TEST(ImageTest, EncodesAndDecodesAndRefusesDamagedData) {
 }
 
 }  // namespace
+
+// A headless session answers every download in the frame after the one that started it,
+// however slow the machine or the network: an answer, a refusal, a picture and a stalled server
+// alike (the stall ends by its own time limit, not later).
+TEST_F(DownloadsTest, ASettlingSessionAnswersEveryDownloadInTheNextFrame) {
+  backend->settleDownloads = true;
+  MakeCamera();
+  server.Serve("/a", {200, "hello", "", false});
+  server.Serve("/picture", {200, Png(3, 2), "", false});
+  server.Serve("/missing", {404, "", "", false});
+  server.Serve("/stall", {200, "", "", true});
+  DownloadLimits stall;
+  stall.totalTimeoutMs = 300;
+  DownloadLimits picture;
+  picture.maxBytes = DownloadLimits::kImageBytes;
+  picture.decodeImage = true;
+  struct Case {
+    const char* path;
+    DownloadLimits limits;
+    const char* error;  // part of the error, "" for none
+  };
+  const Case cases[] = {
+      {"/a", {}, ""},
+      {"/picture", picture, ""},
+      {"/missing", {}, "HTTP status 404"},
+      {"/stall", stall, "timed out"},
+  };
+  std::vector<Fetcher*> fetchers;
+  for (const Case& c : cases) {
+    auto* f = engine::GameObject::Create(c.path)->AddComponent<Fetcher>();
+    fetchers.push_back(f);
+  }
+  Step();
+  const std::int64_t started = engine::Time::frameCount();
+  for (std::size_t i = 0; i < fetchers.size(); ++i) {
+    fetchers[i]->StartRoutine(fetchers[i]->Fetch(server.Address(cases[i].path), cases[i].limits));
+  }
+  Step();
+  for (std::size_t i = 0; i < fetchers.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    ASSERT_TRUE(fetchers[i]->result.has_value());
+    EXPECT_EQ(fetchers[i]->resumedInFrame, started + 1);
+    EXPECT_NE(fetchers[i]->result->error.find(cases[i].error), std::string::npos)
+        << fetchers[i]->result->error;
+    if (cases[i].error[0] == '\0') {
+      EXPECT_EQ(fetchers[i]->result->error, "");
+    }
+  }
+  EXPECT_TRUE(fetchers[1]->result->image.has_value());
+  EXPECT_EQ(Downloads::InFlight(), 0);
+}

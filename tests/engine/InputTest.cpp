@@ -125,7 +125,7 @@ TEST(KeyNames, ReadInAnyCaseWithTheirOtherNames) {
       {"AC Back", Key::Escape},
       {"", Key::None},
       {"4", Key::None},
-      {"enter", Key::None},
+      {"Enter", Key::Return},
       {"returns", Key::None},
       {"retur", Key::None},
       {"\xc3\x89scape", Key::None},

@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "engine/Log.h"
@@ -71,6 +76,48 @@ TEST_F(OpenAddressTest, TheHandlerGetsTheAddressAsItsOneArgumentWithoutAShell) {
   EXPECT_FALSE(engine::OpenAddress::Open("https://example.com"));
   engine::OpenAddress::SetSystemHandler("");
   EXPECT_TRUE(log.Contains("OpenAddress: cannot start"));
+}
+
+// A handler's own chatter stays out of the game's output; its failure is one error line.
+TEST_F(OpenAddressTest, TheHandlersOutputGoesNowhereAndItsFailureIsOneLine) {
+  const auto handler = dataDir / "noisy.sh";
+  {
+    std::ofstream f(handler);
+    f << "#!/bin/sh\necho 'browser noise on stdout'\necho 'browser noise on stderr' >&2\nexit 3\n";
+  }
+  chmod(handler.c_str(), 0755);
+  // The process's own standard output and error, into a file while the handler runs.
+  const auto seen = dataDir / "seen.txt";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int savedOut = dup(1);
+  const int savedErr = dup(2);
+  const int file = open(seen.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  dup2(file, 1);
+  dup2(file, 2);
+  engine::Log::Capture log;
+  engine::OpenAddress::SetSystemHandler(handler.string());
+  const bool opened = engine::OpenAddress::Open("market://details?id=a.b");
+  engine::OpenAddress::SetSystemHandler("");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (log.Count("could not open") == 0 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Step();
+  }
+  Step(3);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  dup2(savedOut, 1);
+  dup2(savedErr, 2);
+  close(savedOut);
+  close(savedErr);
+  close(file);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(log.Count("could not open"), 1);
+  EXPECT_TRUE(log.Contains("could not open \"market://details?id=a.b\" (exit 3)"));
+  std::ifstream in(seen);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("browser noise"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <utility>
 
 #include "AddressSchemes.h"
@@ -166,12 +167,37 @@ void Launch(const std::shared_ptr<State>& s) {
 
 namespace engine {
 
-void Downloads::Poll() {
-  if (gActive.empty() || gCurl == nullptr) return;
-  // Transfers nobody waits for any more go first.
+namespace {
+// Finishes the transfers that curl says have ended.
+void CollectEnded() {
+  int left = 0;
+  while (CURLMsg* msg = gCurl->multi_info_read(Multi(), &left)) {
+    if (msg->msg != CURLMSG_DONE) continue;
+    State* s = nullptr;
+    gCurl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &s);
+    if (s == nullptr) continue;
+    Complete(*s, msg->data.result);
+    Detach(*s);
+  }
+}
+
+// Transfers nobody waits for any more go first.
+void DropUnwanted() {
   for (auto& s : gActive) {
     if (s.use_count() == 1 && !s->callback) Detach(*s);
   }
+}
+
+bool AnyUnfinished() {
+  return std::any_of(gActive.begin(), gActive.end(), [](const std::shared_ptr<State>& s) {
+    return !s->done && s->easy != nullptr;
+  });
+}
+}  // namespace
+
+void Downloads::Poll() {
+  if (gActive.empty() || gCurl == nullptr) return;
+  DropUnwanted();
   // Only move the transfers on when a socket has something or one of curl's timers is due:
   // a transfer that waits costs the frame a non-blocking look and nothing else.
   long dueInMs = -1;
@@ -183,17 +209,31 @@ void Downloads::Poll() {
     gCurl->multi_perform(Multi(), &running);
   }
   gPerformNext = false;
-  int left = 0;
-  while (CURLMsg* msg = gCurl->multi_info_read(Multi(), &left)) {
-    if (msg->msg != CURLMSG_DONE) continue;
-    State* s = nullptr;
-    gCurl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &s);
-    if (s == nullptr) continue;
-    Complete(*s, msg->data.result);
-    Detach(*s);
-  }
+  CollectEnded();
   HandOutEnded(gActive, [](const State& s) { return s.done || s.easy == nullptr; });
   StartWaiting();
+}
+
+void Downloads::Settle() {
+  if (gActive.empty() || gCurl == nullptr) return;
+  DropUnwanted();
+  // Each transfer ends by its own time limits; this bound only guards one set without any.
+  int longestMs = 0;
+  for (const auto& s : gActive) {
+    const int limit =
+        s->limits.totalTimeoutMs > 0 ? s->limits.totalTimeoutMs : DownloadLimits{}.totalTimeoutMs;
+    longestMs = std::max(longestMs, limit);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(longestMs + 1000);
+  while (AnyUnfinished() && std::chrono::steady_clock::now() < until) {
+    int running = 0;
+    gCurl->multi_perform(Multi(), &running);
+    CollectEnded();
+    if (!AnyUnfinished()) break;
+    int ready = 0;
+    gCurl->multi_wait(Multi(), nullptr, 0, 50, &ready);
+  }
+  gPerformNext = false;
 }
 
 void Downloads::CancelAll() {

@@ -52,6 +52,7 @@ void Engine::RunFrame(std::int64_t realDeltaMicros) {
   Time::Advance(realDeltaMicros);
   gUpdateBy = kNoUpdateAsked;
   Downloads::Poll();  // finished downloads resume their routines in this frame
+  OpenAddress::Poll();
   if (!gPosted.empty()) {
     gRunning.swap(gPosted);
     for (auto& task : gRunning) {

@@ -53,6 +53,7 @@ constexpr KeyNameEntry kKeyNames[] = {
     {"a", Key::A},
     {"s", Key::S},
     {"d", Key::D},
+    {"enter", Key::Return},
     {"keypad enter", Key::Return},
     {"ac back", Key::Escape},
 };

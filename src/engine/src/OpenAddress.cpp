@@ -15,6 +15,7 @@ EM_JS(void, BrixaOpenInBrowser, (const char* address), {
 });
 // clang-format on
 #else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +29,13 @@ namespace {
 std::string gHandler;
 std::vector<std::string> gOpened;
 #ifndef __EMSCRIPTEN__
-std::vector<pid_t> gChildren;
+// A handler started and not yet seen to end, with what it was asked to open.
+struct Child {
+  pid_t pid;
+  std::string program;
+  std::string address;
+};
+std::vector<Child> gChildren;
 #endif
 constexpr std::size_t kMaxAddress = 4096;
 
@@ -37,17 +44,26 @@ using schemes::StartsWithNoCase;
 #ifdef __EMSCRIPTEN__
 void ReapChildren() {}
 #else
-// Handlers that have ended are collected so that none lingers as a zombie.
+// Handlers that have ended are collected so that none lingers as a zombie; one that failed
+// says so in one error line (its own output went nowhere).
 void ReapChildren() {
   for (std::size_t i = 0; i < gChildren.size();) {
     int status = 0;
-    const pid_t r = waitpid(gChildren[i], &status, WNOHANG);
+    const pid_t r = waitpid(gChildren[i].pid, &status, WNOHANG);
     if (r == 0) {
       ++i;
-    } else {
-      gChildren[i] = gChildren.back();
-      gChildren.pop_back();
+      continue;
     }
+    if (r > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      const std::string how =
+          WIFEXITED(status)
+              ? "exit " + std::to_string(WEXITSTATUS(status))
+              : "signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+      Log::Error("OpenAddress: " + engine::Excerpt(gChildren[i].program) + " could not open \"" +
+                 engine::Excerpt(gChildren[i].address) + "\" (" + how + ")");
+    }
+    gChildren[i] = std::move(gChildren.back());
+    gChildren.pop_back();
   }
 }
 #endif
@@ -83,16 +99,29 @@ bool OpenAddress::Open(std::string_view address) {
   ReapChildren();
   std::string program = gHandler;
   char* argv[] = {program.data(), text.data(), nullptr};
+  // The handler's own output (a browser's start-up noise) is not the game's: it goes nowhere.
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+  const int rc = posix_spawnp(&pid, program.c_str(), &files, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&files);
   if (rc != 0) {
     Log::Error("OpenAddress: cannot start " + engine::Excerpt(program) + " (error " +
                std::to_string(rc) + ")");
     return false;
   }
-  gChildren.push_back(pid);
+  gChildren.push_back({pid, program, text});
   gOpened.push_back(std::move(text));
   return true;
+#endif
+}
+
+void OpenAddress::Poll() {
+#ifndef __EMSCRIPTEN__
+  if (!gChildren.empty()) ReapChildren();
 #endif
 }
 

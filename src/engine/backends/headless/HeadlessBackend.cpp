@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Camera.h"
+#include "engine/Downloads.h"
 #include "engine/DrawRevision.h"
 #include "engine/Input.h"
 
@@ -28,6 +29,7 @@ void HeadlessBackend::Step(int frames) {
     const std::int64_t end = (n * 1000000 + 30) / 60;
     const std::int64_t start = (_frames * 1000000 + 30) / 60;
     _frames = n;
+    if (settleDownloads) Downloads::Settle();
     const bool still = watchStillness && Engine::NextUpdateMicros() == Engine::kNothingScheduled;
     const std::uint64_t revision = DrawRevision::current();
     Engine::RunFrame(end - start);

@@ -201,4 +201,6 @@ void Downloads::CancelAll() {
   ForgetWaiting();
 }
 
+void Downloads::Settle() {}  // the page's fetches answer through its own event loop
+
 }  // namespace engine

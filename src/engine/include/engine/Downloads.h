@@ -73,6 +73,11 @@ class Downloads {
 
   // Moves the transfers on and finishes those that ended. Never blocks.
   static void Poll();
+  // Blocks until every transfer in flight has ended, each within its own limits; the next
+  // Poll hands their results out. What a headless session calls between frames, so that a
+  // transfer started in one frame is answered in the next on any machine. A page cannot block:
+  // there it does nothing.
+  static void Settle();
   // Ends every transfer with no result (engine reset).
   static void CancelAll();
   // Downloads started and not yet handed out: running, or waiting for a place.

@@ -8,7 +8,8 @@ namespace engine {
 
 // Opens an address with the system's handler (a store page, a web page). Only https, http
 // and market addresses are opened; anything else is refused with a log line. The handler is
-// started directly with the address as its one argument, never through a shell.
+// started directly with the address as its one argument, never through a shell; its own
+// output goes nowhere, and a handler that ends in failure is reported in one error line.
 class OpenAddress {
  public:
   // True when the address was handed on (or, without a system handler, recorded).
@@ -21,6 +22,8 @@ class OpenAddress {
   // Every address accepted so far in this process, oldest first.
   static const std::vector<std::string>& Opened();
   static void Reset();
+  // Collects the handlers that have ended (the engine calls it every frame).
+  static void Poll();
 };
 
 }  // namespace engine

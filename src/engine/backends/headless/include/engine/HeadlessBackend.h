@@ -27,6 +27,13 @@ class HeadlessBackend final : public Backend {
   void RunSeconds(float seconds);
   std::int64_t frames() const { return _frames; }
 
+  // Once set, each frame first waits on the wall clock for the downloads in flight to end
+  // (Downloads::Settle, bounded by their limits): a transfer started in frame N is answered in
+  // frame N + 1 however fast the machine or the network, so a seed and a script give the same
+  // session everywhere. Set by the headless program; tests that count frames of a download in
+  // flight leave it off.
+  bool settleDownloads = false;
+
   // Once set, counts the frames that began with nothing scheduled (Engine::NextUpdateMicros)
   // and still changed what the screen shows: the work of a behaviour that moves or counts in
   // its updates without asking for its next update, which a still window or page would skip.
