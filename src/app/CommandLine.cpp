@@ -94,6 +94,7 @@ bool ReadSize(const std::string& v, AppOptions& options, std::string& error) {
     error = "--size takes WIDTHxHEIGHT in pixels (64 to 8192), not '" + engine::Excerpt(v) + "'";
     return false;
   }
+  options.sizeGiven = true;
   return true;
 }
 
@@ -169,11 +170,15 @@ bool ReadShowAd(const std::string& v, AppOptions& options, std::string& error) {
 
 // Every option, in the order the help lists them.
 constexpr CommandLineOption kOptions[] = {
-    {"--size", "", "WxH", "window size in pixels, 64 to 8192 each (default 540x960)", &ReadSize},
+    {"--size", "", "WxH",
+     "the window's size in pixels, 64 to 8192 each (default 540x960; headless: the screen's, "
+     "default 1080x1920)",
+     &ReadSize},
     {"--data-dir", "", "DIR", "where the game is saved (default: the platform's data folder)",
      &Take<&AppOptions::dataDir>},
     {"--seed", "", "N", "the seed of the game's draws (default: one from the clock)", &ReadSeed},
-    {"--font", "", "PATH", "window: the font of the texts (default DejaVu Sans)",
+    {"--font", "", "PATH",
+     "window: the font of the texts (default Lato, and Comfortaa Bold for bold)",
      &Take<&AppOptions::fontPath>},
     {"--screenshot", "", "PATH", "window: writes a PNG of the screen, then exits",
      &Take<&AppOptions::screenshotPath>},
