@@ -216,6 +216,27 @@ async function main() {
         const framesBefore = await page.evaluate(() => window.brixa.frames);
         still.game = await browserCpuShare(browser, stillSeconds);
         still.gameFrames = (await page.evaluate(() => window.brixa.frames)) - framesBefore;
+        // The same with the sound switched off (the music's audio rendering is the browser's
+        // work too, picture or not).
+        const sound = await page.evaluate(() => {
+          const b = window.brixa.state().layout.buttons;
+          return b.ButtonSoundOnInGame || b.ButtonSoundOn || null;
+        });
+        if (sound) {
+          const scale = await page.evaluate(() => {
+            const c = document.getElementById('canvas');
+            const r = c.getBoundingClientRect();
+            return [r.left, r.top, r.width / c.width];
+          });
+          await page.mouse.click(scale[0] + sound[0] * scale[2], scale[1] + sound[1] * scale[2]);
+          if (canSay) {
+            await page.waitForFunction(() => window.brixa.nextUpdate() === null,
+                                       {polling: 500, timeout: 30000}).catch(() => {});
+          } else {
+            await new Promise((r) => setTimeout(r, 2000));
+          }
+          still.silent = await browserCpuShare(browser, stillSeconds);
+        }
         for (const ref of ['still.html', 'raf.html']) {
           await page.goto(`http://127.0.0.1:${server.address().port}/${ref}`, {waitUntil: 'load'});
           await new Promise((r) => setTimeout(r, 1000));
@@ -244,7 +265,9 @@ async function main() {
   report('dragging', drag);
   const pc = (v) => `${v.toFixed(2)} % of a core`;
   console.log(`whole browser, board still (${stillSeconds} s): ${pc(still.game)} ` +
-              `(${still.gameFrames} game frames); a still canvas page ${pc(still['still.html'])}, ` +
+              `(${still.gameFrames} game frames), with the sound switched off ` +
+              `${still.silent === undefined ? '?' : pc(still.silent)}; ` +
+              `a still canvas page ${pc(still['still.html'])}, ` +
               `an empty animation-frame loop ${pc(still['raf.html'])}`);
 }
 

@@ -53,6 +53,14 @@ int main(int argc, char** argv) {
     engine::Engine::Reset();
     return code;
   }
+  if (!options.replay.empty()) {
+    // A replay that cannot be played is refused before any window opens.
+    std::string text;
+    if (!ReadReplayFile(options.replay, text, error)) {
+      std::cerr << "brixa: " << error << '\n';
+      return 2;
+    }
+  }
 #ifdef BRIXA_HAVE_SDL
   return RunWindow(options);
 #else

@@ -30,9 +30,11 @@ void BP_PanelItem::OnClickItem() {
   }
 }
 
-void BP_PanelItem::OnCallbackYes() {
-  Context::ShowVideoAds("use_item_" + std::to_string(id),
-                        WeakCallback(this, &BP_PanelItem::CallBackItem), {});
+void BP_PanelItem::OnCallbackYes() { StartRoutine(IEWatchForItem()); }
+
+engine::Routine BP_PanelItem::IEWatchForItem() {
+  const VideoResult result = co_await Context::ShowRewarded("use_item_" + std::to_string(id));
+  if (result == VideoResult::Finished) CallBackItem();
 }
 
 void BP_PanelItem::CallBackItem() {

@@ -4,6 +4,7 @@
 #include "engine/Button.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 
 // The behaviour on an item button: item 1 deals a new hand, item 2 is the bomb. A use is a
 // confirmed question and a rewarded video watched to the end; the stored count ("Item_" + id)
@@ -19,6 +20,9 @@ class BP_PanelItem : public engine::Behaviour {
   void Reset();
   void OnClickItem();
   void OnCallbackYes();
+  // Waits for the video the item costs; the item works only when it was watched to the end. The
+  // wait goes with the button: a button that is gone uses nothing.
+  engine::Routine IEWatchForItem();
   // The video was watched to the end: one use is spent and the item acts.
   void CallBackItem();
 

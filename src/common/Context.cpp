@@ -54,33 +54,49 @@ void ShowNotice(const char* title, const char* message, const char* yes) {
 }
 }  // namespace
 
-void Context::ShowVideoAds(const std::string& /*reason*/, std::function<void()> callbackSuccess,
-                           std::function<void()> callbackFailed) {
+namespace {
+// Starts a video for a new pending request, or shows the notice and leaves the pending one as
+// it is; false when no video was ready.
+bool Request(std::function<void()> success, std::function<void()> failed,
+             std::shared_ptr<std::optional<VideoResult>> answer) {
   AdsManager* ads = AdsManager::Instance();
   if (!ads->CheckVideoRewardReady()) {
     ShowNotice("Notice", "Video not available now. Wait a second and Try again!", "");
-    return;
+    return false;
   }
-  CallbackVideoSuccess = std::move(callbackSuccess);
-  CallbackVideoFailed = std::move(callbackFailed);
+  Services::Shell().reward =
+      PendingReward{std::move(success), std::move(failed), std::move(answer)};
   ads->ShowRewardGoogleAdFirst(&Context::HandleVideoReward);
+  return true;
+}
+}  // namespace
+
+void Context::ShowVideoAds(const std::string& /*reason*/, std::function<void()> callbackSuccess,
+                           std::function<void()> callbackFailed) {
+  Request(std::move(callbackSuccess), std::move(callbackFailed), nullptr);
+}
+
+RewardedVideo Context::ShowRewarded(const std::string& /*reason*/) {
+  auto answer = std::make_shared<std::optional<VideoResult>>();
+  if (!Request({}, {}, answer)) *answer = VideoResult::Failed;
+  return RewardedVideo(std::move(answer));
 }
 
 void Context::HandleVideoReward(VideoResult result) {
   // Taken, not copied: the adapters may report one show twice, and it must pay once.
-  std::function<void()> success = std::exchange(CallbackVideoSuccess.get(), nullptr);
-  std::function<void()> failed = std::exchange(CallbackVideoFailed.get(), nullptr);
+  PendingReward request = std::exchange(Services::Shell().reward, PendingReward{});
   switch (result) {
     case VideoResult::Finished:
-      if (success) success();
+      if (request.success) request.success();
       break;
     case VideoResult::Skipped:
       ShowNotice("Notice", "you have to watch until ending video", "OK");
-      if (failed) failed();
+      if (request.failed) request.failed();
       break;
     case VideoResult::Failed:
       ShowNotice("Error", "Watching ad failed. Try again!", "OK");
-      if (failed) failed();
+      if (request.failed) request.failed();
       break;
   }
+  if (request.answer && !request.answer->has_value()) *request.answer = result;
 }

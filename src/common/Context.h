@@ -6,6 +6,8 @@
 #include "common/ShellField.h"
 #include "common/ShellSession.h"
 #include "common/ads/VideoResult.h"
+#include "engine/Completion.h"
+#include "engine/Routine.h"
 
 namespace context_state {
 float& ScreenW();
@@ -23,6 +25,27 @@ std::function<void()>& VideoFailed();
 // once-per-game continue right and the pending rewarded-video callbacks. The state itself
 // lives in the current ShellSession, each concern in its own part (screen metrics, continue
 // right, pending reward, start-up); these names read and write it there. Main thread only.
+// A rewarded video awaited by a routine:
+//
+//   const VideoResult result = co_await Context::ShowRewarded("continue");
+//
+// The routine's behaviour owns the wait: if it goes away first, the answer is never delivered.
+// The routine goes on in the first routine step after the result arrived, never inside the
+// adapter that reports it.
+class RewardedVideo {
+ public:
+  explicit RewardedVideo(std::shared_ptr<std::optional<VideoResult>> answer)
+      : _answer(std::move(answer)) {}
+  bool await_ready() const noexcept { return _answer->has_value(); }
+  void await_suspend(engine::Routine::Handle h) const {
+    engine::detail::SuspendUntil(h, [answer = _answer] { return answer->has_value(); });
+  }
+  VideoResult await_resume() const { return **_answer; }
+
+ private:
+  std::shared_ptr<std::optional<VideoResult>> _answer;
+};
+
 class Context {
  public:
   // Width and height of the visible world, in world units.
@@ -59,8 +82,11 @@ class Context {
   // it weakly (WeakCallback), since the result may come after the scene changed.
   static void ShowVideoAds(const std::string& reason, std::function<void()> callbackSuccess,
                            std::function<void()> callbackFailed);
+  // The same entry for a routine to await: the video's result, or Failed at once when no video
+  // is ready (after the same notice).
+  static RewardedVideo ShowRewarded(const std::string& reason);
   // The result of the video ShowVideoAds started: the popup the result calls for, then the
-  // success or the failure callback. Both are taken before one runs, so a second report of the
-  // same show runs nothing.
+  // success or the failure callback, then the answer to a routine awaiting it. The pending
+  // request is taken before anything runs, so a second report of the same show runs nothing.
   static void HandleVideoReward(VideoResult result);
 };

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <typeinfo>
@@ -35,10 +36,12 @@ struct ContinueRight {
   bool canContinue = true;
 };
 
-// The rewarded video being watched and what its result runs.
+// The rewarded video being watched: what its result runs, and where a waiting routine reads
+// it (RewardedVideo).
 struct PendingReward {
   std::function<void()> success;  // the video was watched to the end
   std::function<void()> failed;   // it was not
+  std::shared_ptr<std::optional<VideoResult>> answer;
 };
 
 // The process start-up and the remote services' readiness.

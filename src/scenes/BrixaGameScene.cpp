@@ -477,16 +477,16 @@ void BuildMainMenu(Build& b) {
   Themed(b.scoreMainMenu, Role::Gold);
 
   b.Keep("ButtonPlay",
-         parts::PillButton(menu, "ButtonPlay", {0.0f, -1.45f, 0.0f}, 3.0f, 0.95f, "PLAY",
+         parts::PillButton(menu, "ButtonPlay", {0.0f, -1.35f, 0.0f}, 3.0f, 0.95f, "PLAY",
                            icons.play, true, parts::kLayerUi, parts::kOrderPanel));
   // The day's challenge, the same board for everyone today.
   b.Keep("ButtonDaily",
-         parts::PillButton(menu, "ButtonDaily", {0.0f, -2.55f, 0.0f}, 3.0f, 0.82f, "DAILY",
+         parts::PillButton(menu, "ButtonDaily", {0.0f, -2.4f, 0.0f}, 3.0f, 0.82f, "DAILY",
                            icons.calendar, false, parts::kLayerUi, parts::kOrderPanel));
 
   // The round switches and rating, in one row under Play and the daily.
   constexpr float kStep = 1.05f;
-  constexpr float kRowY = -3.72f;
+  constexpr float kRowY = -3.5f;
   for (const auto& [name, icon, x] : {std::tuple{"ButtonSoundOn", icons.soundOn, -kStep},
                                       std::tuple{"ButtonSoundOff", icons.soundOff, -kStep},
                                       std::tuple{"ButtonLightOn", icons.lightOn, 0.0f},
@@ -566,20 +566,21 @@ void BuildOverlays(Build& b) {
 
 // The daily challenge's panel: the date, three figures, the calendar of the last 30 days and
 // the buttons to play and to go back.
+// A day of the calendar: played days in the accent colour, the others faint, and today in
+// gold with dark ink (which reads on gold in both themes).
 void PaintDailyDay(engine::SpriteDisplay* face, engine::TextLabel* date, engine::TextLabel* best,
                    bool played, bool today) {
-  const Role faceRole = played ? Role::Accent : Role::Track;
-  const Role textRole = played ? Role::AccentText : Role::TextDim;
   if (face != nullptr) {
     if (auto* mark = face->gameObject()->GetComponent<ThemedColor>()) {
-      mark->role = today && !played ? Role::Gold : faceRole;
+      mark->role = today ? Role::Gold : played ? Role::Accent : Role::Track;
       mark->Paint();
     }
   }
   for (engine::TextLabel* label : {date, best}) {
     if (label == nullptr) continue;
+    // Today's labels are in fixed ink (no theme mark).
     if (auto* mark = label->gameObject()->GetComponent<ThemedColor>()) {
-      mark->role = today && !played ? Role::Text : textRole;
+      mark->role = played ? Role::AccentText : Role::TextDim;
       mark->Paint();
     }
   }
@@ -597,14 +598,14 @@ void BuildDailyPanel(Build& b) {
                                  "1 JANUARY 1970", true, kTextOrder);
   // Today's best, the days played and the streak, side by side.
   const std::array<std::tuple<const char*, const char*, float, Role>, 3> figures{
-      std::tuple{"TextDailyBest", "TODAY'S BEST", -1.35f, Role::Gold},
+      std::tuple{"TextDailyBest", "TODAY'S BEST", -1.38f, Role::Gold},
       std::tuple{"TextDaysPlayed", "DAYS PLAYED", 0.0f, Role::Text},
-      std::tuple{"TextStreak", "STREAK", 1.35f, Role::Text}};
+      std::tuple{"TextStreak", "DAY STREAK", 1.38f, Role::Text}};
   std::array<engine::TextLabel*, 3> values{};
   for (std::size_t i = 0; i < figures.size(); ++i) {
     const auto& [name, caption, x, role] = figures[i];
     values[i] = parts::Label(panel, name, {x, 2.2f, 0.0f}, 0.46f, role, "0", true, kTextOrder);
-    parts::Label(panel, (std::string(name) + "Caption").c_str(), {x, 1.68f, 0.0f}, 0.13f,
+    parts::Label(panel, (std::string(name) + "Caption").c_str(), {x, 1.68f, 0.0f}, 0.115f,
                  Role::TextDim, caption, true, kTextOrder);
   }
   daily->textBest = values[0];
@@ -625,10 +626,18 @@ void BuildDailyPanel(Build& b) {
     day.face =
         parts::Sprite(cell, "Face", art.panel, {0.0f, 0.0f, 0.0f},
                       {kFace * 0.5f, kFace * 0.5f, 1.0f}, Role::Track, parts::kOrderOverlay + 2);
-    day.date = parts::Label(cell, "Date", {0.0f, 0.14f, 0.0f}, 0.12f, Role::TextDim, "1", false,
-                            kTextOrder);
-    day.best = parts::Label(cell, "Best", {0.0f, -0.07f, 0.0f}, 0.15f, Role::TextDim, "", true,
-                            kTextOrder);
+    if (i == BP_PanelDaily::kDays - 1) {
+      // Today, always on gold: dark ink in both themes.
+      day.date =
+          parts::InkLabel(cell, "Date", {0.0f, 0.14f, 0.0f}, 0.12f, kInkOnGold, "1", kTextOrder);
+      day.best =
+          parts::InkLabel(cell, "Best", {0.0f, -0.07f, 0.0f}, 0.14f, kInkOnGold, "", kTextOrder);
+    } else {
+      day.date = parts::Label(cell, "Date", {0.0f, 0.14f, 0.0f}, 0.12f, Role::TextDim, "1", false,
+                              kTextOrder);
+      day.best = parts::Label(cell, "Best", {0.0f, -0.07f, 0.0f}, 0.14f, Role::TextDim, "", true,
+                              kTextOrder);
+    }
   }
   daily->paintDay = &PaintDailyDay;
   PanelButton(b, panel, "ButtonDailyPlay", -2.45f, "PLAY TODAY", icons.play, true);
@@ -797,6 +806,8 @@ void BuildController(Build& b) {
       changed = true;
     }
     const bool ended = s->IsGameEnded() && !changed;
+    // The panel it was started from goes (the daily's panel is an overlay of its own).
+    s->ActivePanel(nullptr);
     if (changed) s->Restart();
     showItems(mode == GameMode::Classic);
     if (board->gameObject()->activeInHierarchy() && changed) {
@@ -844,6 +855,7 @@ void BuildController(Build& b) {
     BP_SceneController* s = scene.Get();
     if (s == nullptr) return;
     if (engine::TextLabel* score = s->scoreMainMenu.Get()) score->gameObject()->SetActive(false);
+    if (GameObject* menu = s->panelMainMenu.Get()) menu->SetActive(false);
     s->ActivePanel(s->panelDaily.Get());
   });
   Listen(b, "ButtonDailyPlay", [playMode] { playMode(GameMode::Daily); });

@@ -16,6 +16,7 @@
 #include "app/App.h"
 #include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_GameController.h"
+#include "brixa/daily/DailyClock.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/DataManager.h"
 #include "common/ShellSession.h"
@@ -246,4 +247,24 @@ TEST_F(ShellScreenshotTest, ThePanelsOfAGame) {
   Run(0.3f);
   const Shot end = Screenshot("shell-end");
   EXPECT_EQ(end.width, kWidth);
+}
+
+// The daily challenge's panel in both themes, with a record of scattered days: today's best, the
+// days played, the streak and the calendar must read at a glance on either background.
+TEST_F(ShellScreenshotTest, TheDailyPanelInBothThemes) {
+  std::vector<Shot> shots;
+  for (const bool light : {true, false}) {
+    Open(light);
+    DailyClock::Set(DailyDate::Parse("2026-12-25"));
+    engine::Preferences::SetString(
+        "DAILY_RECORD",
+        "daily 1 20261201:85 20261202:140 20261205:62 20261210:1240 20261211:318 20261212:97 "
+        "20261218:455 20261219:210 20261222:36 20261223:770 20261224:164 20261225:392");
+    Press("ButtonDaily");
+    Run(0.3f);
+    const BP_SceneController* scene = engine::FindObjectOfType<BP_SceneController>();
+    ASSERT_TRUE(scene->IsShown(scene->panelDaily.Get()));
+    shots.push_back(Screenshot(light ? "shell-daily" : "shell-daily-dark"));
+  }
+  EXPECT_GT(shots[0].Differences(shots[1]), kWidth * kHeight / 2) << "the themes differ";
 }

@@ -29,6 +29,17 @@ struct Service {
 };
 Service gService;
 
+// What outlives a waiter: the answers any Load went on with, and the routine frames that ended
+// (a guard in the frame counts its destruction).
+std::vector<std::string> gResumedWith;
+int gFramesEnded = 0;
+struct FrameGuard {
+  FrameGuard() = default;
+  FrameGuard(const FrameGuard&) = delete;
+  FrameGuard& operator=(const FrameGuard&) = delete;
+  ~FrameGuard() { ++gFramesEnded; }
+};
+
 class Waiter : public Behaviour {
  public:
   std::vector<std::string> got;
@@ -36,11 +47,13 @@ class Waiter : public Behaviour {
   bool inRequest = false;
 
   Routine Load() {
+    const FrameGuard guard;
     Completion<std::string> done;
     inRequest = true;
     gService.Request(done.Resolver());
     inRequest = false;
     const std::string value = co_await done;
+    gResumedWith.push_back(value);
     got.push_back(value);
     frames.push_back(Time::frameCount());
   }
@@ -51,6 +64,8 @@ class CompletionTest : public EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     gService = Service{};
+    gResumedWith.clear();
+    gFramesEnded = 0;
     waiter = GameObject::Create("Waiter")->AddComponent<Waiter>();
   }
   Waiter* waiter = nullptr;
@@ -89,8 +104,10 @@ TEST_F(CompletionTest, AnAnswerAfterTheOwnerWentIsDropped) {
   Step();
   Destroy(waiter->gameObject());
   Step();
+  EXPECT_EQ(gFramesEnded, 1) << "the routine ended with its owner";
   ASSERT_EQ(gService.waiting.size(), 1u);
   gService.waiting[0]("late");
-  Step(2);  // nothing to resume, nothing dangling (the sanitizers watch)
-  SUCCEED();
+  Step(2);  // nothing to resume, nothing dangling (the sanitizers watch too)
+  EXPECT_TRUE(gResumedWith.empty()) << "the late answer reached no routine";
+  EXPECT_EQ(gFramesEnded, 1);
 }

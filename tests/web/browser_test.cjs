@@ -533,9 +533,17 @@ async function main() {
       fail(`nothing of the data folder is in the page's storage: ${stored}`);
     }
 
+    // A save cut short by the tab's end leaves its temporary file in the page's storage; the
+    // next start removes it there too.
+    const leftover = 'brixa:file:prefs.txt.tmp-0badf00d';
+    await page.evaluate((key) => window.localStorage.setItem(key, 'half a save'), leftover);
+
     // A reload is a closed and reopened tab: the game must come back as it was.
     await page.reload({waitUntil: 'load'});
     const restored = await waitForBoard(page, 'after the reload');
+    if (await page.evaluate((key) => window.localStorage.getItem(key) !== null, leftover)) {
+      fail('a leftover temporary file stayed in the page\'s storage after the start');
+    }
     if (restored.board !== keyed.board || restored.score !== keyed.score ||
         JSON.stringify(restored.hand) !== JSON.stringify(keyed.hand)) {
       fail(`the saved game was not restored: ${JSON.stringify(restored)}, ` +

@@ -8,6 +8,7 @@
 #include "common/Context.h"
 #include "common/DataManager.h"
 #include "common/SimplePool.h"
+#include "engine/Expect.h"
 #include "engine/Log.h"
 #include "engine/SpriteDisplay.h"
 
@@ -87,9 +88,9 @@ void BP_GameController::Init() {
   // The views of an earlier layout go back to the pool before their grid is replaced.
   DespawnBoardViews();
   // The rules know one board: nine 3 by 3 boxes. A scene that sets another size is wired wrong.
-  if (boardSize != BoardRules::kSize) {
-    engine::Log::Error("BP_GameController: boardSize " + std::to_string(boardSize) +
-                       " is not a board of nine boxes; the board is 9 by 9");
+  if (!ENGINE_EXPECT(boardSize == BoardRules::kSize,
+                     "BP_GameController: boardSize " + std::to_string(boardSize) +
+                         " is not a board of nine boxes; the board is 9 by 9")) {
     boardSize = BoardRules::kSize;
   }
   _boardCells.Clear();
@@ -108,8 +109,8 @@ void BP_GameController::DrawBoard() {
                                    percentBoardSizeVertical);
 
   BP_BoardCellController* cellTemplate = cellBoardTemplate.Get();
-  if (cellTemplate == nullptr) {
-    engine::Log::Error("BP_GameController: no board cell template; the board is not laid out");
+  if (!ENGINE_EXPECT(cellTemplate != nullptr,
+                     "BP_GameController: no board cell template; the board is not laid out")) {
     return;
   }
   engine::SpriteDisplay* templateDisplay = cellTemplate->spriteRender;
@@ -119,10 +120,10 @@ void BP_GameController::DrawBoard() {
       templateDisplay != nullptr && templateDisplay->sprite != nullptr ? templateDisplay->sprite
                                                                        : spriteBoard;
   const float spriteWidth = templateSprite != nullptr ? 2.0f * templateSprite->extents().x : 0.0f;
-  if (spriteWidth > 0.0f) {
+  if (ENGINE_EXPECT(spriteWidth > 0.0f,
+                    "BP_GameController: the board cell template shows no sprite; scale 1")) {
     _cellScale = _cellSize / spriteWidth;
   } else {
-    engine::Log::Error("BP_GameController: the board cell template shows no sprite; scale 1");
     _cellScale = 1.0f;
   }
 

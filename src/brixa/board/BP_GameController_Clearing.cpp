@@ -106,6 +106,9 @@ void BP_GameController::SpawnStreak(BoardCell a, BoardCell b, engine::Rotation r
   SimplePool::Spawn(streakTemplate, mid, rotation);
 }
 
+// A row steps on real time, its siblings (columns, boxes) on game time, as the game has always
+// cleared them. Nothing in the game scales time today, so the two keep one pace; a slowed or
+// stopped game time would still see its rows clear, and its columns and boxes wait with it.
 engine::Routine BP_GameController::IEScoreRow(int r) {
   SpawnStreak({r, 4}, {r, 5}, engine::Rotation::Identity());
   const int n = boardSize;

@@ -7,6 +7,7 @@
 #include "common/Context.h"
 #include "common/DataManager.h"
 #include "common/SoundManager.h"
+#include "engine/Expect.h"
 #include "engine/Log.h"
 
 namespace {
@@ -154,10 +155,11 @@ void BP_GameController::DropBlock(int colorCode, BP_BlockController* block, int 
           ? Place(index, block->GetValue(), colorCode, _previewAnchor.r, _previewAnchor.c)
           : Place(index, _previewAnchor.r, _previewAnchor.c);
   _previewFits = false;
-  if (!result.placed) {
-    engine::Log::Error("BP_GameController: a drop at (" + std::to_string(_previewAnchor.r) + ", " +
-                       std::to_string(_previewAnchor.c) +
-                       ") that the preview did not fit; nothing is placed");
+  // A piece is let go onto the board only where its preview fitted.
+  if (!ENGINE_EXPECT(result.placed, "BP_GameController: a drop at (" +
+                                        std::to_string(_previewAnchor.r) + ", " +
+                                        std::to_string(_previewAnchor.c) +
+                                        ") that the preview did not fit; nothing is placed")) {
     return;
   }
 
@@ -210,9 +212,11 @@ bool BP_GameController::PlayDrop(int slot, int r, int c) {
   if (piece == nullptr || !piece->gameObject()->activeSelf()) return false;
   if (currentBlock || !_boardCells.Fits(piece->GetValue(), r, c)) return false;
   // The path of a held piece, as keyboard play takes it: picked up, moved over the cell, let go.
+  _playingDrop = true;
   piece->OnSelectBlock();
   piece->MoveToCell(r, c);
   piece->OnUnSelectBlock();
+  _playingDrop = false;
   return !piece->gameObject()->activeSelf();
 }
 

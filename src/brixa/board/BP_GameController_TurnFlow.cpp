@@ -13,6 +13,7 @@
 #include "common/DataManager.h"
 #include "common/SimplePool.h"
 #include "common/SoundManager.h"
+#include "engine/Expect.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -134,8 +135,8 @@ void BP_GameController::WireModel() {
 
 BP_BlockController* BP_GameController::SpawnPiece() {
   BP_BlockController* pieceTemplate = blockController.Get();
-  if (pieceTemplate == nullptr) {
-    engine::Log::Error("BP_GameController: no piece template; the hand is not dealt");
+  if (!ENGINE_EXPECT(pieceTemplate != nullptr,
+                     "BP_GameController: no piece template; the hand is not shown")) {
     return nullptr;
   }
   BP_BlockController* piece = SimplePool::Spawn(pieceTemplate);

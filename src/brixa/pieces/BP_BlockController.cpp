@@ -9,6 +9,7 @@
 #include "common/SimplePool.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Expect.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -109,7 +110,7 @@ void BP_BlockController::SetData(int index, const std::string& data, engine::Vec
   const engine::Color color = _colorCode >= 0 && _colorCode < colorCount
                                   ? board->cellColors[static_cast<std::size_t>(_colorCode)]
                                   : engine::Color::White();
-  if (colorCount == 0) engine::Log::Error("BP_BlockController: the board has no colours");
+  ENGINE_EXPECT(colorCount > 0, "BP_BlockController: the board has no colours");
 
   engine::GameObject* cellObject = cellTemplate.Get();
   const engine::SpriteDisplay* templateDisplay =
@@ -166,7 +167,7 @@ void BP_BlockController::SetCanSelected(bool canSelected) {
 
 void BP_BlockController::OnSelectBlock() {
   BP_GameController* board = Board();
-  if (_isSelected || board == nullptr || board->currentBlock) return;
+  if (_isSelected || board == nullptr || board->currentBlock || !board->PiecesTakeInput()) return;
   _isSelected = true;
   board->currentBlock = this;
   _canDrop = false;

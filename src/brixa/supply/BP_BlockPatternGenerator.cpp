@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Expect.h"
 #include "engine/Log.h"
 
 namespace {
@@ -98,8 +99,8 @@ std::string BP_BlockPatternGenerator::GetBlockString(const PieceGrid& data) {
 }
 
 void BP_BlockPatternGenerator::SaveData() {
-  if (!blockPatterns) {
-    engine::Log::Error("BP_BlockPatternGenerator: no pattern asset to fill");
+  if (!ENGINE_EXPECT(blockPatterns != nullptr,
+                     "BP_BlockPatternGenerator: no pattern asset to fill")) {
     return;
   }
   blockPatterns->ClearData(BP_BlockPatternController::GROUP_COUNT);

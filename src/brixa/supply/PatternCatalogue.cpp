@@ -11,8 +11,10 @@ namespace {
 
 constexpr std::string_view kGrade = "grade ";
 
-void Report(int line, const std::string& what) {
-  engine::Log::Error("Pattern catalogue line " + std::to_string(line) + ": " + what);
+// Built only when it goes somewhere: a damaged catalogue may have a fault on every line.
+void Report(int line, std::string_view what) {
+  if (!engine::Log::ErrorWanted()) return;
+  engine::Log::Error("Pattern catalogue line " + std::to_string(line) + ": " + std::string(what));
 }
 
 // The entry being read: its grade (0 when its grade line was bad) and its rows.
@@ -36,9 +38,10 @@ void Close(Entry& entry, BP_BlockPatterns& out, PieceGrid& scratch) {
     Report(entry.line, "the entry's shape is malformed");
     return;
   }
-  BP_BlockPattern pattern(entry.text);
+  BP_BlockPattern pattern(std::move(entry.text));
   pattern.score = entry.grade;
   out.blockPatterns.push_back(std::move(pattern));
+  entry.text.clear();
 }
 
 }  // namespace
@@ -70,7 +73,9 @@ BP_BlockPatterns PatternCatalogue::ParsePatterns(std::string_view text) {
       entry = Entry{true, lineNumber, 0, {}, 0};
       if (ec != std::errc() || ptr != number.data() + number.size() || grade < 1 ||
           grade > GROUP_COUNT) {
-        Report(lineNumber, "\"" + engine::Excerpt(line) + "\" is not a grade from 1 to 5");
+        if (engine::Log::ErrorWanted()) {
+          Report(lineNumber, "\"" + engine::Excerpt(line) + "\" is not a grade from 1 to 5");
+        }
       } else {
         entry.grade = grade;
       }

@@ -81,6 +81,7 @@ void Log::Error(std::string_view text) { Write(Level::Error, text); }
 void Log::Diagnostic(std::string_view text) { Write(Level::Error, text, true); }
 void Log::SetQuiet(bool quiet) { gQuiet = quiet; }
 void Log::SetVerbose(bool verbose) { gVerbose = verbose; }
+bool Log::ErrorWanted() { return gCapture != nullptr || !gQuiet; }
 bool Log::InfoWanted() { return gCapture != nullptr || (!gQuiet && gVerbose); }
 
 void Log::Write(Level level, std::string_view text, bool diagnostic) {

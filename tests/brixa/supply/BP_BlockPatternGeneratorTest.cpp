@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brixa/supply/BP_BlockPatternGenerator.h"
+#include "engine/Expect.h"
 #include "engine/Log.h"
 
 namespace {
@@ -104,11 +105,15 @@ TEST_F(BP_BlockPatternGeneratorTest, SaveDataAgainGivesTheSameContent) {
   for (int n = 1; n <= 5; ++n) EXPECT_EQ(Texts(n), first[std::size_t(n - 1)]);
 }
 
-TEST(BP_BlockPatternGenerator, SaveDataWithoutAnAssetOnlyLogs) {
+// A generator without its asset is wired wrong: a release build reports it and fills nothing.
+TEST(BP_BlockPatternGenerator, SaveDataWithoutAnAssetIsAWiringFault) {
+  const bool stops = engine::Expect::StopsOnFault();
+  engine::Expect::SetStopOnFault(false);
   engine::Log::Capture log;
   BP_BlockPatternGenerator generator;
   generator.SaveData();
   EXPECT_TRUE(log.Contains("no pattern asset"));
+  engine::Expect::SetStopOnFault(stops);
 }
 
 }  // namespace

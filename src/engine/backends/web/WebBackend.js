@@ -223,7 +223,33 @@ mergeInto(LibraryManager.library, {
         BrixaWeb.pendingMusic = null;
         if (m) _brixa_js_music(m[0], m[1], m[2], m[3]);
       }
-      if (a.state === 'suspended') a.resume().catch(function() {});
+      // A context put to rest while quiet waits for the next sound.
+      if (a.state === 'suspended' && !BrixaWeb.quiet) a.resume().catch(function() {});
+      BrixaWeb.hush();
+    },
+
+    // While nothing plays, the audio context is suspended a second after the last sound: its
+    // rendering thread costs the browser CPU even in silence (most of a still page's cost).
+    // The next sound or music wakes it.
+    quiet: false,
+    quietTimer: 0,
+    hush: function() {
+      var a = BrixaWeb.audio;
+      if (!a || BrixaWeb.playing > 0 || BrixaWeb.music || BrixaWeb.quietTimer) return;
+      BrixaWeb.quietTimer = setTimeout(function() {
+        BrixaWeb.quietTimer = 0;
+        if (BrixaWeb.playing > 0 || BrixaWeb.music || a.state !== 'running') return;
+        BrixaWeb.quiet = true;
+        a.suspend().catch(function() {});
+      }, 1000);
+    },
+    unhush: function() {
+      if (BrixaWeb.quietTimer) clearTimeout(BrixaWeb.quietTimer);
+      BrixaWeb.quietTimer = 0;
+      var a = BrixaWeb.audio;
+      if (!a || !BrixaWeb.quiet) return;
+      BrixaWeb.quiet = false;
+      if (document.visibilityState !== 'hidden') a.resume().catch(function() {});
     },
 
     clip: function(id, ptr, count) {
@@ -673,14 +699,24 @@ mergeInto(LibraryManager.library, {
   brixa_js_sound__deps: ['$BrixaWeb'],
   brixa_js_sound: function(id, ptr, count, volume) {
     var a = BrixaWeb.audio;
-    if (!a || a.state !== 'running' || BrixaWeb.playing >= BrixaWeb.maxVoices) return;
+    if (!a || BrixaWeb.playing >= BrixaWeb.maxVoices) return;
+    if (BrixaWeb.quiet) {
+      BrixaWeb.unhush();  // starts as the context runs again, a few milliseconds on
+    } else if (a.state !== 'running') {
+      return;
+    }
     var source = a.createBufferSource();
     source.buffer = BrixaWeb.clip(id, ptr, count);
     var gain = a.createGain();
     gain.gain.value = volume;
     source.connect(gain).connect(a.destination);
     BrixaWeb.playing++;
-    source.onended = function() { BrixaWeb.playing--; };
+    source.onended = function() {
+      BrixaWeb.playing--;
+      BrixaWeb.hush();
+    };
+    if (BrixaWeb.quietTimer) clearTimeout(BrixaWeb.quietTimer);
+    BrixaWeb.quietTimer = 0;
     source.start();
   },
 
@@ -700,7 +736,11 @@ mergeInto(LibraryManager.library, {
       try { m.source.stop(); } catch (e) {}
       BrixaWeb.music = null;
     }
-    if (id === 0) return;
+    if (id === 0) {
+      BrixaWeb.hush();
+      return;
+    }
+    BrixaWeb.unhush();
     var source = a.createBufferSource();
     source.buffer = BrixaWeb.clip(id, ptr, count);
     source.loop = true;

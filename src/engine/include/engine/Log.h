@@ -73,6 +73,9 @@ class Log {
   // Whether an info line would be printed or recorded now: a line built only to be logged
   // (in a path that runs every deal, say) is built only then.
   static bool InfoWanted();
+  // Whether an error line would go anywhere (not quiet, or captured): a caller that builds a
+  // long report may skip the work when none would.
+  static bool ErrorWanted();
 
  private:
   static void Write(Level level, std::string_view text, bool diagnostic = false);
