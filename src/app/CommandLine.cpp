@@ -28,7 +28,8 @@ const char* UsageText() {
   return "usage: brixa [--size WxH] [--data-dir DIR] [--seed N] [--font PATH]\n"
          "             [--screenshot PATH [--after SECONDS]] [--print-state] [--verbose]\n"
          "             [--renderer auto|gpu|software] [--print-timings]\n"
-         "       brixa --headless [--data-dir DIR] [--seed N] [--script FILE|-] [--verbose]\n"
+         "       brixa --headless [--size WxH] [--data-dir DIR] [--seed N] [--script FILE|-]\n"
+         "             [--verbose]\n"
          "       either with [--remote-config PATH|URL] [--remote-deps ok|fixable|unavailable]\n"
          "                   [--installed-apps PACKAGE,PACKAGE...]\n"
          "  ads:  [--ads simulated|scripted|off] [--ads-latency SECONDS] [--ads-fill RATE]\n"
@@ -120,6 +121,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
             "--size takes WIDTHxHEIGHT in pixels (64 to 8192), not '" + engine::Excerpt(v) + "'";
         return false;
       }
+      options.sizeGiven = true;
     } else if (a == "--after") {
       if (!value(v)) return false;
       char* end = nullptr;

@@ -13,11 +13,12 @@ struct AppOptions {
   std::string script;                 // headless: a script file, or "-" for standard input
   int width = 540;                    // window size in pixels
   int height = 960;
+  bool sizeGiven = false;      // --size was given (headless: the screen's size)
   std::string screenshotPath;  // window: write a PNG after `screenshotAfter` seconds, exit
   float screenshotAfter = 1.0f;
   bool afterGiven = false;  // --after was given
   bool printState = false;  // window: print a state line after every pointer release
-  std::string fontPath;     // window: the text font (default DejaVu Sans)
+  std::string fontPath;     // window: the text font (default Lato, Comfortaa Bold for bold)
   bool verbose = false;     // info lines of the game on standard error too, not only errors
   // window: which renderer draws ("auto": the GPU's, or software where OpenGL would only be a
   // software rasteriser)
