@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What the program was asked to do.
@@ -13,11 +15,12 @@ struct AppOptions {
   std::string script;                 // headless: a script file, or "-" for standard input
   int width = 540;                    // window size in pixels
   int height = 960;
+  bool sizeGiven = false;      // --size was given (headless: the screen's size)
   std::string screenshotPath;  // window: write a PNG after `screenshotAfter` seconds, exit
   float screenshotAfter = 1.0f;
   bool afterGiven = false;  // --after was given
   bool printState = false;  // window: print a state line after every pointer release
-  std::string fontPath;     // window: the text font (default DejaVu Sans)
+  std::string fontPath;     // window: the text font (default Lato, Comfortaa Bold for bold)
   bool verbose = false;     // info lines of the game on standard error too, not only errors
   // window: which renderer draws ("auto": the GPU's, or software where OpenGL would only be a
   // software rasteriser)
@@ -45,12 +48,31 @@ struct AppOptions {
   float replaySpeed = 1.0f;
 };
 
+// One option of the command line: how it is written, what it does, and how its value is read.
+struct CommandLineOption {
+  // Reads the option's value ("" for a flag) into the options; on a bad value false with a
+  // message for the user.
+  using Read = bool (*)(const std::string& value, AppOptions& options, std::string& error);
+  std::string_view name;   // "--size"
+  std::string_view alias;  // another spelling ("-h"), or ""
+  std::string_view value;  // as the help shows it: "WxH"; "" for a flag
+  std::string_view help;   // one line: what it does
+  Read read = nullptr;
+};
+
+// Every option, in the order the help lists them.
+std::span<const CommandLineOption> CommandLineOptions();
+
+// "--name, -alias VALUE": how an option is written.
+std::string OptionUsage(const CommandLineOption& option);
+
 // Parses the arguments (without the program name). On a bad argument returns false with a
 // message for the user.
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& options,
                       std::string& error);
 
-const char* UsageText();
+// How the program is started, and one line per option: its usage and its help line.
+std::string UsageText();
 
 // "brixa" and the version, as `--version` prints it (one line, no newline).
 const char* VersionText();

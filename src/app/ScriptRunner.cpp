@@ -11,6 +11,7 @@
 
 #include "app/AdCommands.h"
 #include "app/GameState.h"
+#include "app/ScreenLayout.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/daily/DailyClock.h"
 #include "brixa/pieces/BP_BlockController.h"
@@ -23,6 +24,9 @@
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#if BRIXA_HAVE_SDL
+#include "engine/TextFaces.h"
+#endif
 
 namespace {
 constexpr int kDragSteps = 8;
@@ -279,6 +283,26 @@ Outcome Ad(ScriptRunner& runner, const Arguments& a, std::string& error) {
   return Outcome::Continue;
 }
 
+#if BRIXA_HAVE_SDL
+// Texts measured as the window sets them, with the same font library and faces.
+bool MeasureText(const engine::TextLabel& label, float pixelsPerUnit, engine::Vector2& size) {
+  static engine::TextFaces faces;
+  return faces.Measure(label, pixelsPerUnit, size);
+}
+#endif
+
+Outcome Layout(ScriptRunner& runner, const Arguments&, std::string& error) {
+#if BRIXA_HAVE_SDL
+  (void)error;
+  runner.out() << ScreenLayoutJson(&MeasureText) << std::endl;
+  return Outcome::Continue;
+#else
+  (void)runner;
+  error = "layout needs the font library, which this build has not";
+  return Outcome::Error;
+#endif
+}
+
 Outcome Date(ScriptRunner&, const Arguments& a, std::string& error) {
   if (a.text[0] == "clock") {
     DailyClock::Set(std::nullopt);
@@ -343,6 +367,11 @@ constexpr ScriptRunner::Command kCommands[] = {
     {"crash", "", "the process ends at once, with no quit event and no save", {}, &Crash},
     {"state", "", "prints the game's state as one JSON line", {}, &State},
     {"prefs", "", "prints every stored preference as one JSON line", {}, &Prefs},
+    {"layout",
+     "",
+     "prints every shown text, button and hand piece with its box in pixels as one JSON line",
+     {},
+     &Layout},
     {"setpref",
      "KEY int|float|text VALUE",
      "stores a value and flushes; a text is the rest of the line (\\n: a line feed)",

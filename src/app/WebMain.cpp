@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/GameState.h"
+#include "app/ScreenLayout.h"
 #include "common/ShellSession.h"
 #include "engine/Log.h"
 #include "engine/WebBackend.h"
@@ -31,6 +32,13 @@ std::optional<std::uint64_t> AddressSeed() {
 
 // The game's state as the window's --print-state gives it (scene, board, hand, score, where
 // the cells and pieces are on the canvas), for whatever drives the page from outside.
+// What `layout` prints in a script, with the texts measured by the page's canvas.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* brixa_web_layout() {
+  static std::string layout;
+  layout = ScreenLayoutJson(&engine::WebBackend::MeasureText);
+  return layout.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* brixa_web_state() {
   static std::string state;
   state = GameStateJson(true);

@@ -97,8 +97,8 @@ class ShowAdWhenReady : public engine::Behaviour {
   }
 };
 // Plays a replay file once the game scene is up, at the pace asked for; with --print-state it
-// prints a state line when the replay has played out. A replay the game refuses ends the
-// program with its one line and exit code 2.
+// prints a state line when half of its events have played and one when it has played out. A replay
+// the game refuses ends the program with its one line and exit code 2.
 class StartReplayWhenReady : public engine::Behaviour {
  public:
   std::string text;
@@ -124,6 +124,10 @@ class StartReplayWhenReady : public engine::Behaviour {
       }
       return;
     }
+    if (printState && !_printedHalf && player->played() * 2 >= player->replay().events.size()) {
+      _printedHalf = true;
+      Print();
+    }
     if (!player->Finished()) return;
     if (_finishedAt < 0.0f) _finishedAt = engine::Time::unscaledTime();
     // The last drop's clearing and the end of the game play out before the last line.
@@ -132,15 +136,17 @@ class StartReplayWhenReady : public engine::Behaviour {
       engine::Engine::UpdateWithin(left);
       return;
     }
-    if (printState) {
-      std::fputs(GameStateJson(true).c_str(), stdout);
-      std::fputc('\n', stdout);
-      std::fflush(stdout);
-    }
+    if (printState) Print();
     SetEnabled(false);
   }
 
  private:
+  static void Print() {
+    std::fputs(GameStateJson(true).c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  bool _printedHalf = false;
   engine::Ref<BP_ReplayPlayer> _player;
   float _finishedAt = -1.0f;
 };

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   // The program's own standard error carries errors; the game's info lines only when asked.
   engine::Log::SetVerbose(options.verbose);
   if (options.headless) {
-    engine::HeadlessBackend backend(1080, 1920);
+    engine::HeadlessBackend backend(options.sizeGiven ? options.width : 1080,
+                                    options.sizeGiven ? options.height : 1920);
     ShellSession session;
     StartSession(options);
     ScriptRunner runner(backend, std::cout, std::cerr);
@@ -52,6 +53,14 @@ int main(int argc, char** argv) {
     }
     engine::Engine::Reset();
     return code;
+  }
+  if (!options.replay.empty()) {
+    // A replay that cannot be played is refused before any window opens.
+    std::string text;
+    if (!ReadReplayFile(options.replay, text, error)) {
+      std::cerr << "brixa: " << error << '\n';
+      return 2;
+    }
   }
 #ifdef BRIXA_HAVE_SDL
   return RunWindow(options);

@@ -41,13 +41,16 @@
 #include "engine/Scene.h"
 #include "engine/SpriteDisplay.h"
 #include "engine/TextLabel.h"
+#include "scenes/CellSettle.h"
 #include "scenes/EmbeddedCatalogue.h"
 #include "scenes/FadeOut.h"
 #include "scenes/GeneratedArt.h"
 #include "scenes/GeneratedIcons.h"
 #include "scenes/GeneratedSounds.h"
+#include "scenes/Moment.h"
 #include "scenes/PromotionViews.h"
 #include "scenes/SceneParts.h"
+#include "scenes/SpentLook.h"
 #include "scenes/Theme.h"
 #include "scenes/ThemedColor.h"
 
@@ -101,6 +104,7 @@ BP_PanelCombo* StreakPanel(GameObject* parent, const char* name, const char* tex
   Backdrop(o, art.pill, {0.9f, 0.5f, 1.0f}, Role::Accent, parts::kOrderPanel);
   panel->textCombo =
       parts::Label(o, "Text", {0.0f, 0.0f, 0.0f}, 0.26f, Role::AccentText, text, true);
+  o->AddComponent<Moment>();
   return panel;
 }
 
@@ -128,6 +132,7 @@ GameObject* MakeCellTemplate(const GameSprites& art) {
   engine::SpriteDisplay* display =
       SpriteTemplate("Cell", art.cellA, Color::White(), parts::kOrderBoard);
   display->gameObject()->AddComponent<BP_BoardCellController>()->spriteRender = display;
+  display->gameObject()->AddComponent<CellSettle>();
   return display->gameObject();
 }
 
@@ -322,6 +327,7 @@ void BuildBoard(Build& b) {
                   parts::kOrderText);
   panelCombo->textCombo = parts::InkLabel(comboObject, "TextCombo", {0.62f, 0.0f, 0.0f}, 0.3f,
                                           kInkOnGold, "2", parts::kOrderText);
+  comboObject->AddComponent<Moment>();
 
   std::array<BP_PanelCombo*, 3> streaks{
       StreakPanel(effects, "PanelTurnCount0", "Nice streak!", art),
@@ -332,6 +338,7 @@ void BuildBoard(Build& b) {
   Backdrop(highScore, art.pill, {0.95f, 0.6f, 1.0f}, Role::Gold, parts::kOrderPanel);
   parts::InkLabel(highScore, "Text", {0.0f, 0.0f, 0.0f}, 0.28f, kInkOnGold, "New best!",
                   parts::kOrderText);
+  highScore->AddComponent<Moment>();
 
   // Shown when no piece fits, until the continue offer or the end panel covers it.
   GameObject* overObject = parts::Child(effects, "TextGameOver", {0.0f, 1.5f, -3.0f});
@@ -396,11 +403,11 @@ BP_PanelItem* ItemButton(Build& b, GameObject* parent, const char* name, int id,
                 parts::kOrderPanel + 2);
   parts::Sprite(badge, "Icon", icons.video, {0.0f, 0.0f, 0.0f}, {0.18f, 0.18f, 1.0f},
                 Role::AccentText, parts::kOrderPanel + 3);
+  // A spent item is greyed as a whole, its badge gone: nothing is stamped over its label.
   GameObject* overlay = parts::Child(o, "Disabled", {0.0f, 0.0f, -0.05f});
   parts::Sprite(overlay, "Dim", art.button, {0.0f, 0.0f, 0.0f}, {width / 3.0f, kBarHeight, 1.0f},
                 Role::Overlay, parts::kOrderPanel + 4);
-  parts::InkLabel(overlay, "Text", {0.0f, 0.0f, 0.0f}, 0.2f, Color::White(), "USED",
-                  parts::kOrderPanel + 5);
+  overlay->AddComponent<SpentLook>()->badge = badge;
   overlay->SetActive(false);
 
   auto* item = o->AddComponent<BP_PanelItem>();
@@ -424,9 +431,9 @@ void BuildIngame(Build& b) {
   auto* textScore =
       parts::Label(top, "TextScore", {0.0f, kTopRowY - 0.05f, 0.0f}, 0.62f, Role::Text, "0");
   engine::TextLabel* bestCaption =
-      parts::Label(top, "BestCaption", {left + 0.12f, 4.7f, 0.0f}, 0.2f, Role::TextDim, "BEST");
+      parts::Label(top, "BestCaption", {left + 0.12f, 4.75f, 0.0f}, 0.19f, Role::TextDim, "BEST");
   auto* textHScore =
-      parts::Label(top, "TextHScore", {left + 0.12f, 4.35f, 0.0f}, 0.3f, Role::Gold, "0");
+      parts::Label(top, "TextHScore", {left + 0.12f, 4.31f, 0.0f}, 0.3f, Role::Gold, "0");
   bestCaption->align = engine::TextLabel::Align::Left;
   textHScore->align = engine::TextLabel::Align::Left;
   b.Keep("ButtonPause",
@@ -462,14 +469,14 @@ void BuildMainMenu(Build& b) {
   const GameIcons& icons = MakeGameIcons();
   b.panelMainMenu = GameObject::Create("PanelMainMenu");
   GameObject* menu = b.panelMainMenu;
-  parts::Logo(menu, {0.0f, 2.75f, 0.0f}, 0.5f, parts::kOrderPanel);
-  parts::Label(menu, "Title", {0.0f, 1.35f, 0.0f}, 0.9f, Role::Text, "brixa");
-  parts::Label(menu, "Tagline", {0.0f, 0.72f, 0.0f}, 0.2f, Role::TextDim,
+  parts::Logo(menu, {0.0f, 2.95f, 0.0f}, 0.5f, parts::kOrderPanel);
+  parts::Label(menu, "Title", {0.0f, 1.6f, 0.0f}, 0.9f, Role::Text, "brixa");
+  parts::Label(menu, "Tagline", {0.0f, 0.66f, 0.0f}, 0.2f, Role::TextDim,
                "fill the rows, clear the board", false);
 
   // The best score sits beside the menu, switched on its own.
   GameObject* best = parts::Child(nullptr, "ScoreMainMenu", {0.0f, -0.3f, 0.0f});
-  parts::Label(best, "Caption", {0.0f, 0.5f, 0.0f}, 0.2f, Role::TextDim, "BEST SCORE");
+  parts::Label(best, "Caption", {0.0f, 0.56f, 0.0f}, 0.2f, Role::TextDim, "BEST SCORE");
   b.scoreMainMenu = best->AddComponent<engine::TextLabel>();
   b.scoreMainMenu->fontSize = 0.5f;
   b.scoreMainMenu->bold = true;
@@ -477,16 +484,16 @@ void BuildMainMenu(Build& b) {
   Themed(b.scoreMainMenu, Role::Gold);
 
   b.Keep("ButtonPlay",
-         parts::PillButton(menu, "ButtonPlay", {0.0f, -1.45f, 0.0f}, 3.0f, 0.95f, "PLAY",
+         parts::PillButton(menu, "ButtonPlay", {0.0f, -1.35f, 0.0f}, 3.0f, 0.95f, "PLAY",
                            icons.play, true, parts::kLayerUi, parts::kOrderPanel));
   // The day's challenge, the same board for everyone today.
   b.Keep("ButtonDaily",
-         parts::PillButton(menu, "ButtonDaily", {0.0f, -2.55f, 0.0f}, 3.0f, 0.82f, "DAILY",
+         parts::PillButton(menu, "ButtonDaily", {0.0f, -2.4f, 0.0f}, 3.0f, 0.82f, "DAILY",
                            icons.calendar, false, parts::kLayerUi, parts::kOrderPanel));
 
   // The round switches and rating, in one row under Play and the daily.
   constexpr float kStep = 1.05f;
-  constexpr float kRowY = -3.72f;
+  constexpr float kRowY = -3.5f;
   for (const auto& [name, icon, x] : {std::tuple{"ButtonSoundOn", icons.soundOn, -kStep},
                                       std::tuple{"ButtonSoundOff", icons.soundOff, -kStep},
                                       std::tuple{"ButtonLightOn", icons.lightOn, 0.0f},
@@ -546,11 +553,11 @@ void BuildOverlays(Build& b) {
   PanelButton(b, b.panelContinue, "ButtonNoThanks", -1.25f, "NO THANKS", nullptr, false);
 
   b.panelEndGame = OverlayPanel("PanelEndGame", "GAME OVER", 6.2f);
-  parts::Label(b.panelEndGame, "ScoreCaption", {0.0f, 1.75f, 0.0f}, 0.2f, Role::TextDim, "SCORE",
+  parts::Label(b.panelEndGame, "ScoreCaption", {0.0f, 1.95f, 0.0f}, 0.2f, Role::TextDim, "SCORE",
                true, parts::kOrderOverlay + 2);
-  b.textScoreGameOver = parts::Label(b.panelEndGame, "TextScoreGameOver", {0.0f, 1.22f, 0.0f}, 0.7f,
-                                     Role::Text, "0", true, parts::kOrderOverlay + 2);
-  b.bestEndGame = parts::Label(b.panelEndGame, "TextBest", {0.0f, 0.55f, 0.0f}, 0.24f, Role::Gold,
+  b.textScoreGameOver = parts::Label(b.panelEndGame, "TextScoreGameOver", {0.0f, 1.22f, 0.0f},
+                                     0.62f, Role::Text, "0", true, parts::kOrderOverlay + 2);
+  b.bestEndGame = parts::Label(b.panelEndGame, "TextBest", {0.0f, 0.5f, 0.0f}, 0.24f, Role::Gold,
                                "BEST 0", true, parts::kOrderOverlay + 2);
   PanelButton(b, b.panelEndGame, "ButtonPlayAgain", -0.35f, "PLAY AGAIN", icons.replay, true);
   PanelButton(b, b.panelEndGame, "ButtonReplay", -1.35f, "WATCH REPLAY", icons.video, false);
@@ -566,20 +573,21 @@ void BuildOverlays(Build& b) {
 
 // The daily challenge's panel: the date, three figures, the calendar of the last 30 days and
 // the buttons to play and to go back.
+// A day of the calendar: played days in the accent colour, the others faint, and today in
+// gold with dark ink (which reads on gold in both themes).
 void PaintDailyDay(engine::SpriteDisplay* face, engine::TextLabel* date, engine::TextLabel* best,
                    bool played, bool today) {
-  const Role faceRole = played ? Role::Accent : Role::Track;
-  const Role textRole = played ? Role::AccentText : Role::TextDim;
   if (face != nullptr) {
     if (auto* mark = face->gameObject()->GetComponent<ThemedColor>()) {
-      mark->role = today && !played ? Role::Gold : faceRole;
+      mark->role = today ? Role::Gold : played ? Role::Accent : Role::Track;
       mark->Paint();
     }
   }
   for (engine::TextLabel* label : {date, best}) {
     if (label == nullptr) continue;
+    // Today's labels are in fixed ink (no theme mark).
     if (auto* mark = label->gameObject()->GetComponent<ThemedColor>()) {
-      mark->role = today && !played ? Role::Text : textRole;
+      mark->role = played ? Role::AccentText : Role::TextDim;
       mark->Paint();
     }
   }
@@ -597,14 +605,14 @@ void BuildDailyPanel(Build& b) {
                                  "1 JANUARY 1970", true, kTextOrder);
   // Today's best, the days played and the streak, side by side.
   const std::array<std::tuple<const char*, const char*, float, Role>, 3> figures{
-      std::tuple{"TextDailyBest", "TODAY'S BEST", -1.35f, Role::Gold},
+      std::tuple{"TextDailyBest", "TODAY'S BEST", -1.38f, Role::Gold},
       std::tuple{"TextDaysPlayed", "DAYS PLAYED", 0.0f, Role::Text},
-      std::tuple{"TextStreak", "STREAK", 1.35f, Role::Text}};
+      std::tuple{"TextStreak", "DAY STREAK", 1.38f, Role::Text}};
   std::array<engine::TextLabel*, 3> values{};
   for (std::size_t i = 0; i < figures.size(); ++i) {
     const auto& [name, caption, x, role] = figures[i];
     values[i] = parts::Label(panel, name, {x, 2.2f, 0.0f}, 0.46f, role, "0", true, kTextOrder);
-    parts::Label(panel, (std::string(name) + "Caption").c_str(), {x, 1.68f, 0.0f}, 0.13f,
+    parts::Label(panel, (std::string(name) + "Caption").c_str(), {x, 1.68f, 0.0f}, 0.115f,
                  Role::TextDim, caption, true, kTextOrder);
   }
   daily->textBest = values[0];
@@ -625,10 +633,18 @@ void BuildDailyPanel(Build& b) {
     day.face =
         parts::Sprite(cell, "Face", art.panel, {0.0f, 0.0f, 0.0f},
                       {kFace * 0.5f, kFace * 0.5f, 1.0f}, Role::Track, parts::kOrderOverlay + 2);
-    day.date = parts::Label(cell, "Date", {0.0f, 0.14f, 0.0f}, 0.12f, Role::TextDim, "1", false,
-                            kTextOrder);
-    day.best = parts::Label(cell, "Best", {0.0f, -0.07f, 0.0f}, 0.15f, Role::TextDim, "", true,
-                            kTextOrder);
+    if (i == BP_PanelDaily::kDays - 1) {
+      // Today, always on gold: dark ink in both themes.
+      day.date =
+          parts::InkLabel(cell, "Date", {0.0f, 0.14f, 0.0f}, 0.12f, kInkOnGold, "1", kTextOrder);
+      day.best =
+          parts::InkLabel(cell, "Best", {0.0f, -0.07f, 0.0f}, 0.14f, kInkOnGold, "", kTextOrder);
+    } else {
+      day.date = parts::Label(cell, "Date", {0.0f, 0.14f, 0.0f}, 0.12f, Role::TextDim, "1", false,
+                              kTextOrder);
+      day.best = parts::Label(cell, "Best", {0.0f, -0.07f, 0.0f}, 0.14f, Role::TextDim, "", true,
+                              kTextOrder);
+    }
   }
   daily->paintDay = &PaintDailyDay;
   PanelButton(b, panel, "ButtonDailyPlay", -2.45f, "PLAY TODAY", icons.play, true);
@@ -797,6 +813,8 @@ void BuildController(Build& b) {
       changed = true;
     }
     const bool ended = s->IsGameEnded() && !changed;
+    // The panel it was started from goes (the daily's panel is an overlay of its own).
+    s->ActivePanel(nullptr);
     if (changed) s->Restart();
     showItems(mode == GameMode::Classic);
     if (board->gameObject()->activeInHierarchy() && changed) {
@@ -844,6 +862,7 @@ void BuildController(Build& b) {
     BP_SceneController* s = scene.Get();
     if (s == nullptr) return;
     if (engine::TextLabel* score = s->scoreMainMenu.Get()) score->gameObject()->SetActive(false);
+    if (GameObject* menu = s->panelMainMenu.Get()) menu->SetActive(false);
     s->ActivePanel(s->panelDaily.Get());
   });
   Listen(b, "ButtonDailyPlay", [playMode] { playMode(GameMode::Daily); });
@@ -918,41 +937,63 @@ GameObject* ConfirmPopupTemplate() {
   parts::ScreenShade(part(t, "Shade", {0.0f, 0.0f, 0.0f}), parts::kOrderPopup - 1,
                      parts::kLayerPopup);
 
+  // The card and everything on it: the title, the x at its top right, the message wrapped
+  // to the card's width and the two choices along its foot. The template lives for the
+  // process, so the card is as wide as the narrowest phone allows.
+  constexpr float kCardWidth = 3.9f;
+  constexpr float kCardHeight = 3.3f;
   GameObject* panel = part(t, "Panel", {0.0f, 0.0f, 0.0f});
   popup->mainPanel = panel;
-  sprite(panel, art.panelWide, Role::Panel, parts::kOrderPopup);
-  panel->SetLocalScale({1.2f, 1.55f, 1.0f});
+  GameObject* card = part(panel, "Card", {0.0f, 0.0f, 0.0f});
+  sprite(card, art.panel, Role::Panel, parts::kOrderPopup);  // 2 by 2 units
+  card->SetLocalScale({kCardWidth * 0.5f, kCardHeight * 0.5f, 1.0f});
 
-  popup->textTitle = label(t, "Title", {0.0f, 1.05f, 0.0f}, 0.36f, Role::Text, true);
-  popup->textMessage = label(t, "Message", {0.0f, 0.25f, 0.0f}, 0.24f, Role::TextDim, false);
+  popup->textTitle =
+      label(panel, "Title", {0.0f, kCardHeight * 0.5f - 0.5f, 0.0f}, 0.3f, Role::Text, true);
+  popup->textTitle->maxWidth = kCardWidth - 1.5f;
+  popup->textMessage = label(panel, "Message", {0.0f, 0.2f, 0.0f}, 0.2f, Role::TextDim, false);
+  popup->textMessage->maxWidth = kCardWidth - 0.6f;
+  popup->textMessage->wrap = true;
 
+  constexpr float kButtonWidth = 1.6f;
+  constexpr float kButtonHeight = 0.66f;
   auto button = [&](const char* name, Vector3 at, Role face, Role ink,
                     engine::Ref<engine::TextLabel>* text) {
-    GameObject* o = part(t, name, at);
+    GameObject* o = part(panel, name, at);
     auto* hit = o->AddComponent<engine::HitArea>();
-    hit->size = {2.1f, 0.7f};
+    hit->size = {kButtonWidth, kButtonHeight};
     hit->layer = parts::kLayerPopup + 1;
     auto* b = o->AddComponent<engine::Button>();
     o->AddComponent<PlaySoundOnClick>()->soundClip = MakeGameSounds().click;
     GameObject* face0 = part(o, "Face", {0.0f, 0.0f, 0.0f});
-    face0->SetLocalScale({0.7f, 0.7f, 1.0f});
+    face0->SetLocalScale({kButtonWidth / 3.0f, kButtonHeight, 1.0f});  // the pill is 3 by 1
     sprite(face0, art.pill, face, parts::kOrderPopup + 1);
-    engine::TextLabel* l = label(o, "Text", {0.0f, 0.0f, 0.0f}, 0.26f, ink, true);
+    engine::TextLabel* l = label(o, "Text", {0.0f, 0.0f, 0.0f}, 0.22f, ink, true);
+    l->maxWidth = kButtonWidth - kButtonHeight * 0.6f;
     if (text != nullptr) *text = l;
     return b;
   };
+  const float buttonY = -kCardHeight * 0.5f + 0.62f;
   popup->buttonYes =
-      button("ButtonYes", {1.15f, -0.9f, 0.0f}, Role::Accent, Role::AccentText, &popup->textYes);
+      button("ButtonYes", {0.9f, buttonY, 0.0f}, Role::Accent, Role::AccentText, &popup->textYes);
   popup->buttonNo =
-      button("ButtonNo", {-1.15f, -0.9f, 0.0f}, Role::Button, Role::Text, &popup->textNo);
-  engine::Button* close =
-      button("ButtonClose", {2.05f, 1.3f, 0.0f}, Role::Button, Role::Text, nullptr);
-  close->gameObject()->SetLocalScale({0.3f, 0.8f, 1.0f});
-  if (auto* x = close->gameObject()->FindChild("Text")) {
-    x->GetComponent<engine::TextLabel>()->SetText("x");
-    x->SetLocalScale({3.3f, 1.25f, 1.0f});
-  }
-  popup->buttonClose = close;
+      button("ButtonNo", {-0.9f, buttonY, 0.0f}, Role::Button, Role::Text, &popup->textNo);
+
+  // The close button as every card has it: a round face with a cross.
+  constexpr float kClose = 0.5f;
+  GameObject* close =
+      part(panel, "ButtonClose", {kCardWidth * 0.5f - 0.4f, kCardHeight * 0.5f - 0.4f, 0.0f});
+  auto* closeHit = close->AddComponent<engine::HitArea>();
+  closeHit->size = {kClose * 1.15f, kClose * 1.15f};
+  closeHit->layer = parts::kLayerPopup + 1;
+  popup->buttonClose = close->AddComponent<engine::Button>();
+  close->AddComponent<PlaySoundOnClick>()->soundClip = MakeGameSounds().click;
+  GameObject* closeFace = part(close, "Face", {0.0f, 0.0f, 0.0f});
+  closeFace->SetLocalScale({kClose, kClose, 1.0f});
+  sprite(closeFace, art.circle, Role::Button, parts::kOrderPopup + 1);
+  GameObject* cross = part(close, "Icon", {0.0f, 0.0f, 0.0f});
+  cross->SetLocalScale({kClose * 0.5f, kClose * 0.5f, 1.0f});
+  sprite(cross, MakeGameIcons().close, Role::Text, parts::kOrderPopup + 2);
   engine::Resources::Register(ConfirmPopup::path, t);
   return t;
 }

@@ -216,6 +216,12 @@ GameSprites Build() {
       Draw("brixa.pill", 384, 128, [](float x, float y) { return Button(x, y, 384, 128, 63, 8); });
   s.circle = Draw("brixa.circle", 128, 128,
                   [](float x, float y) { return Button(x, y, 128, 128, 63, 7); });
+  s.disc = Draw("brixa.disc", 128, 128, [](float x, float y) {
+    return Grey(1.0f, Coverage(RoundedBox(x, y, 64, 64, 63, 63, 63).d));
+  });
+  s.bar = Draw("brixa.bar", 464, 32, [](float x, float y) {
+    return Grey(1.0f, Coverage(RoundedBox(x, y, 232, 16, 231, 15, 15).d));
+  });
   return s;
 }
 

@@ -36,6 +36,10 @@ struct GameSprites {
   const engine::Sprite* button = nullptr;
   const engine::Sprite* pill = nullptr;
   const engine::Sprite* circle = nullptr;
+  // Plain shapes, white: a disc (128 x 128 px, 1 x 1 unit) and a thin bar with fully round
+  // ends (464 x 32 px, 3.625 x 0.25 units), for the loading bar's track.
+  const engine::Sprite* disc = nullptr;
+  const engine::Sprite* bar = nullptr;
 };
 
 inline constexpr int kCellPixels = 128;

@@ -112,6 +112,9 @@ GameIcons Build() {
         std::min(Arc(x, y, 66, 64, 18, -0.9f, 0.9f, 5), Arc(x, y, 66, 64, 36, -0.9f, 0.9f, 5));
     return Cover(std::min(Speaker(x, y), waves));
   });
+  i.close = Draw("icon.close", [](float x, float y) {
+    return Cover(std::min(Segment(x, y, 38, 38, 90, 90, 9), Segment(x, y, 90, 38, 38, 90, 9)));
+  });
   i.soundOff = Draw("icon.soundOff", [](float x, float y) {
     const float cross =
         std::min(Segment(x, y, 80, 50, 106, 78, 5), Segment(x, y, 106, 50, 80, 78, 5));

@@ -19,6 +19,7 @@ struct GameIcons {
   const engine::Sprite* star = nullptr;
   const engine::Sprite* video = nullptr;     // a film frame with a play triangle
   const engine::Sprite* calendar = nullptr;  // a calendar page with two rings and a marked day
+  const engine::Sprite* close = nullptr;     // a cross
 };
 
 const GameIcons& MakeGameIcons();

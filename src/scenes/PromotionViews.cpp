@@ -15,6 +15,7 @@
 #include "engine/SpriteDisplay.h"
 #include "engine/TextLabel.h"
 #include "scenes/GeneratedArt.h"
+#include "scenes/GeneratedIcons.h"
 #include "scenes/GeneratedSounds.h"
 #include "scenes/SceneParts.h"
 #include "scenes/Theme.h"
@@ -93,12 +94,12 @@ GameObject* BuildPromotionIcon(GameObject* parent, Vector3 at, const Theme& them
                theme.panel, kOrderIcon),
          Role::Panel);
 
-  // Flush with the icon's right edge, as the best score is with the left edge of the screen: a
-  // long name runs inwards, never off the screen.
-  auto* name = InkLabel(root, "Name", {kSide * 0.5f, -0.32f, 0.0f}, 0.12f, theme.textDim, "",
-                        kOrderIcon + 1);
+  // The name centred under the icon, within the icon's button (a tap on it opens the app
+  // too); a long name is drawn smaller rather than run past it.
+  auto* name =
+      InkLabel(root, "Name", {0.0f, -0.32f, 0.0f}, 0.12f, theme.textDim, "", kOrderIcon + 1);
   Themed(name, Role::TextDim);
-  name->align = engine::TextLabel::Align::Right;
+  name->maxWidth = kSide + 0.26f;
 
   GameObject* buttonObject = Child(root, "ButtonPromotionIcon", {0.0f, -0.02f, -0.1f});
   auto* view = root->AddComponent<AppPromotionController>();
@@ -168,7 +169,8 @@ GameObject* BuildPromotionPanel(GameObject* parent, const Theme& theme, const Ga
   Themed(Shape(close, "Face", {0.0f, 0.0f, 0.0f}, art.circle, {0.44f, 0.44f, 1.0f}, theme.button,
                kOrderFace),
          Role::Button);
-  Themed(InkLabel(close, "Text", {0.0f, 0.01f, 0.0f}, 0.2f, theme.text, "x", kOrderInk),
+  Themed(Shape(close, "Icon", {0.0f, 0.0f, 0.0f}, MakeGameIcons().close, {0.22f, 0.22f, 1.0f},
+               theme.text, kOrderInk),
          Role::Text);
   card->SetActive(false);
 

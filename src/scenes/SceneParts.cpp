@@ -5,6 +5,7 @@
 #include "common/PlaySoundOnClick.h"
 #include "engine/HitArea.h"
 #include "scenes/GeneratedArt.h"
+#include "scenes/GeneratedIcons.h"
 #include "scenes/GeneratedSounds.h"
 
 namespace parts {
@@ -85,6 +86,17 @@ engine::Button* RoundButton(GameObject* parent, const char* name, Vector3 local,
   return b;
 }
 
+engine::Button* CloseButton(GameObject* parent, const char* name, Vector3 local, float diameter,
+                            int layer, int order) {
+  engine::Button* b = Pressable(parent, name, local, {diameter * 1.15f, diameter * 1.15f}, layer);
+  GameObject* o = b->gameObject();
+  Sprite(o, "Face", MakeGameSprites().circle, {0.0f, 0.0f, 0.0f}, {diameter, diameter, 1.0f},
+         Role::Button, order);
+  Sprite(o, "Icon", MakeGameIcons().close, {0.0f, 0.0f, 0.0f},
+         {diameter * 0.5f, diameter * 0.5f, 1.0f}, Role::Text, order + 1);
+  return b;
+}
+
 engine::Button* PillButton(GameObject* parent, const char* name, Vector3 local, float width,
                            float height, const std::string& text, const engine::Sprite* icon,
                            bool main, int layer, int order) {
@@ -95,8 +107,8 @@ engine::Button* PillButton(GameObject* parent, const char* name, Vector3 local, 
          main ? Role::Accent : Role::Button, order);
   const Role ink = main ? Role::AccentText : Role::Text;
   // The label's width is estimated from its letters (bold capitals and digits are about as
-  // wide as the font size, small letters less), and the font shrinks until icon and label fit
-  // inside the pill's straight part.
+  // wide as the font size, small letters less) to centre icon and label together; the label
+  // keeps to the pill's straight part whatever the typeface (it is drawn smaller if need be).
   float em = 0.0f;
   for (const char ch : text) {
     em += ch == ' ' ? 0.4f : (ch >= 'a' && ch <= 'z') ? 0.74f : 0.98f;
@@ -106,7 +118,7 @@ engine::Button* PillButton(GameObject* parent, const char* name, Vector3 local, 
   const float room = width - height * 0.55f - iconSize - gap;
   const float font = std::min({height * 0.34f, 0.3f, em > 0.0f ? room / em : 0.3f});
   if (icon == nullptr) {
-    Label(o, "Text", {0.0f, 0.0f, 0.0f}, font, ink, text, true, order + 1);
+    Label(o, "Text", {0.0f, 0.0f, 0.0f}, font, ink, text, true, order + 1)->maxWidth = room;
     return b;
   }
   // Icon and label centred together.
@@ -117,6 +129,7 @@ engine::Button* PillButton(GameObject* parent, const char* name, Vector3 local, 
   engine::TextLabel* label =
       Label(o, "Text", {left + iconSize + gap, 0.0f, 0.0f}, font, ink, text, true, order + 1);
   label->align = engine::TextLabel::Align::Left;
+  label->maxWidth = room;
   return b;
 }
 

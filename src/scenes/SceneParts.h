@@ -61,6 +61,11 @@ engine::Button* Pressable(engine::GameObject* parent, const char* name, engine::
 engine::Button* RoundButton(engine::GameObject* parent, const char* name, engine::Vector3 local,
                             const engine::Sprite* icon, float diameter, int layer, int order);
 
+// The one close button of every card: a round face of the secondary button colour with a
+// cross, `diameter` wide, its hit area a little larger for a thumb.
+engine::Button* CloseButton(engine::GameObject* parent, const char* name, engine::Vector3 local,
+                            float diameter, int layer, int order);
+
 // A pill button of `width` by `height` with a label and an optional icon before it; `main`
 // gives the accent face (the panel's first choice), otherwise the secondary face.
 engine::Button* PillButton(engine::GameObject* parent, const char* name, engine::Vector3 local,

@@ -9,33 +9,20 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptSession.h"
 
 namespace {
 // Headless sessions of the real game scene with the scripted ad networks.
-class AdScriptTest : public EngineFixture {
+class AdScriptTest : public ScriptSessionFixture {
  protected:
   int Run(const std::string& script, const std::string& ads = "") {
-    AppOptions options;
-    options.headless = true;
-    options.dataDir = dataDir.string();
-    options.seed = 5;
-    options.ads = ads;
-    StartSession(options);
-    ScriptRunner runner(*backend, out, err);
-    runner.onCrash = [] {};
-    std::istringstream in(script);
-    return runner.Run(in);
+    return RunScript(script, 5, ads);
   }
   std::vector<nlohmann::json> Ads() const {
     std::vector<nlohmann::json> states;
-    std::istringstream lines(out.str());
-    std::string line;
-    while (std::getline(lines, line)) states.push_back(nlohmann::json::parse(line)["ads"]);
+    for (const nlohmann::json& line : Lines<nlohmann::json>()) states.push_back(line["ads"]);
     return states;
   }
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 // The start of a session: both networks initialised, every first load answered.

@@ -114,3 +114,26 @@ TEST(CommandLine, RendererChoiceAndTimings) {
   EXPECT_TRUE(o.printTimings);
   EXPECT_FALSE(ParseCommandLine({"--renderer"}, o, error));
 }
+
+TEST(CommandLine, EveryOptionHasAHelpLineInTheHelp) {
+  const std::string help = UsageText();
+  for (const CommandLineOption& option : CommandLineOptions()) {
+    SCOPED_TRACE(std::string(option.name));
+    EXPECT_FALSE(option.help.empty());
+    EXPECT_EQ(option.help.find('\n'), std::string_view::npos);
+    EXPECT_NE(help.find("\n  " + OptionUsage(option)), std::string::npos)
+        << "its usage starts a line of the help";
+    EXPECT_NE(help.find(std::string(option.help) + '\n'), std::string::npos);
+    // A value option given last is refused with the option's name, not read past the end.
+    if (!option.value.empty()) {
+      AppOptions o;
+      std::string error;
+      EXPECT_FALSE(ParseCommandLine({std::string(option.name)}, o, error));
+      EXPECT_EQ(error, std::string(option.name) + " needs a value");
+    }
+  }
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"-h", "--version"}, o, error)) << error;
+  EXPECT_TRUE(o.help && o.version);
+}

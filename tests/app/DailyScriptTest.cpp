@@ -9,7 +9,7 @@
 #include "app/App.h"
 #include "app/ScriptRunner.h"
 #include "engine/Engine.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptSession.h"
 
 namespace {
 
@@ -31,25 +31,13 @@ constexpr const char* kAdsReady =
 constexpr const char* kPlayDaily = "click ButtonDaily\nclick ButtonDailyPlay\nwait 0.5\n";
 constexpr const char* kToTheEnd = "autoplay 2000\nwait 2\n";
 
-class DailyScriptTest : public EngineFixture {
+class DailyScriptTest : public ScriptSessionFixture {
  protected:
   int Run(const std::string& script, std::uint64_t seed = 42) {
-    AppOptions options;
-    options.headless = true;
-    options.dataDir = dataDir.string();
-    options.seed = seed;
-    StartSession(options);
-    ScriptRunner runner(*backend, out, err);
-    std::istringstream in(script);
-    const int code = runner.Run(in);
-    std::istringstream lines(out.str());
-    std::string line;
-    states.clear();
-    while (std::getline(lines, line)) states.push_back(nlohmann::ordered_json::parse(line));
+    const int code = RunScript(script, seed);
+    states = Lines<nlohmann::ordered_json>();
     return code;
   }
-  std::ostringstream out;
-  std::ostringstream err;
   std::vector<nlohmann::ordered_json> states;
 };
 

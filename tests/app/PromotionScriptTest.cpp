@@ -17,19 +17,11 @@
 #include "engine/Image.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
+#include "support/TestImages.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string Png(int w, int h, std::uint32_t colour) {
-  engine::Image image;
-  image.width = w;
-  image.height = h;
-  image.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), colour);
-  const auto png = image.EncodePng();
-  return std::string(png.begin(), png.end());
-}
 
 struct Ran {
   int code = -1;

@@ -9,7 +9,7 @@
 #include "app/App.h"
 #include "app/ScriptRunner.h"
 #include "engine/Preferences.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptSession.h"
 
 namespace {
 // The last state of the built-in player's game with seed 42 on a fresh install.
@@ -20,30 +20,11 @@ constexpr const char* kAutoplayGolden =
 // game scene's main menu within two seconds, and Play shows the board.
 constexpr const char* kToTheBoard = "wait 2\nclick ButtonPlay\nwait 0.5\n";
 
-class ScriptRunnerTest : public EngineFixture {
+class ScriptRunnerTest : public ScriptSessionFixture {
  protected:
   // Runs a script in a fresh session of the real game scene.
-  int Run(const std::string& script, std::uint64_t seed = 42) {
-    AppOptions options;
-    options.headless = true;
-    options.dataDir = dataDir.string();
-    options.seed = seed;
-    StartSession(options);
-    ScriptRunner runner(*backend, out, err);
-    runner.onCrash = [this] { crashed = true; };
-    std::istringstream in(script);
-    return runner.Run(in);
-  }
-  std::vector<nlohmann::ordered_json> States() const {
-    std::vector<nlohmann::ordered_json> states;
-    std::istringstream lines(out.str());
-    std::string line;
-    while (std::getline(lines, line)) states.push_back(nlohmann::ordered_json::parse(line));
-    return states;
-  }
-  std::ostringstream out;
-  std::ostringstream err;
-  bool crashed = false;
+  int Run(const std::string& script, std::uint64_t seed = 42) { return RunScript(script, seed); }
+  std::vector<nlohmann::ordered_json> States() const { return Lines<nlohmann::ordered_json>(); }
 };
 }  // namespace
 

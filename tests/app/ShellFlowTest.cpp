@@ -12,30 +12,14 @@
 
 #include "app/App.h"
 #include "app/ScriptRunner.h"
-#include "support/EngineFixture.h"
+#include "support/ScriptSession.h"
 
 namespace {
 
-class ShellFlowTest : public EngineFixture {
+class ShellFlowTest : public ScriptSessionFixture {
  protected:
-  int Run(const std::string& script, std::uint64_t seed = 7) {
-    AppOptions options;
-    options.headless = true;
-    options.dataDir = dataDir.string();
-    options.seed = seed;
-    StartSession(options);
-    ScriptRunner runner(*backend, out, err);
-    runner.onCrash = [] {};
-    std::istringstream in(script);
-    return runner.Run(in);
-  }
-  std::vector<nlohmann::json> States() const {
-    std::vector<nlohmann::json> states;
-    std::istringstream lines(out.str());
-    std::string line;
-    while (std::getline(lines, line)) states.push_back(nlohmann::json::parse(line));
-    return states;
-  }
+  int Run(const std::string& script, std::uint64_t seed = 7) { return RunScript(script, seed); }
+  std::vector<nlohmann::json> States() const { return Lines<nlohmann::json>(); }
   // One row of the saved board text.
   static std::string Row(const nlohmann::json& state, int r) {
     std::istringstream rows(state["board"].get<std::string>());
@@ -43,8 +27,6 @@ class ShellFlowTest : public EngineFixture {
     for (int i = 0; i <= r; ++i) std::getline(rows, row, ';');
     return row;
   }
-  std::ostringstream out;
-  std::ostringstream err;
 };
 
 constexpr const char* kEmptyRow = "0:0:0:0:0:0:0:0:0";

@@ -7,8 +7,11 @@
 #include <stb/stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "app/App.h"
 #include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_GameController.h"
+#include "brixa/daily/DailyClock.h"
 #include "brixa/pieces/BP_BlockController.h"
 #include "common/DataManager.h"
 #include "common/ShellSession.h"
@@ -24,6 +28,7 @@
 #include "engine/Engine.h"
 #include "engine/Files.h"
 #include "engine/HitArea.h"
+#include "engine/Image.h"
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
@@ -69,8 +74,10 @@ class ShellScreenshotTest : public ::testing::Test {
     std::filesystem::remove_all(root, ec);
   }
 
-  // A fresh install with the stored theme, opened through the loading scene to the main menu.
-  void Open(bool light, const std::string& ads = "scripted") {
+  // A fresh install with the stored theme, opened through the loading scene to the main menu
+  // on a screen of width by height; `loading`, when given, is a shot of the loading scene.
+  void Open(bool light, const std::string& ads = "scripted", int width = kWidth,
+            int height = kHeight, Shot* loading = nullptr) {
     engine::Engine::Reset();
     shell.reset();
     backend.reset();
@@ -82,7 +89,7 @@ class ShellScreenshotTest : public ::testing::Test {
     DataManager::SetIsLightOn(light);
     engine::Preferences::Flush();
     backend = std::make_unique<engine::SdlBackend>(
-        engine::SdlOptions{.width = kWidth, .height = kHeight, .audio = false});
+        engine::SdlOptions{.width = width, .height = height, .audio = false});
     ASSERT_TRUE(backend->ok());
     AppOptions options;
     options.headless = true;  // addresses are only recorded
@@ -90,8 +97,24 @@ class ShellScreenshotTest : public ::testing::Test {
     options.seed = 21;
     options.ads = ads;
     StartSession(options);
-    Run(2.2f);
+    if (loading != nullptr) {
+      Run(0.7f);
+      *loading = Screenshot("loading");
+      Run(1.5f);
+    } else {
+      Run(2.2f);
+    }
     ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "BrixaGame");
+  }
+
+  // Presses the test ad's close button when a test ad is up.
+  void CloseTestAd() {
+    for (engine::HitArea* area : engine::FindObjectsOfType<engine::HitArea>()) {
+      if (area->gameObject()->name() == "AdClose") {
+        Press("AdClose");
+        return;
+      }
+    }
   }
 
   void Run(float seconds) {
@@ -234,6 +257,12 @@ TEST_F(ShellScreenshotTest, ThePanelsOfAGame) {
   Run(0.2f);
   Screenshot("shell-pause");
   Press("ButtonResume");
+  Run(0.2f);
+  Press("ButtonItem1");  // the question before an item's video
+  Run(0.3f);
+  Screenshot("shell-popup");
+  Press("ButtonClose");
+  Run(0.2f);
   BP_GameController* board = BP_GameController::Instance();
   for (int r = 0; r < 9; ++r) {
     for (int c = 0; c < 9; ++c) board->_boardCells(r, c) = c == r % 3 * 3 ? 0 : 1;
@@ -246,4 +275,102 @@ TEST_F(ShellScreenshotTest, ThePanelsOfAGame) {
   Run(0.3f);
   const Shot end = Screenshot("shell-end");
   EXPECT_EQ(end.width, kWidth);
+}
+
+// The whole look at once: every screen of a game in both themes on four screen shapes, one
+// row per shape and theme, written to docs/screens.png when BRIXA_DOCS_DIR is set.
+TEST_F(ShellScreenshotTest, TheContactSheet) {
+  struct Shape {
+    int width, height;
+  };
+  constexpr Shape kShapes[] = {{216, 384}, {216, 468}, {216, 504}, {288, 384}};  // 9:16 .. 3:4
+  constexpr int kGap = 12;
+  std::vector<std::vector<Shot>> rows;
+  for (const Shape& shape : kShapes) {
+    for (const bool light : {true, false}) {
+      SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+      std::vector<Shot> row(1);
+      Open(light, "simulated", shape.width, shape.height, &row[0]);
+      Run(6.0f);  // the app-open test ad, if one came, has counted down
+      CloseTestAd();
+      Run(0.3f);
+      row.push_back(Screenshot("menu"));
+      PlaySeededMoves();
+      row.push_back(Screenshot("game"));
+      Press("ButtonPause");
+      Run(0.3f);
+      row.push_back(Screenshot("pause"));
+      Press("ButtonResume");
+      Run(0.2f);
+      Press("ButtonItem1");
+      Run(0.3f);
+      row.push_back(Screenshot("popup"));
+      Press("ButtonYes");
+      Run(6.0f);  // the rewarded test ad, counted down to its reward
+      row.push_back(Screenshot("rewarded"));
+      CloseTestAd();
+      Run(0.5f);
+      BP_SceneController* scene = engine::FindObjectOfType<BP_SceneController>();
+      scene->ActivePanel(scene->panelContinue.Get());
+      Run(0.3f);
+      row.push_back(Screenshot("continue"));
+      BP_GameController::Instance()->events.onEndGame();
+      Run(0.3f);
+      CloseTestAd();  // an interstitial may come with the end
+      Run(0.3f);
+      row.push_back(Screenshot("end"));
+      rows.push_back(std::move(row));
+    }
+  }
+  // Columns as wide as the widest shape; each shot centred in its cell.
+  int cellWidth = 0;
+  for (const Shape& s : kShapes) cellWidth = std::max(cellWidth, s.width);
+  const int columns = static_cast<int>(rows.front().size());
+  engine::Image sheet;
+  sheet.width = kGap + columns * (cellWidth + kGap);
+  sheet.height = kGap;
+  for (const auto& row : rows) sheet.height += row.front().height + kGap;
+  sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height, 0xff3a3430u);
+  int top = kGap;
+  for (const auto& row : rows) {
+    ASSERT_EQ(static_cast<int>(row.size()), columns);
+    for (int c = 0; c < columns; ++c) {
+      const Shot& shot = row[static_cast<std::size_t>(c)];
+      ASSERT_GT(shot.width, 0);
+      const int left = kGap + c * (cellWidth + kGap) + (cellWidth - shot.width) / 2;
+      for (int y = 0; y < shot.height; ++y) {
+        std::memcpy(&sheet.pixels[static_cast<std::size_t>(top + y) * sheet.width + left],
+                    &shot.rgba[static_cast<std::size_t>(y) * shot.width * 4],
+                    static_cast<std::size_t>(shot.width) * 4);
+      }
+    }
+    top += row.front().height + kGap;
+  }
+  const std::vector<std::uint8_t> png = sheet.EncodePng();
+  ASSERT_FALSE(png.empty());
+  const char* docs = std::getenv("BRIXA_DOCS_DIR");
+  if (docs != nullptr && *docs != '\0') {
+    std::ofstream(std::filesystem::path(docs) / "screens.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+}
+
+// The daily challenge's panel in both themes, with a record of scattered days: today's best, the
+// days played, the streak and the calendar must read at a glance on either background.
+TEST_F(ShellScreenshotTest, TheDailyPanelInBothThemes) {
+  std::vector<Shot> shots;
+  for (const bool light : {true, false}) {
+    Open(light);
+    DailyClock::Set(DailyDate::Parse("2026-12-25"));
+    engine::Preferences::SetString(
+        "DAILY_RECORD",
+        "daily 1 20261201:85 20261202:140 20261205:62 20261210:1240 20261211:318 20261212:97 "
+        "20261218:455 20261219:210 20261222:36 20261223:770 20261224:164 20261225:392");
+    Press("ButtonDaily");
+    Run(0.3f);
+    const BP_SceneController* scene = engine::FindObjectOfType<BP_SceneController>();
+    ASSERT_TRUE(scene->IsShown(scene->panelDaily.Get()));
+    shots.push_back(Screenshot(light ? "shell-daily" : "shell-daily-dark"));
+  }
+  EXPECT_GT(shots[0].Differences(shots[1]), kWidth * kHeight / 2) << "the themes differ";
 }

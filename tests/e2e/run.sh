@@ -8,6 +8,7 @@ build=${BRIXA_DEBUG_DIR:-$root/build/debug}
 # renderer where SDL can make one (there, Mesa's software OpenGL).
 python3 "$root/tests/e2e/window_test.py" --brixa "$build/src/app/brixa" --renderer auto
 python3 "$root/tests/e2e/ads_window_test.py" --brixa "$build/src/app/brixa"
+python3 "$root/tests/e2e/replay_window_test.py" --brixa "$build/src/app/brixa"
 if SDL_VIDEODRIVER= python3 -c 'import ctypes.util, sys; sys.exit(0 if ctypes.util.find_library("GL") or ctypes.util.find_library("GLX") else 1)'; then
   python3 "$root/tests/e2e/window_test.py" --brixa "$build/src/app/brixa" --renderer gpu
 else

@@ -19,6 +19,7 @@
 #include "engine/Time.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TestImages.h"
 
 namespace {
 
@@ -30,14 +31,8 @@ std::string Text(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string Png(int w, int h) {
-  engine::Image image;
-  image.width = w;
-  image.height = h;
-  image.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xff0000ffu);
-  const auto png = image.EncodePng();
-  return std::string(png.begin(), png.end());
-}
+// The colour of the icons this file serves.
+constexpr std::uint32_t kIconColour = 0xff0000ffu;
 
 // A behaviour whose routine awaits one download.
 class Fetcher : public engine::Behaviour {
@@ -73,7 +68,7 @@ TEST_F(DownloadsTest, BytesAndPicturesArriveFromTheWebAndFromFiles) {
   EXPECT_EQ(Text(r.bytes), "{\"a\": 1}");
   EXPECT_FALSE(r.image.has_value());
 
-  server.Serve("/icon.png", {200, Png(3, 2), "", false});
+  server.Serve("/icon.png", {200, Png(3, 2, kIconColour), "", false});
   DownloadLimits picture;
   picture.decodeImage = true;
   r = Get(server.Address("/icon.png"), picture);
@@ -85,7 +80,7 @@ TEST_F(DownloadsTest, BytesAndPicturesArriveFromTheWebAndFromFiles) {
 
   // A local file through its file:/// address, also with characters an address must encode.
   const auto path = dataDir / "a b#%?.png";
-  const std::string png = Png(1, 1);
+  const std::string png = Png(1, 1, kIconColour);
   ASSERT_TRUE(engine::Files::WriteAllBytes(
       path, {reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}));
   r = Get(Downloads::FileAddress(path), picture);
@@ -98,9 +93,9 @@ TEST_F(DownloadsTest, BadAnswersEndInAnErrorAndNoBytes) {
   server.Serve("/big", {200, big, "", false});
   server.Serve("/big-unannounced", {200, big, "", false, /*noLength=*/true});
   server.Serve("/garbage.png", {200, "this is not a picture at all", "", false});
-  const std::string png = Png(8, 8);
+  const std::string png = Png(8, 8, kIconColour);
   server.Serve("/truncated.png", {200, png.substr(0, png.size() / 2), "", false});
-  server.Serve("/huge.png", {200, Png(engine::Image::kMaxSide + 1, 1), "", false});
+  server.Serve("/huge.png", {200, Png(engine::Image::kMaxSide + 1, 1, kIconColour), "", false});
   server.Redirect("/loop", "/loop");
   server.Redirect("/to-file", "file:///etc/passwd");
   server.Redirect("/to-ftp", "ftp://127.0.0.1/x");
@@ -292,7 +287,7 @@ TEST_F(DownloadsTest, ASettlingSessionAnswersEveryDownloadInTheNextFrame) {
   backend->settleDownloads = true;
   MakeCamera();
   server.Serve("/a", {200, "hello", "", false});
-  server.Serve("/picture", {200, Png(3, 2), "", false});
+  server.Serve("/picture", {200, Png(3, 2, kIconColour), "", false});
   server.Serve("/missing", {404, "", "", false});
   server.Serve("/stall", {200, "", "", true});
   DownloadLimits stall;

@@ -30,7 +30,7 @@ deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
 names=" $(sed 's/ ([^)]*)//g; s/,/ /g' <<<"$depends") "
 for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libstb0 \
-  libstdc++6 libc6 libcurl4 fonts-dejavu-core; do
+  libstdc++6 libc6 libcurl4 fonts-comfortaa fonts-lato fonts-dejavu-core; do
   [[ $names == *" ${needed} "* ]] || fail "Depends lacks ${needed}: ${depends}"
 done
 

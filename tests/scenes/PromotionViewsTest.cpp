@@ -27,17 +27,12 @@
 #include "support/DrawnSizes.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TestImages.h"
 
 namespace {
 
-std::string Png(int w, int h) {
-  engine::Image image;
-  image.width = w;
-  image.height = h;
-  image.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xff3050e0u);
-  const auto png = image.EncodePng();
-  return std::string(png.begin(), png.end());
-}
+// The colour of the icons this file serves.
+constexpr std::uint32_t kIconColour = 0xff3050e0u;
 
 engine::GameObject* Find(engine::GameObject* root, const std::string& name) {
   if (root->name() == name) return root;
@@ -53,10 +48,10 @@ class PromotionViewsTest : public EngineFixture {
     EngineFixture::SetUp();
     MakeCamera();
     Analytics::UseFileInDataFolder();
-    server.Serve("/a.png", {200, Png(64, 64), "", false});
-    server.Serve("/a-full.png", {200, Png(160, 90), "", false});
-    server.Serve("/b.png", {200, Png(64, 64), "", false});
-    server.Serve("/b-full.png", {200, Png(90, 160), "", false});
+    server.Serve("/a.png", {200, Png(64, 64, kIconColour), "", false});
+    server.Serve("/a-full.png", {200, Png(160, 90, kIconColour), "", false});
+    server.Serve("/b.png", {200, Png(64, 64, kIconColour), "", false});
+    server.Serve("/b-full.png", {200, Png(90, 160, kIconColour), "", false});
     // A button of the game under the panel: it must not be reached while the panel is up.
     below = engine::GameObject::Create("Below");
     below->SetPosition({0.0f, 0.2f, 0.0f});

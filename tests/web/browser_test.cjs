@@ -242,12 +242,57 @@ async function waitForBoard(page, what) {
       fail(`${what}: at rest with no Play button (state ${JSON.stringify(s)})`);
     }
   }
+  await checkLayout(page, `${what}: the main menu`);
   await press(page, (await pageMapping(page))(menu.layout.buttons.ButtonPlay));
   const board = await atRest(page, what);
   if (!board.layout || !board.enabled.some(Boolean)) {
     fail(`${what}: the board never came (state ${JSON.stringify(board)})`);
   }
   return board;
+}
+
+// What the page shows to read or press, measured by its canvas, holds as in the window: each
+// text inside what holds it and on the screen, no text across another on one card or across
+// a button's edge, no two buttons a press reaches overlapping, no button smaller than 0.07 of
+// the screen's width.
+async function checkLayout(page, what) {
+  const layout = await page.evaluate(() => window.brixa.layout());
+  if (!layout || !layout.items.length) fail(`${what}: no layout`);
+  const [width, height] = layout.screen;
+  const within = (a, b) => a[0] >= b[0] - 1 && a[1] >= b[1] - 1 && a[0] + a[2] <= b[0] + b[2] + 1 &&
+                           a[1] + a[3] <= b[1] + b[3] + 1;
+  const overlap = (a, b) => Math.min(a[0] + a[2], b[0] + b[2]) - Math.max(a[0], b[0]) > 1 &&
+                            Math.min(a[1] + a[3], b[1] + b[3]) - Math.max(a[1], b[1]) > 1;
+  const name = (i) => `${i.kind} ${i.name}${i.text ? ` '${i.text}'` : ''} ${JSON.stringify(i.box)}`;
+  const faults = [];
+  const items = layout.items;
+  for (const i of items) {
+    if (!within(i.box, [0, 0, width, height])) faults.push(`${name(i)} runs off the screen`);
+    if (i.kind !== 'piece' && i.in.name !== 'screen' && !within(i.box, i.in.box)) {
+      faults.push(`${name(i)} runs out of ${i.in.name}`);
+    }
+    if (i.kind === 'button' && Math.min(i.box[2], i.box[3]) < 0.07 * width) {
+      faults.push(`${name(i)} is smaller than 0.07 of the screen's width`);
+    }
+  }
+  const pressable = (i) => i.kind !== 'text' && i.reachable;
+  for (let x = 0; x < items.length; x++) {
+    for (let y = x + 1; y < items.length; y++) {
+      const a = items[x], b = items[y];
+      let compared;
+      if (a.kind === 'text' && b.kind === 'text') {
+        compared = a.in.name === b.in.name;
+      } else if (a.kind === 'text' || b.kind === 'text') {
+        const t = a.kind === 'text' ? a : b, o = a.kind === 'text' ? b : a;
+        compared = o.kind === 'button' && o.reachable && t.in.name !== o.name &&
+                   t.in.name === o.in.name && !within(t.box, o.box);
+      } else {
+        compared = pressable(a) && pressable(b) && a.in.name !== b.name && b.in.name !== a.name;
+      }
+      if (compared && overlap(a.box, b.box)) faults.push(`${name(a)} overlaps ${name(b)}`);
+    }
+  }
+  if (faults.length) fail(`${what}: ${faults.slice(0, 5).join('; ')}`);
 }
 
 async function waitFor(page, predicate, timeout, what) {
@@ -417,6 +462,13 @@ async function main() {
     await checkIdle(page, 'after a resize');
     await resize(page, VIEW, 'back at the first size');
     await checkIdle(page, 'back at the first size');
+    // The question before an item's video, laid out in its card; its x closes it.
+    await press(page, (await pageMapping(page))(start.layout.buttons.ButtonItem1));
+    const asked = await waitFor(page, (s) => s.popup && s.layout.buttons.ButtonClose, 10000,
+                                'the item question never came');
+    await checkLayout(page, 'the item question');
+    await press(page, (await pageMapping(page))(asked.layout.buttons.ButtonClose));
+    await waitFor(page, (s) => !s.popup, 10000, 'the item question did not close');
     const firstFrameMs = await page.evaluate(() => window.brixa.firstFrameMs);
     const layout = start.layout;
     if (layout.screen[0] !== VIEW.width * VIEW.deviceScaleFactor) {

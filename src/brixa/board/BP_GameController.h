@@ -117,6 +117,9 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   // Drops the piece of a slot with its top-left grid cell on (r, c) as a release there would
   // (picked up, moved there, let go); false, with nothing changed, when it does not fit.
   bool PlayDrop(int slot, int r, int c);
+  // Whether the player may pick up a piece: not while a replay is watched (only the replay's own
+  // drops move its pieces).
+  bool PiecesTakeInput() const { return !session.IsReplay() || _playingDrop; }
   // Shows a drop the model has played: the filled cells, the clearing, the labels and panels,
   // the new hand.
   void ShowDrop(const PlaceResult& result);
@@ -205,6 +208,8 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   SavedGame _saved;
   PreferencesSaveStore _preferencesStore;
   SaveStore& Store();
+  // A drop of PlayDrop is under way.
+  bool _playingDrop = false;
   // Logs the hand as it shows now (shapes and colours) in the replay.
   void RecordHand();
   // The replay's event log saved for the classic game in progress (same write as the rest).

@@ -212,9 +212,11 @@ bool BP_GameController::PlayDrop(int slot, int r, int c) {
   if (piece == nullptr || !piece->gameObject()->activeSelf()) return false;
   if (currentBlock || !_boardCells.Fits(piece->GetValue(), r, c)) return false;
   // The path of a held piece, as keyboard play takes it: picked up, moved over the cell, let go.
+  _playingDrop = true;
   piece->OnSelectBlock();
   piece->MoveToCell(r, c);
   piece->OnUnSelectBlock();
+  _playingDrop = false;
   return !piece->gameObject()->activeSelf();
 }
 

@@ -17,14 +17,18 @@ void Set(const engine::Ref<engine::TextLabel>& label, const std::string& text) {
   if (engine::TextLabel* l = label.Get()) l->SetText(text);
 }
 
-// A best for a small cell: 1234, 12.3K, 123K.
+// A best for a small cell, at most four characters: 999, 1.2K, 12K, 123K, 1.2M, 12M.
 std::string Short(int best) {
-  if (best < 10000) return std::to_string(best);
-  if (best < 100000) {
-    return std::to_string(best / 1000) + "." + std::to_string(best / 100 % 10) + "K";
-  }
-  if (best < 1000000) return std::to_string(best / 1000) + "K";
-  return std::to_string(best / 1000000) + "M";
+  if (best < 1000) return std::to_string(best);
+  auto scaled = [best](int unit, const char* suffix) {
+    if (best / unit < 10) {
+      return std::to_string(best / unit) + "." + std::to_string(best / (unit / 10) % 10) + suffix;
+    }
+    return std::to_string(best / unit) + suffix;
+  };
+  if (best < 1000000) return scaled(1000, "K");
+  if (best < 1000000000) return scaled(1000000, "M");
+  return std::to_string(best / 1000000000) + "G";
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ void BP_BlockController::SetCanSelected(bool canSelected) {
 
 void BP_BlockController::OnSelectBlock() {
   BP_GameController* board = Board();
-  if (_isSelected || board == nullptr || board->currentBlock) return;
+  if (_isSelected || board == nullptr || board->currentBlock || !board->PiecesTakeInput()) return;
   _isSelected = true;
   board->currentBlock = this;
   _canDrop = false;

@@ -31,6 +31,8 @@ class BP_ReplayPlayer : public engine::Behaviour {
   void Stop();
 
   bool IsPlaying() const { return _playing; }
+  // Events played so far.
+  std::size_t played() const { return _next; }
   bool Finished() const { return _loaded && _next >= _replay.events.size(); }
   const ReplayText::Replay& replay() const { return _replay; }
   // The fault of the last event played, if any.

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "common/Analytics.h"
+#include "common/ads/AdListener.h"
 #include "common/ads/AdPlatform.h"
-#include "common/ads/AdsManager.h"
 #include "common/ads/GameAdConfig.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -18,8 +18,9 @@ constexpr const char* kLoadingScene = "Loading";
 // SDK texts are outside input: logged as a short escaped excerpt.
 std::string Short(const std::string& text) { return engine::Excerpt(text, 160); }
 
-AdsManager* Policy() { return AdsManager::Instance(); }
-void SetPauseByAds(bool paused) { Policy()->PauseByAds = paused; }
+void SetPauseByAds(bool paused) {
+  if (AdListener* listener = AdListener::Current()) listener->OnFullScreenAd(paused);
+}
 bool InLoadingScene() { return engine::SceneManager::ActiveSceneName() == kLoadingScene; }
 }  // namespace
 
@@ -323,7 +324,7 @@ void Admobs::ShowAppOpenAd() {
     engine::Log::Diagnostic("AppOpenAd not loaded.");
     return;
   }
-  Policy()->HideBanner();
+  if (AdListener* listener = AdListener::Current()) listener->OnAppOpenAdShowing();
   appOpenAd->OnAdFullScreenContentClosed = Weak(&Admobs::OnAdDidDismissFullScreenContent);
   appOpenAd->OnAdFullScreenContentFailed = Weak(&Admobs::OnAdFailedToPresentFullScreenContent);
   appOpenAd->OnAdFullScreenContentOpened = [self = engine::Ref<Admobs>(this)] {
@@ -349,7 +350,7 @@ void Admobs::OnAdDidDismissFullScreenContent() {
     engine::Log::Info("AppOpenAd dismissed.");
     if (a->appOpenAd) a->appOpenAd->Destroy();
     a->appOpenAd = nullptr;
-    if (!InLoadingScene()) Policy()->ShowBanner();
+    if (AdListener* listener = AdListener::Current()) listener->OnAppOpenAdGone();
     a->RequestAndLoadAppOpenAd();
   });
 }
@@ -362,7 +363,7 @@ void Admobs::OnAdFailedToPresentFullScreenContent(const std::string& message) {
     engine::Log::Diagnostic("AppOpenAd present failed, error: " + text);
     if (a->appOpenAd) a->appOpenAd->Destroy();
     a->appOpenAd = nullptr;
-    if (!InLoadingScene()) Policy()->ShowBanner();
+    if (AdListener* listener = AdListener::Current()) listener->OnAppOpenAdGone();
     if (a->numReqAppOpen < 5) {
       ++a->numReqAppOpen;
       a->StartRoutine(a->IEReloadAppOpen());

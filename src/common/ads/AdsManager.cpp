@@ -155,6 +155,10 @@ void AdsManager::ShowRewardZelvoAdFirst(std::function<void(VideoResult)> callbac
   }
 }
 
+void AdsManager::OnAppOpenAdGone() {
+  if (engine::SceneManager::ActiveSceneName() != "Loading") ShowBanner();
+}
+
 void AdsManager::OnApplicationPause(bool paused) {
   if (paused) return;
   if (IsRate) {

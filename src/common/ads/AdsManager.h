@@ -4,13 +4,14 @@
 #include <string>
 
 #include "common/PersistentSingleton.h"
+#include "common/ads/AdListener.h"
 #include "common/ads/VideoResult.h"
 
 // The ad policy: when, and from which network, an interstitial or a rewarded video is shown;
 // the banner hidden under full-screen ads and shown again after them; the app-open ad on the
 // return to the foreground. Network A (Admobs) is tried first, network B (ZelvoAdvertisement)
 // is the fallback. One instance for the process.
-class AdsManager : public PersistentSingleton<AdsManager> {
+class AdsManager : public PersistentSingleton<AdsManager>, public AdListener {
  public:
   static const char* SingletonName() { return "AdsManager"; }
 
@@ -47,4 +48,13 @@ class AdsManager : public PersistentSingleton<AdsManager> {
 
   // The resume handler: an app-open ad when the app comes back to the foreground.
   void OnApplicationPause(bool paused) override;
+
+  // What the adapters report: the pause for their full-screen ads, and the banner under the
+  // app-open ad (shown again after it, but never on the loading screen).
+  void OnFullScreenAd(bool onScreen) override { PauseByAds = onScreen; }
+  void OnAppOpenAdShowing() override { HideBanner(); }
+  void OnAppOpenAdGone() override;
+
+ protected:
+  void OnSingletonAwake() override { AdListener::Listen(this, this); }
 };

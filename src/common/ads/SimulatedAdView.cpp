@@ -99,6 +99,31 @@ const engine::Sprite* RoundedBox() {
   }();
 }
 
+// A white cross with round ends filling its square, for the close button's face.
+const engine::Sprite* Cross() {
+  static const engine::Sprite* sprite = [] {
+    constexpr int n = 64;
+    engine::Texture* t =
+        engine::Assets::CreateDrawnTexture("ads.cross", n, n, [](std::uint32_t* out, int w, int h) {
+          const float s = static_cast<float>(std::min(w, h));
+          const float r = s * 0.09f;
+          Fill(out, w, h, [s, r](float x, float y) {
+            // Distance to the nearer diagonal, kept to the segment between the corners' insets.
+            const float lo = s * 0.2f, hi = s * 0.8f;
+            auto segment = [&](float ax, float ay, float bx, float by) {
+              const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+              const float k = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+              return std::hypot(px - dx * k, py - dy * k) - r;
+            };
+            return std::min(segment(lo, lo, hi, hi), segment(hi, lo, lo, hi));
+          });
+        });
+    ++t->revision;
+    return engine::Assets::CreateSprite("ads.cross", t, static_cast<float>(n));
+  }();
+  return sprite;
+}
+
 GameObject* Part(GameObject* parent, const char* name) {
   GameObject* o = GameObject::Create(name);
   o->SetParent(parent, false);
@@ -164,7 +189,7 @@ void SimulatedAdView::Awake() {
   Panel(badge, "Face", RoundedBox(), kGold, kOrder + 2)->SetLocalScale({0.62f, 0.5f, 1.0f});
   _badge = badge;
   Text(badge, "Text", 0.16f, kStripInk, true, kOrder + 3)->SetText("Ad");
-  _title = Text(overlay, "Title", 0.62f, kGold, true, kOrder + 3);
+  _title = Text(overlay, "Title", 0.5f, kGold, true, kOrder + 3);
   _title->SetText("TEST AD");
   _subtitle = Text(overlay, "Format", 0.21f, kInk, true, kOrder + 3);
   _countdown = Text(overlay, "Countdown", 0.3f, kInk, false, kOrder + 3);
@@ -173,14 +198,16 @@ void SimulatedAdView::Awake() {
 
   GameObject* close = Part(overlay, CLOSE_NAME);
   auto* closeHit = close->AddComponent<engine::HitArea>();
-  closeHit->size = {0.9f, 0.9f};
+  closeHit->size = {0.72f, 0.72f};
   closeHit->layer = kLayer + 1;
   close->AddComponent<engine::Button>()->AddListener([self = engine::Ref<SimulatedAdView>(this)] {
     if (SimulatedAdView* v = self.Get()) v->Close();
   });
+  // The close button as the game's cards have it: a round face with a cross, on the card's
+  // top right corner.
   GameObject* face = Panel(close, "Face", Disc(), kCloseFace, kOrder + 4);
-  face->SetLocalScale({0.62f, 0.62f, 1.0f});
-  Text(close, "X", 0.26f, kCloseInk, true, kOrder + 5)->SetText("X");
+  face->SetLocalScale({0.56f, 0.56f, 1.0f});
+  Panel(close, "Cross", Cross(), kCloseInk, kOrder + 5)->SetLocalScale({0.3f, 0.3f, 1.0f});
   _close = close;
   overlay->SetActive(false);
 
@@ -341,12 +368,18 @@ void SimulatedAdView::Layout() {
     const float cardW = std::min(w * 0.86f, 4.8f);
     _card->SetLocalPosition({0.0f, 0.2f, 0.0f});
     _card->SetLocalScale({cardW, 3.4f / 0.708f, 1.0f});  // the box sprite is 96 by 68
-    _badge->SetLocalPosition({-cardW * 0.5f + 0.55f, 1.5f, 0.0f});
-    _title->gameObject()->SetLocalPosition({0.0f, 0.8f, 0.0f});
-    _subtitle->gameObject()->SetLocalPosition({0.0f, 0.2f, 0.0f});
-    _countdown->gameObject()->SetLocalPosition({0.0f, -0.4f, 0.0f});
-    _hint->gameObject()->SetLocalPosition({0.0f, -1.05f, 0.0f});
-    _close->SetLocalPosition({w * 0.5f - 0.55f, h * 0.5f - 0.55f, 0.0f});
+    // The card is 3.4 units high around y 0.2: the badge and the x in its top corners, the
+    // texts kept to its width (a long one is drawn smaller).
+    const float top = 0.2f + 1.7f;
+    _badge->SetLocalPosition({-cardW * 0.5f + 0.5f, top - 0.38f, 0.0f});
+    _title->gameObject()->SetLocalPosition({0.0f, 0.66f, 0.0f});
+    _subtitle->gameObject()->SetLocalPosition({0.0f, 0.02f, 0.0f});
+    _countdown->gameObject()->SetLocalPosition({0.0f, -0.5f, 0.0f});
+    _hint->gameObject()->SetLocalPosition({0.0f, -1.08f, 0.0f});
+    for (engine::TextLabel* text : {_title.Get(), _subtitle.Get(), _countdown.Get(), _hint.Get()}) {
+      if (text != nullptr) text->maxWidth = cardW - 0.6f;
+    }
+    _close->SetLocalPosition({cardW * 0.5f - 0.42f, top - 0.42f, 0.0f});
   }
   // A phone's adaptive banner is about a sixth of the width high.
   const float bh = std::min(w * 0.16f, 0.9f);

@@ -5,8 +5,8 @@
 
 #include "common/Services.h"
 #include "common/ShellSession.h"
+#include "common/ads/AdListener.h"
 #include "common/ads/AdPlatform.h"
-#include "common/ads/AdsManager.h"
 #include "common/ads/GameAdConfig.h"
 #include "engine/Log.h"
 
@@ -15,6 +15,10 @@ using CompletionState = AdNetworkB::CompletionState;
 namespace {
 // SDK texts are outside input: logged as a short escaped excerpt.
 std::string Short(const std::string& text) { return engine::Excerpt(text, 160); }
+
+void ReportFullScreenAd(bool onScreen) {
+  if (AdListener* listener = AdListener::Current()) listener->OnFullScreenAd(onScreen);
+}
 
 bool IsInter(const std::string& placement) { return placement == GameAdConfig::INTER_ZELVO; }
 bool IsVideo(const std::string& placement) { return placement == GameAdConfig::VIDEO_ZELVO; }
@@ -135,13 +139,13 @@ AdNetworkB::ShowListener ZelvoAdvertisement::ShowListenerFor() {
 
 void ZelvoAdvertisement::ShowInterstitial(std::function<void()> callback) {
   callbackInterstitial = std::move(callback);
-  AdsManager::Instance()->PauseByAds = true;
+  ReportFullScreenAd(true);
   AdPlatform::NetworkB().Show(GameAdConfig::INTER_ZELVO, ShowListenerFor());
 }
 
 void ZelvoAdvertisement::ShowVideoRewarded(std::function<void(VideoResult)> callback) {
   callbackVideoRewarded = std::move(callback);
-  AdsManager::Instance()->PauseByAds = true;
+  ReportFullScreenAd(true);
   AdPlatform::NetworkB().Show(GameAdConfig::VIDEO_ZELVO, ShowListenerFor());
 }
 
@@ -187,5 +191,5 @@ void ZelvoAdvertisement::CallbackFinishVideoRewarded(VideoResult result) {
 
 engine::Routine ZelvoAdvertisement::IEPauseByAds() {
   co_await engine::WaitForEndOfFrame();
-  AdsManager::Instance()->PauseByAds = false;
+  ReportFullScreenAd(false);
 }

@@ -11,17 +11,12 @@
 #include "engine/Log.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TestImages.h"
 
 namespace {
 
-std::string Png(int w, int h) {
-  engine::Image image;
-  image.width = w;
-  image.height = h;
-  image.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xff00ff00u);
-  const auto png = image.EncodePng();
-  return std::string(png.begin(), png.end());
-}
+// The colour of the icons this file serves.
+constexpr std::uint32_t kIconColour = 0xff00ff00u;
 
 // An app element of the promotion text; `extra` members are appended as they are.
 std::string App(const std::string& id, const std::string& extra,
@@ -114,8 +109,8 @@ class GetAppPromotionTest : public EngineFixture {
 };
 
 TEST_F(GetAppPromotionTest, EveryElementsIconIsCachedAsPng) {
-  server.Serve("/a.png", {200, Png(4, 4), "", false});
-  server.Serve("/b.png", {200, Png(2, 3), "", false});
+  server.Serve("/a.png", {200, Png(4, 4, kIconColour), "", false});
+  server.Serve("/b.png", {200, Png(2, 3, kIconColour), "", false});
   GetAppPromotion* p = GetAppPromotion::Instance();
   GetAppPromotion::SetInstalledPackages({"p.b"});
   p->ConvertDataToAppData(
@@ -152,7 +147,7 @@ TEST_F(GetAppPromotionTest, EveryElementsIconIsCachedAsPng) {
 // A long list: only its first 100 apps are read, listed and fetched, and their icons come
 // four at a time.
 TEST_F(GetAppPromotionTest, ALongListIsCutToItsFirstHundredAppsFetchedFourAtATime) {
-  server.Serve("/i.png", {200, Png(2, 2), "", false});
+  server.Serve("/i.png", {200, Png(2, 2, kIconColour), "", false});
   std::string text = "[";
   for (int i = 0; i < 150; ++i) {
     if (i > 0) text += ",";
@@ -172,11 +167,11 @@ TEST_F(GetAppPromotionTest, ALongListIsCutToItsFirstHundredAppsFetchedFourAtATim
 }
 
 TEST_F(GetAppPromotionTest, BadIdsAndBadDownloadsWriteNothing) {
-  const std::string png = Png(4, 4);
+  const std::string png = Png(4, 4, kIconColour);
   server.Serve("/ok.png", {200, png, "", false});
   server.Serve("/garbage.png", {200, "<html>not a picture</html>", "", false});
   server.Serve("/truncated.png", {200, png.substr(0, png.size() - 20), "", false});
-  server.Serve("/huge.png", {200, Png(5000, 1), "", false});
+  server.Serve("/huge.png", {200, Png(5000, 1, kIconColour), "", false});
   server.Redirect("/loop.png", "/loop.png");
   server.Redirect("/elsewhere.png", "file:///etc/hostname");
   std::string text = "[";

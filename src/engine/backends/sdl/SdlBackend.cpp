@@ -161,19 +161,15 @@ SdlBackend::SdlBackend(SdlOptions options) : _impl(std::make_unique<Impl>()) {
 
   s.MakeWhite();
 
-  if (TTF_Init() == 0) {
-    s.ttfUp = true;
-  } else {
-    Log::Error(std::string("Text could not start: ") + TTF_GetError());
-  }
+  s.faces.SetFiles(s.options.fontPath, s.options.boldFontPath);
+  s.faces.Start();
 }
 
 SdlBackend::~SdlBackend() {
   Impl& s = *_impl;
   s.CloseAudio();
   s.ForgetText();
-  s.FreeFonts();
-  if (s.ttfUp) TTF_Quit();
+  s.faces.Free();
   s.FreeTextures();
   if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
   if (s.window != nullptr) SDL_DestroyWindow(s.window);
@@ -203,7 +199,7 @@ bool SdlBackend::quitRequested() const { return _impl->quit; }
 int SdlBackend::ScreenWidth() const { return _impl->drawableWidth; }
 void SdlBackend::ReleaseTexture(const Texture& texture) { _impl->ReleaseTexture(texture); }
 int SdlBackend::textureCount() const { return static_cast<int>(_impl->textures.size()); }
-int SdlBackend::fontsOpened() const { return _impl->fontsOpened; }
+int SdlBackend::fontsOpened() const { return _impl->faces.opened(); }
 std::int64_t SdlBackend::pixelsRedrawn() const { return _impl->pixelsRedrawn; }
 const SdlRedrawChecks& SdlBackend::redrawChecks() const { return _impl->checks; }
 int SdlBackend::textureCopies() const {
@@ -515,8 +511,7 @@ void SdlBackend::SetFontPaths(std::string regular, std::string bold) {
   s.options.fontPath = std::move(regular);
   s.options.boldFontPath = std::move(bold);
   s.ForgetText();
-  s.FreeFonts();
-  s.fontErrorLogged = false;
+  s.faces.SetFiles(s.options.fontPath, s.options.boldFontPath);
 }
 
 void SdlBackend::PlaySound(const AudioClip& clip, float volume) { _impl->PlaySound(clip, volume); }

@@ -18,6 +18,7 @@
 #include "engine/SdlBackend.h"
 #include "engine/SoundMixer.h"
 #include "engine/Sprite.h"
+#include "engine/TextFaces.h"
 #include "engine/TextLabel.h"
 
 namespace engine {
@@ -166,24 +167,19 @@ struct SdlBackend::Impl {
   void MakeWhite();
 
   // ---- text
-  struct FontFace {
-    bool bold;
-    int pointSize;
-    TTF_Font* font;
-  };
   struct CachedText {
     int revision = -1;
     int pointSize = 0;
     bool bold = false;
     TextLabel::Align align = TextLabel::Align::Center;
+    float maxWidth = 0.0f;
+    bool wrap = false;
     SDL_Texture* texture = nullptr;  // white text; the label's colour is applied when drawn
     int width = 0;
     int height = 0;
     std::uint64_t lastUsed = 0;
   };
-  bool ttfUp = false;
-  std::vector<FontFace> fonts;
-  int fontsOpened = 0;
+  TextFaces faces;
   std::unordered_map<int, CachedText> texts;  // by label identity
   std::uint64_t frameNumber = 0;
   // A copy was drawn scaled in this frame because its size is new: the next frame is drawn too,
@@ -191,15 +187,9 @@ struct SdlBackend::Impl {
   // moves after it. Once per picture change, so sizes that never rest cannot keep it awake.
   bool sharpenNextFrame = false;
   std::uint64_t sharpenedRevision = 0;
-  float capHeight[2] = {0.0f, 0.0f};  // cap height per point, regular and bold
-  bool fontMissing[2] = {false, false};
-  bool fontErrorLogged = false;
 
-  std::string FontFile(bool bold) const;
-  TTF_Font* Font(bool bold, int pointSize);
   const CachedText* Text(const TextLabel& label, int pointSize);
   void ForgetText();
-  void FreeFonts();
 
   // ---- sound
   struct Chunk {

@@ -663,11 +663,8 @@ void SdlBackend::Impl::DrawParticles(const DrawItem& item) {
 
 void SdlBackend::Impl::DrawText(const DrawItem& item) {
   const auto& label = static_cast<const TextLabel&>(*item.what);
-  const int capIndex = label.bold ? 1 : 0;
-  if (capHeight[capIndex] <= 0.0f && Font(label.bold, 64) == nullptr) return;
-  // fontSize is the cap height in world units; the font is asked for points (pixels per em).
-  const float pixels = label.fontSize * pixelsPerUnit / capHeight[capIndex];
-  const int pointSize = std::clamp(static_cast<int>(std::lround(pixels)), 1, 1024);
+  const int pointSize = faces.PointSize(label, pixelsPerUnit);
+  if (pointSize <= 0) return;
   const CachedText* text = Text(label, pointSize);
   if (text == nullptr || text->texture == nullptr) return;
   if (recording != nullptr) {

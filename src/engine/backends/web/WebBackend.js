@@ -11,7 +11,7 @@ mergeInto(LibraryManager.library, {
     events: [],           // [kind, x, y] waiting for the next frame
     pointer: null,        // id of the one pointer the game follows
     textures: null,       // texture id -> { own, copies: size -> copy }, each { canvas, tints }
-    texts: null,          // label id -> { revision, lines, used }
+    texts: null,          // label id -> { revision, size, width, lines set, used }
     frame: 0,             // frames drawn
     calls: 0,             // canvas calls made, clearing and drawing
     scaled: 0,            // pictures made by code drawn scaled, turned or off whole pixels
@@ -195,6 +195,59 @@ mergeInto(LibraryManager.library, {
       var i = ptr >> 2;
       BrixaWeb.ctx.setTransform(HEAPF32[i], HEAPF32[i + 1], HEAPF32[i + 2], HEAPF32[i + 3],
                                 HEAPF32[i + 4], HEAPF32[i + 5]);
+    },
+
+    // A text set in lines as the window sets it: lines at "\n", with a width its words wrap
+    // at, or (a line that does not wrap, or a word longer than the width) a smaller size
+    // until it fits. The font as the drawing uses it; `x` is any 2D context.
+    font: function(em, bold) {
+      return em.toFixed(1) + (bold ? 'px "BrixaBold", sans-serif' : 'px "BrixaText", sans-serif');
+    },
+    // Per em, as the window's font library sets lines: the line's height and the baseline
+    // below its top (ascent plus descent, and ascent), for the bold and the regular face.
+    lineHeight: function(bold) { return bold ? 1.115 : 1.2; },
+    baseline: function(bold) { return bold ? 0.881 : 0.987; },
+    setText: function(x, text, em, bold, maxWidth, wrap) {
+      var paragraphs = text.split('\n');
+      var lines = paragraphs;
+      for (var tries = 0; tries < 5; tries++) {
+        x.font = BrixaWeb.font(em, bold);
+        var widest = 0;
+        if (maxWidth > 0 && wrap) {
+          lines = [];
+          var space = x.measureText(' ').width;
+          for (var p = 0; p < paragraphs.length; p++) {
+            var words = paragraphs[p].split(' ');
+            var line = '', lineWidth = 0;
+            for (var k = 0; k < words.length; k++) {
+              var w = x.measureText(words[k]).width;
+              widest = Math.max(widest, w);
+              if (line !== '' && lineWidth + space + w > maxWidth) {
+                lines.push(line);
+                line = words[k];
+                lineWidth = w;
+              } else {
+                line = line === '' ? words[k] : line + ' ' + words[k];
+                lineWidth = line === words[k] ? w : lineWidth + space + w;
+              }
+            }
+            lines.push(line);
+          }
+        } else {
+          lines = paragraphs;
+          for (var i = 0; i < lines.length; i++) widest = Math.max(widest, x.measureText(lines[i]).width);
+        }
+        if (!(maxWidth > 0) || widest <= maxWidth || em <= 1) break;
+        em = Math.max(1, Math.floor(em * maxWidth / widest * 10) / 10);
+      }
+      var width = 0;
+      for (var j = 0; j < lines.length; j++) width = Math.max(width, x.measureText(lines[j]).width);
+      return {lines: lines, em: em, width: Math.ceil(width),
+              height: Math.ceil(em * BrixaWeb.lineHeight(bold) * lines.length)};
+    },
+    measureContext: function() {
+      if (!BrixaWeb.measurer) BrixaWeb.measurer = document.createElement('canvas').getContext('2d');
+      return BrixaWeb.measurer;
     },
 
     channel: function(v) {
@@ -671,10 +724,13 @@ mergeInto(LibraryManager.library, {
   },
 
   brixa_js_text__deps: ['$BrixaWeb'],
-  brixa_js_text: function(id, revision, text, em, bold, align, t, r, g, b, a) {
+  brixa_js_text: function(id, revision, text, em, bold, align, maxWidth, wrap, t, r, g, b, a) {
     var entry = BrixaWeb.texts.get(id);
-    if (!entry || entry.revision !== revision) {
-      entry = {revision: revision, lines: UTF8ToString(text).split('\n'), used: 0};
+    if (!entry || entry.revision !== revision || entry.em !== em || entry.bold !== bold ||
+        entry.maxWidth !== maxWidth || entry.wrap !== wrap) {
+      entry = {revision: revision, em: em, bold: bold, maxWidth: maxWidth, wrap: wrap, used: 0,
+               set: BrixaWeb.setText(BrixaWeb.measureContext(), UTF8ToString(text), em, bold,
+                                     maxWidth, wrap)};
       BrixaWeb.texts.set(id, entry);
     }
     entry.used = BrixaWeb.frame;
@@ -684,16 +740,24 @@ mergeInto(LibraryManager.library, {
     x.globalAlpha = Math.min(1, a);
     x.fillStyle = 'rgb(' + BrixaWeb.channel(r) + ',' + BrixaWeb.channel(g) + ',' +
                   BrixaWeb.channel(b) + ')';
-    x.font = (bold ? 'bold ' : '') + em.toFixed(1) + 'px "DejaVu Sans", Verdana, sans-serif';
+    var set = entry.set;
+    x.font = BrixaWeb.font(set.em, bold);
     x.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
     x.textBaseline = 'alphabetic';
-    // Lines as the window sets them: a line is 1.164 em, the block is centred on the label,
-    // the baseline 0.928 em below a line's top (DejaVu Sans).
-    var line = em * 1.164;
-    var top = -line * entry.lines.length / 2;
-    for (var i = 0; i < entry.lines.length; i++) {
-      x.fillText(entry.lines[i], 0, top + line * i + em * 0.928);
+    // Lines as the window sets them, the block centred on the label.
+    var line = set.em * BrixaWeb.lineHeight(bold);
+    var top = -line * set.lines.length / 2;
+    for (var i = 0; i < set.lines.length; i++) {
+      x.fillText(set.lines[i], 0, top + line * i + set.em * BrixaWeb.baseline(bold));
     }
+  },
+
+  brixa_js_measure_text__deps: ['$BrixaWeb'],
+  brixa_js_measure_text: function(text, em, bold, maxWidth, wrap, width, height) {
+    var set = BrixaWeb.setText(BrixaWeb.measureContext(), UTF8ToString(text), em, bold, maxWidth,
+                               wrap);
+    HEAPF32[width >> 2] = set.width;
+    HEAPF32[height >> 2] = set.height;
   },
 
   brixa_js_sound__deps: ['$BrixaWeb'],

@@ -61,7 +61,11 @@ void brixa_js_draw(std::uintptr_t texture, int copyWidth, int copyHeight, int sx
                    int sh, const BrixaWebTransform* t, float left, float top, float w, float h,
                    float r, float g, float b, float alpha);
 void brixa_js_text(int id, int revision, const char* text, float emPixels, int bold, int align,
-                   const BrixaWebTransform* t, float r, float g, float b, float alpha);
+                   float maxWidth, int wrap, const BrixaWebTransform* t, float r, float g, float b,
+                   float alpha);
+// The size in pixels a text covers when drawn as brixa_js_text draws it.
+void brixa_js_measure_text(const char* text, float emPixels, int bold, float maxWidth, int wrap,
+                           float* width, float* height);
 void brixa_js_sound(std::uintptr_t clip, const std::int16_t* samples, int count, float volume);
 void brixa_js_music(std::uintptr_t clip, const std::int16_t* samples, int count, float volume);
 void brixa_js_page_hidden(int hidden);

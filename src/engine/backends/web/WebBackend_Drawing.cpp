@@ -14,7 +14,10 @@
 namespace engine {
 
 namespace {
-constexpr float kCapHeight = 0.729f;  // cap height per em of DejaVu Sans, the game's font
+// Cap height per em of the game's faces: Comfortaa Bold (bold labels) and Lato (the others).
+constexpr float kCapHeightBold = 0.781f;
+constexpr float kCapHeightRegular = 0.717f;
+float CapHeight(const TextLabel& label) { return label.bold ? kCapHeightBold : kCapHeightRegular; }
 constexpr float kPi = 3.14159265358979f;
 
 int AlignCode(TextLabel::Align align) {
@@ -205,15 +208,24 @@ void WebBackend::Impl::DrawText(const DrawItem& item) {
   const auto& label = static_cast<const TextLabel&>(*item.what);
   if (label.color.a <= 0.0f) return;
   // fontSize is the cap height in world units; the canvas is asked for pixels per em.
-  const float em = label.fontSize * pixelsPerUnit / kCapHeight;
+  const float em = label.fontSize * pixelsPerUnit / CapHeight(label);
   if (!(em >= 1.0f)) return;
   const GameObject& go = *label.gameObject();
   const Vector3 scale = go.lossyScale();
   const BrixaWebTransform t = WebTransform(ToScreen(item.position), go.rotation().degrees,
                                            std::fabs(scale.x), std::fabs(scale.y));
   brixa_js_text(label.GetInstanceID(), label.revision(), label.text().c_str(),
-                std::min(em, 1024.0f), label.bold ? 1 : 0, AlignCode(label.align), &t,
-                label.color.r, label.color.g, label.color.b, label.color.a);
+                std::min(em, 1024.0f), label.bold ? 1 : 0, AlignCode(label.align),
+                label.maxWidth * pixelsPerUnit, label.wrap ? 1 : 0, &t, label.color.r,
+                label.color.g, label.color.b, label.color.a);
+}
+
+bool WebBackend::MeasureText(const TextLabel& label, float pixelsPerUnit, Vector2& size) {
+  const float em = label.fontSize * pixelsPerUnit / CapHeight(label);
+  if (!(em >= 1.0f) || label.text().empty()) return false;
+  brixa_js_measure_text(label.text().c_str(), std::min(em, 1024.0f), label.bold ? 1 : 0,
+                        label.maxWidth * pixelsPerUnit, label.wrap ? 1 : 0, &size.x, &size.y);
+  return true;
 }
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-// A line (or lines, split at "\n") of text centred on its object.
+// A line (or lines, split at "\n") of text centred on its object. A label given a width keeps
+// within it: with `wrap` its words go on as many lines as they need, otherwise (and for a word
+// longer than the width) the font is drawn smaller until the widest line fits.
 class TextLabel : public Behaviour {
  public:
   ENGINE_CLONEABLE(TextLabel)
@@ -23,6 +25,8 @@ class TextLabel : public Behaviour {
   Drawn<Align> align{Align::Center};
   Drawn<bool> bold{false};
   Drawn<int> sortingOrder{20};
+  Drawn<float> maxWidth{0.0f};  // world units before the object's scale; 0: as wide as it is
+  Drawn<bool> wrap{false};
 
  private:
   std::string _text;

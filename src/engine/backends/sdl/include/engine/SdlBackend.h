@@ -27,8 +27,8 @@ struct SdlOptions {
   int height = 960;
   std::string title = "brixa";
   // Font files for regular and bold text. A regular file without a bold one serves both (the
-  // font engine emboldens it). Neither: $BRIXA_FONT serves both, else DejaVu Sans and DejaVu
-  // Sans Bold from the system fonts.
+  // font engine emboldens it). Neither: $BRIXA_FONT serves both, else Lato and Comfortaa Bold
+  // (DejaVu Sans and DejaVu Sans Bold where those are not installed) from the system fonts.
   std::string fontPath{};
   std::string boldFontPath{};
   bool vsync = true;

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Math.h"
 
 namespace engine {
+
+class TextLabel;
 
 // How the page backend starts.
 struct WebOptions {
@@ -65,6 +68,9 @@ class WebBackend final : public Backend {
 
   // A parameter of the page's address (`?name=value`), cut at 255 bytes; none when absent.
   static std::optional<std::string> AddressParameter(const char* name);
+  // The size in pixels a label's text covers when the page draws it on a screen of
+  // `pixelsPerUnit`, before its object's scale, measured by the canvas.
+  static bool MeasureText(const TextLabel& label, float pixelsPerUnit, Vector2& size);
 
  private:
   struct Impl;
