@@ -7,6 +7,7 @@
 #include "CountingAllocator.h"
 #include "common/ShellSession.h"
 #include "common/SimplePool.h"
+#include "engine/Assets.h"
 #include "engine/Behaviour.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"

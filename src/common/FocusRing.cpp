@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/HitArea.h"
 #include "engine/Input.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Assets.h"
 #include "scenes/Theme.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/Assets.h"
 #include "scenes/GeneratedArt.h"
 
 namespace {

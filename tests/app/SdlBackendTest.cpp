@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Assets.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Assets.h"
 #include "engine/DrawList.h"
 #include "engine/ImageWidget.h"
 #include "engine/ParticleBurst.h"

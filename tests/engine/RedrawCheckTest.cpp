@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/Assets.h"
 #include "engine/Behaviour.h"
 #include "engine/DrawRevision.h"
 #include "engine/RedrawCheck.h"

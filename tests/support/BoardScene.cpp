@@ -7,6 +7,7 @@
 #include "brixa/pieces/BP_BlockCellController.h"
 #include "common/AutoDestroy.h"
 #include "common/SimplePool.h"
+#include "engine/Assets.h"
 #include "engine/HitArea.h"
 #include "engine/ParticleBurst.h"
 #include "engine/Random.h"

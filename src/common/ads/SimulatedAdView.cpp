@@ -9,6 +9,7 @@
 #include "common/ads/GameAdConfig.h"
 #include "common/ads/StandInAdNetworkA.h"
 #include "common/ads/StandInAdNetworkB.h"
+#include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/HitArea.h"

@@ -2,6 +2,7 @@
 
 #include "common/Analytics.h"
 #include "common/promotion/GetAppPromotion.h"
+#include "engine/Assets.h"
 #include "engine/Downloads.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"

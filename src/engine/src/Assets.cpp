@@ -1,10 +1,11 @@
 // Textures and sprites made by code, owned for the whole process.
+#include "engine/Assets.h"
+
 #include <algorithm>
 #include <deque>
 #include <memory>
 
 #include "engine/Engine.h"
-#include "engine/Sprite.h"
 
 namespace engine {
 

@@ -12,6 +12,7 @@
 #include "common/promotion/GetAppPromotion.h"
 #include "common/promotion/LoadAppController.h"
 #include "common/promotion/PanelPromotion.h"
+#include "engine/Assets.h"
 #include "engine/Button.h"
 #include "engine/Downloads.h"
 #include "engine/Files.h"

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,27 +39,6 @@ struct Sprite {
   float worldHeight() const { return static_cast<float>(h) / pixelsPerUnit; }
   // Half-size of the sprite's bounds at scale 1.
   Vector2 extents() const { return {worldWidth() * 0.5f, worldHeight() * 0.5f}; }
-};
-
-// Textures and sprites made at start live for the whole process, owned here.
-class Assets {
- public:
-  static Texture* CreateTexture(std::string name, int width, int height);
-  // A texture drawn by code on demand: no pixels until a backend asks for them.
-  static Texture* CreateDrawnTexture(std::string name, int width, int height,
-                                     Texture::DrawAtSize draw);
-  static Sprite* CreateSprite(std::string name, const Texture* texture, float pixelsPerUnit);
-  static Sprite* FindSprite(const std::string& name);
-
-  // A sprite over the whole of a texture made at run time (a downloaded picture, pixels as in
-  // Texture): the sprite and its texture are released when the last holder lets go, and the
-  // backend is told so. Its texture's revision is new to the process, so a backend that keys
-  // its copies by address never mistakes it for a released one.
-  static std::shared_ptr<const Sprite> CreateReleasableSprite(std::string name, int width,
-                                                              int height,
-                                                              std::vector<std::uint32_t> pixels,
-                                                              float pixelsPerUnit);
-  static int ReleasableTextureCount();  // made at run time and not yet released
 };
 
 }  // namespace engine
