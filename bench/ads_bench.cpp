@@ -23,7 +23,7 @@ void BM_FrameWithTestAdShown(benchmark::State& state) {
   SimulatedAdSettings settings;
   settings.latency = 0.1f;
   // The ad stays up until closed; its 5 s countdown ends early in the measurement.
-  AdPlatform::Install(AdsMode::Simulated, settings);
+  AdPlatform::Install(StandInAdNetworks(AdsMode::Simulated, settings));
   RegisterScenes();
   engine::SceneManager::LoadScene(GAME_SCENE);
   backend.Step();

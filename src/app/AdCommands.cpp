@@ -133,7 +133,8 @@ nlohmann::ordered_json AdStateA(const Admobs::Ad& ad, const StandInAdNetworkA& s
 }  // namespace
 
 std::string RunAdCommand(const std::vector<std::string_view>& words) {
-  if (AdPlatform::Mode() != AdsMode::Scripted) {
+  if (AdPlatform::Mode() != AdsMode::Scripted || AdPlatform::StandInA() == nullptr ||
+      AdPlatform::StandInB() == nullptr) {
     return std::string("ad commands drive the scripted networks; this session's ads are ") +
            AdPlatform::ModeName(AdPlatform::Mode());
   }
@@ -144,6 +145,11 @@ std::string RunAdCommand(const std::vector<std::string_view>& words) {
 
 nlohmann::ordered_json AdsStateJson() {
   using json = nlohmann::ordered_json;
+  if (AdPlatform::StandInA() == nullptr || AdPlatform::StandInB() == nullptr) {
+    json ads;
+    ads["mode"] = AdPlatform::ModeName(AdPlatform::Mode());
+    return ads;
+  }
   const StandInAdNetworkA& sdkA = *AdPlatform::StandInA();
   const StandInAdNetworkB& sdkB = *AdPlatform::StandInB();
   const AdsManager* policy = AdsManager::Existing();

@@ -45,7 +45,7 @@ void StartSession(const AppOptions& options) {
   SimulatedAdSettings adSettings;
   adSettings.latency = options.adsLatency;
   adSettings.fillRate = options.adsFillRate;
-  AdPlatform::Install(ads, adSettings);
+  AdPlatform::Install(StandInAdNetworks(ads, adSettings));
   RegisterScenes();
   engine::SceneManager::LoadScene(FIRST_SCENE);
 }

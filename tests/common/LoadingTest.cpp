@@ -24,7 +24,7 @@ class LoadingTest : public EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    AdPlatform::Install(AdsMode::Scripted);
+    AdPlatform::Install(StandInAdNetworks(AdsMode::Scripted));
     RegisterScenes();
     // A scene whose one build step runs in the load's first frame.
     engine::SceneManager::RegisterScene("Quick", [] { MakeCamera(); });

@@ -12,7 +12,7 @@
 
 namespace {
 void Open() {
-  AdPlatform::Install(AdsMode::Scripted);
+  AdPlatform::Install(StandInAdNetworks(AdsMode::Scripted));
   RegisterScenes();
   engine::SceneManager::LoadScene(GAME_SCENE);
   Context::Init();  // as the loading scene's start-up does

@@ -1,6 +1,7 @@
 #include "common/ads/AdPlatform.h"
 
 #include <memory>
+#include <utility>
 
 #include "common/Services.h"
 #include "common/ShellSession.h"
@@ -13,17 +14,18 @@
 
 namespace {
 struct InstalledAdNetworks {
-  AdsMode mode = AdsMode::Scripted;
-  SimulatedAdSettings settings;
-  std::shared_ptr<StandInAdNetworkA> a;
-  std::shared_ptr<StandInAdNetworkB> b;
+  AdNetworks networks;
+  std::shared_ptr<StandInAdNetworkA> standInA;  // the same objects, when they are stand-ins
+  std::shared_ptr<StandInAdNetworkB> standInB;
 };
 
 // The networks installed in this session.
 InstalledAdNetworks& Current() { return Services::Shell().Service<InstalledAdNetworks>(); }
 
 void EnsureInstalled() {
-  if (Current().a == nullptr) AdPlatform::Install(AdsMode::Scripted);
+  if (Current().networks.a == nullptr || Current().networks.b == nullptr) {
+    AdPlatform::Install(StandInAdNetworks(AdsMode::Scripted));
+  }
 }
 
 // Off: every request is answered at once (through the queue) with a failure.
@@ -41,7 +43,19 @@ void WireOff(StandInAdNetworkA& a, StandInAdNetworkB& b) {
 }
 }  // namespace
 
-void AdPlatform::Install(AdsMode mode, const SimulatedAdSettings& settings) {
+AdNetworks StandInAdNetworks(AdsMode mode, const SimulatedAdSettings& settings) {
+  AdNetworks networks;
+  auto a = std::make_shared<StandInAdNetworkA>();
+  auto b = std::make_shared<StandInAdNetworkB>();
+  if (mode == AdsMode::Off) WireOff(*a, *b);
+  networks.a = std::move(a);
+  networks.b = std::move(b);
+  networks.mode = mode;
+  networks.settings = settings;
+  return networks;
+}
+
+void AdPlatform::Install(AdNetworks networks) {
   // A view of networks installed before goes with them.
   for (SimulatedAdView* view : engine::FindObjectsOfType<SimulatedAdView>()) {
     view->gameObject()->SetActive(false);
@@ -49,39 +63,38 @@ void AdPlatform::Install(AdsMode mode, const SimulatedAdSettings& settings) {
   }
   InstalledAdNetworks& now = Current();
   now = InstalledAdNetworks{};
-  now.mode = mode;
-  now.settings = settings;
-  now.a = std::make_shared<StandInAdNetworkA>();
-  now.b = std::make_shared<StandInAdNetworkB>();
-  if (mode == AdsMode::Off) WireOff(*now.a, *now.b);
-  if (mode == AdsMode::Simulated) {
+  now.standInA = std::dynamic_pointer_cast<StandInAdNetworkA>(networks.a);
+  now.standInB = std::dynamic_pointer_cast<StandInAdNetworkB>(networks.b);
+  now.networks = std::move(networks);
+  if (now.networks.mode == AdsMode::Simulated && now.standInA && now.standInB) {
     engine::GameObject* view = engine::GameObject::Create("TestAds");
     engine::DontDestroyOnLoad(view);
-    view->AddComponent<SimulatedAdView>()->Wire(*now.a, *now.b, settings);
+    view->AddComponent<SimulatedAdView>()->Wire(*now.standInA, *now.standInB,
+                                                now.networks.settings);
   }
 }
 
-AdsMode AdPlatform::Mode() { return Current().mode; }
-const SimulatedAdSettings& AdPlatform::Settings() { return Current().settings; }
+AdsMode AdPlatform::Mode() { return Current().networks.mode; }
+const SimulatedAdSettings& AdPlatform::Settings() { return Current().networks.settings; }
 
 AdNetworkA& AdPlatform::NetworkA() {
   EnsureInstalled();
-  return *Current().a;
+  return *Current().networks.a;
 }
 
 AdNetworkB& AdPlatform::NetworkB() {
   EnsureInstalled();
-  return *Current().b;
+  return *Current().networks.b;
 }
 
 StandInAdNetworkA* AdPlatform::StandInA() {
   EnsureInstalled();
-  return Current().a.get();
+  return Current().standInA.get();
 }
 
 StandInAdNetworkB* AdPlatform::StandInB() {
   EnsureInstalled();
-  return Current().b.get();
+  return Current().standInB.get();
 }
 
 const char* AdPlatform::ModeName(AdsMode mode) {
@@ -92,6 +105,8 @@ const char* AdPlatform::ModeName(AdsMode mode) {
       return "scripted";
     case AdsMode::Off:
       return "off";
+    case AdsMode::Vendor:
+      return "vendor";
   }
   return "?";
 }

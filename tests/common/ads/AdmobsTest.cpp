@@ -224,3 +224,20 @@ TEST_F(AdmobsTest, ShowingWithNothingLoadedSaysSoAndReportsNothing) {
   EXPECT_EQ(reports, 0);
   EXPECT_FALSE(policy()->PauseByAds);
 }
+
+// The program hands the platform its SDK objects: the adapters then talk to those very objects.
+TEST_F(AdmobsTest, TheAdaptersTalkToTheSdkObjectsTheProgramInstalled) {
+  auto sdkA = std::make_shared<StandInAdNetworkA>();
+  auto sdkB = std::make_shared<StandInAdNetworkB>();
+  AdNetworks vendor;
+  vendor.a = sdkA;
+  vendor.b = sdkB;
+  AdPlatform::Install(vendor);
+  EXPECT_EQ(AdPlatform::Mode(), AdsMode::Vendor);
+  EXPECT_EQ(&AdPlatform::NetworkA(), sdkA.get());
+  EXPECT_EQ(&AdPlatform::NetworkB(), sdkB.get());
+  StartAds();
+  EXPECT_TRUE(sdkA->CompleteInit()) << "network A's start-up went elsewhere";
+  EXPECT_TRUE(sdkB->CompleteInit(true)) << "network B's start-up went elsewhere";
+  EXPECT_TRUE(engine::FindObjectsOfType<SimulatedAdView>().empty());
+}

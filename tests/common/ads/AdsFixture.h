@@ -14,6 +14,7 @@
 #include "common/ads/Admobs.h"
 #include "common/ads/AdsManager.h"
 #include "common/ads/GameAdConfig.h"
+#include "common/ads/SimulatedAdView.h"
 #include "common/ads/StandInAdNetworkA.h"
 #include "common/ads/StandInAdNetworkB.h"
 #include "common/ads/ZelvoAdvertisement.h"
@@ -37,7 +38,7 @@ class AdsFixture : public EngineFixture {
 
   void SetUp() override {
     EngineFixture::SetUp();
-    AdPlatform::Install(AdsMode::Scripted);
+    AdPlatform::Install(StandInAdNetworks(AdsMode::Scripted));
     Analytics::UseFileInDataFolder();
     for (const char* name : {"Game", "Loading"}) {
       engine::SceneManager::RegisterScene(name, [] {

@@ -15,7 +15,7 @@ class SimulatedAdsTest : public AdsFixture {
     settings.latency = 0.5f;
     settings.fillRate = fillRate;
     settings.countdown = 5.0f;
-    AdPlatform::Install(AdsMode::Simulated, settings);
+    AdPlatform::Install(StandInAdNetworks(AdsMode::Simulated, settings));
     StartAds();
     RunSeconds(2.0f);  // initialisation, then the first loads
   }
@@ -44,7 +44,7 @@ class SimulatedAdsTest : public AdsFixture {
 TEST_F(SimulatedAdsTest, LoadsArriveAfterTheLatency) {
   SimulatedAdSettings settings;
   settings.latency = 0.5f;
-  AdPlatform::Install(AdsMode::Simulated, settings);
+  AdPlatform::Install(StandInAdNetworks(AdsMode::Simulated, settings));
   StartAds();
   RunSeconds(0.45f);
   EXPECT_TRUE(a()->InitPending());
@@ -152,7 +152,7 @@ using OffAdsTest = AdsFixture;
 }  // namespace
 
 TEST_F(OffAdsTest, EveryLoadFailsAtOnce) {
-  AdPlatform::Install(AdsMode::Off);
+  AdPlatform::Install(StandInAdNetworks(AdsMode::Off));
   engine::Log::Capture log;
   StartAds();
   Step(5);
