@@ -2,8 +2,10 @@
 // allocation of every thread and library (malloc, calloc, realloc, the aligned ones) and every
 // presented frame (SDL_RenderPresent), without changing what they do. The program reads the
 // allocations through brixa_heap_allocations (found with dlsym); a benchmark script sends
-// SIGUSR2 to have the counts written, as "allocations presents first-present-ns" (the wall
-// clock when the first present returned), to the file named by BRIXA_COUNTS_FILE.
+// SIGUSR2 to have the counts written, as "allocations presents first-present-ns
+// first-present-cpu-ns" (the wall clock when the first present returned, and the process's
+// CPU time then, every thread, which a busy machine moves far less than the wall clock), to
+// the file named by BRIXA_COUNTS_FILE.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -26,7 +28,8 @@ void __libc_free(void* p);
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
 std::atomic<std::uint64_t> gPresents{0};
-std::atomic<std::uint64_t> gFirstPresentNs{0};  // wall clock, when the first present returned
+std::atomic<std::uint64_t> gFirstPresentNs{0};
+std::atomic<std::uint64_t> gFirstPresentCpuNs{0};  // wall clock, when the first present returned
 
 void Count() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
 
@@ -45,6 +48,8 @@ void WriteCounts(int) {
   char text[64];
   char* end = text + sizeof text;
   *--end = '\n';
+  end = Digits(end, gFirstPresentCpuNs.load(std::memory_order_relaxed));
+  *--end = ' ';
   end = Digits(end, gFirstPresentNs.load(std::memory_order_relaxed));
   *--end = ' ';
   end = Digits(end, gPresents.load(std::memory_order_relaxed));
@@ -109,6 +114,10 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     gFirstPresentNs.store(
+        static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec),
+        std::memory_order_relaxed);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    gFirstPresentCpuNs.store(
         static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec),
         std::memory_order_relaxed);
   }

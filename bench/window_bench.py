@@ -5,7 +5,8 @@ SDL2 window of the same size and hints that clears, presents and idles (bench/ba
 
     start    exec to the first presented frame (from the wall clock noted just before exec to
              the return of the first SDL_RenderPresent, as the preloaded counter sees it), the
-             CPU of the first 3 seconds
+             process's CPU time at that first present (every thread: a busy machine moves it
+             far less than the wall time), the CPU of the first 3 seconds
     idle     CPU share of a core and wake-ups a second on the still main menu, from 13 s after
              launch (past the start's one-time events; a test ad shown at start is closed
              first), for IDLE_SECONDS s (10)
@@ -83,7 +84,8 @@ def counts(proc, path):
     proc.send_signal(signal.SIGUSR2)
     for _ in range(200):
         if os.path.exists(path) and open(path).read().endswith("\n"):
-            a, p, first = (int(v) for v in open(path).read().split())
+            a, p, first, cpu = (int(v) for v in open(path).read().split())
+            counts.first_cpu_ns = cpu
             return a, p, first
         time.sleep(0.01)
     raise RuntimeError(f"no counts from the preloaded counter (the game {'ended with ' + str(proc.poll()) if proc.poll() is not None else 'runs'})")
@@ -159,7 +161,7 @@ def wait_first_present(s, proc, path, timeout=30):
     raise RuntimeError("no frame presented")
 
 
-def start_and_idle(s, command, sound, idle_seconds):
+def start_and_idle(s, command, sound, idle_seconds, only=("start", "idle")):
     bare = is_bare(command)
     proc, launch, path = s.start(command, sound, [] if bare else ["--print-state"])
     env = dict(os.environ, DISPLAY=f":{s.display}")
@@ -172,6 +174,7 @@ def start_and_idle(s, command, sound, idle_seconds):
         state = next_state(proc, 30)
     time.sleep(max(0.0, 3.0 - (time.time_ns() - launch) / 1e9))
     _, _, first = counts(proc, path)
+    first_cpu = counts.first_cpu_ns
     c_start = cpu_ns(proc.pid)
     test_ad = state.get("ads", {}).get("testAd", {})
     if test_ad.get("showing"):
@@ -183,7 +186,12 @@ def start_and_idle(s, command, sound, idle_seconds):
     time.sleep(idle_seconds)
     c1, w1, t1 = cpu_ns(proc.pid), switches(proc.pid), time.monotonic()
     stop(proc)
-    return {"first_present_ms": (first - launch) / 1e6, "start_cpu_ms": c_start / 1e6,
+    if "idle" not in only:
+        stop(proc)
+        return {"first_present_ms": (first - launch) / 1e6,
+                "first_present_cpu_ms": first_cpu / 1e6, "start_cpu_ms": c_start / 1e6}
+    return {"first_present_ms": (first - launch) / 1e6,
+            "first_present_cpu_ms": first_cpu / 1e6, "start_cpu_ms": c_start / 1e6,
             "idle_cpu_percent": 100.0 * (c1 - c0) / 1e9 / (t1 - t0),
             "idle_wakeups_per_s": (w1 - w0) / (t1 - t0)}
 
@@ -355,7 +363,7 @@ def main():
                 for sound in (True, False):
                     r = {}
                     if only & {"start", "idle"}:
-                        r.update(start_and_idle(s, command, sound, idle_seconds))
+                        r.update(start_and_idle(s, command, sound, idle_seconds, only))
                     if "session" in only:
                         r.update(session(s, command, sound))
                     results.setdefault((i, sound), []).append(r)

@@ -250,9 +250,11 @@ std::string OptionUsage(const CommandLineOption& option) {
 
 std::string UsageText() {
   std::string text =
-      "usage: brixa [OPTION]...             (the game in a window)\n"
-      "       brixa --headless [OPTION]...  (a script plays the game, no window)\n"
-      "options:\n";
+      "Usage: brixa [OPTION]...\n"
+      "  or:  brixa --headless [OPTION]...\n"
+      "The game in a window; with --headless, a script plays it and no window opens.\n"
+      "\n"
+      "Options:\n";
   constexpr std::size_t kColumn = 32;
   for (const CommandLineOption& option : kOptions) {
     const std::string usage = OptionUsage(option);

@@ -10,28 +10,22 @@
 
 #include "AddressSchemes.h"
 #include "CurlLibrary.h"
+#include "DownloadQueue.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
 namespace engine {
 
-namespace detail {
-struct DownloadState {
-  std::string address;
-  DownloadLimits limits;
-  CURL* easy = nullptr;
-  bool done = false;
-  bool tooLarge = false;
-  bool collected = false;  // the result has been handed out
-  DownloadResult result;
-  std::function<void(DownloadResult)> callback;
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-};
-}  // namespace detail
-
 namespace {
 
-using State = detail::DownloadState;
+// A download as a curl transfer.
+struct CurlDownload : detail::DownloadState {
+  CURL* easy = nullptr;
+  bool tooLarge = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+using State = CurlDownload;
 
 CURLM* gMulti = nullptr;
 bool gPerformNext = false;  // a transfer was just added: give it its first step
@@ -160,12 +154,14 @@ void Launch(const std::shared_ptr<State>& s) {
 }
 
 }  // namespace
-}  // namespace engine
 
-// The awaitable, the ways to start a download and the hand-out, shared with the other platform.
-#include "DownloadsCommon.h"
+std::shared_ptr<detail::DownloadState> detail::NewDownload() { return std::make_shared<State>(); }
 
-namespace engine {
+void detail::LaunchDownload(const std::shared_ptr<DownloadState>& state) {
+  Launch(std::static_pointer_cast<State>(state));
+}
+
+std::size_t detail::RunningDownloads() { return gActive.size(); }
 
 namespace {
 // Finishes the transfers that curl says have ended.
@@ -210,8 +206,8 @@ void Downloads::Poll() {
   }
   gPerformNext = false;
   CollectEnded();
-  HandOutEnded(gActive, [](const State& s) { return s.done || s.easy == nullptr; });
-  StartWaiting();
+  detail::HandOutEnded(gActive, [](const State& s) { return s.done || s.easy == nullptr; });
+  detail::StartWaitingDownloads();
 }
 
 void Downloads::Settle() {
@@ -242,7 +238,7 @@ void Downloads::CancelAll() {
     s->callback = nullptr;
   }
   gActive.clear();
-  ForgetWaiting();
+  detail::ForgetWaitingDownloads();
 }
 
 }  // namespace engine

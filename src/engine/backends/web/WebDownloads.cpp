@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "../../src/AddressSchemes.h"
+#include "../../src/DownloadQueue.h"
 #include "engine/Downloads.h"
 #include "engine/Engine.h"
 #include "engine/Files.h"
@@ -25,22 +26,15 @@ void brixa_js_fetch_cancel(int id);
 
 namespace engine {
 
-namespace detail {
-struct DownloadState {
-  std::string address;
-  DownloadLimits limits;
-  int fetch = 0;  // the page's fetch, 0 when none is in flight
-  bool local = false;
-  bool done = false;
-  bool collected = false;  // the result has been handed out
-  DownloadResult result;
-  std::function<void(DownloadResult)> callback;
-};
-}  // namespace detail
-
 namespace {
 
-using State = detail::DownloadState;
+// A download as the page's fetch, or a read of its own file system.
+struct PageDownload : detail::DownloadState {
+  int fetch = 0;  // the page's fetch, 0 when none is in flight
+  bool local = false;
+};
+
+using State = PageDownload;
 
 std::vector<std::shared_ptr<State>> gActive;
 int gNextFetch = 1;
@@ -144,12 +138,14 @@ void Launch(const std::shared_ptr<State>& s) {
 }
 
 }  // namespace
-}  // namespace engine
 
-// The awaitable, the ways to start a download and the hand-out, shared with the other platform.
-#include "../../src/DownloadsCommon.h"
+std::shared_ptr<detail::DownloadState> detail::NewDownload() { return std::make_shared<State>(); }
 
-namespace engine {
+void detail::LaunchDownload(const std::shared_ptr<DownloadState>& state) {
+  Launch(std::static_pointer_cast<State>(state));
+}
+
+std::size_t detail::RunningDownloads() { return gActive.size(); }
 
 void Downloads::Poll() {
   if (gActive.empty()) return;
@@ -187,8 +183,9 @@ void Downloads::Poll() {
     brixa_js_fetch_take(id, s.result.bytes.data());
     Complete(s);
   }
-  HandOutEnded(gActive, [](const State& s) { return s.done || (s.fetch == 0 && !s.local); });
-  StartWaiting();
+  detail::HandOutEnded(gActive,
+                       [](const State& s) { return s.done || (s.fetch == 0 && !s.local); });
+  detail::StartWaitingDownloads();
 }
 
 void Downloads::CancelAll() {
@@ -198,7 +195,7 @@ void Downloads::CancelAll() {
     s->callback = nullptr;
   }
   gActive.clear();
-  ForgetWaiting();
+  detail::ForgetWaitingDownloads();
 }
 
 void Downloads::Settle() {}  // the page's fetches answer through its own event loop
