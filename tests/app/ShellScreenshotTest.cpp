@@ -32,6 +32,7 @@
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
+#include "support/SdlPointer.h"
 
 namespace {
 
@@ -133,19 +134,7 @@ class ShellScreenshotTest : public ::testing::Test {
   }
 
   void Mouse(Uint32 type, engine::Vector3 world) {
-    const engine::Vector2 p = engine::Camera::main()->WorldToScreenPoint(world);
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.x = static_cast<int>(p.x);
-      e.motion.y = static_cast<int>(p.y);
-      e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.x = static_cast<int>(p.x);
-      e.button.y = static_cast<int>(p.y);
-    }
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    ASSERT_TRUE(PushMouse(type, world)) << SDL_GetError();
     backend->Step(16667);
   }
 
