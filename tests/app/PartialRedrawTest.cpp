@@ -27,7 +27,7 @@
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
-#include "support/SdlPointer.h"
+#include "support/SdlWindowTest.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -54,36 +54,17 @@ struct IgnoreLeaksOfTheGpu {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class PartialRedrawTest : public ::testing::Test {
+class PartialRedrawTest : public SdlWindowTest {
  protected:
   void SetUp() override {
     // Drawn into memory, with OpenGL where Mesa gives it without a display.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    root = std::filesystem::temp_directory_path() /
-           ("brixa-partial-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override {
-    engine::Engine::Reset();
-    shell.reset();
-    backend.reset();
-    engine::Preferences::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    Prepare("offscreen", "brixa-partial-");
   }
 
   // A game saved with the top row full but for its first cell, and a hand whose single cell
   // completes it; opened through the loading scene to the main menu.
   void Open(SdlRenderer renderer, bool dropOne) {
-    engine::Engine::Reset();
-    shell.reset();
-    backend.reset();
-    shell = std::make_unique<ShellSession>();
-    const std::filesystem::path data = root / std::to_string(++_sessions);
-    std::filesystem::create_directories(data);
-    engine::Files::SetPersistentDataPath(data);
-    engine::Preferences::Reset();
+    const std::filesystem::path data = NewSession();
     std::string board = "0:1:2:3:4:5:1:2:3";
     for (int r = 1; r < 9; ++r) board += ";0:0:0:0:0:0:0:0:0";
     engine::Preferences::SetString(DataManager::BOARD, board);
@@ -107,10 +88,6 @@ class PartialRedrawTest : public ::testing::Test {
     ASSERT_EQ(engine::SceneManager::ActiveSceneName(), "BrixaGame");
   }
 
-  void Run(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) backend->Step(16667);
-  }
-
   static bool Press(const char* name) {
     for (engine::HitArea* area : engine::FindObjectsOfType<engine::HitArea>()) {
       auto* button = area->gameObject()->GetComponent<engine::Button>();
@@ -120,11 +97,6 @@ class PartialRedrawTest : public ::testing::Test {
       }
     }
     return false;
-  }
-
-  void Mouse(Uint32 type, engine::Vector3 world) {
-    ASSERT_TRUE(PushMouse(type, world)) << SDL_GetError();
-    backend->Step(16667);
   }
 
   // Drags the hand piece of `slot` until its top-left cell is over (row, col), wandering over
@@ -184,13 +156,6 @@ class PartialRedrawTest : public ::testing::Test {
   }
 
   bool GpuHere() const { return !backend->softwareRenderer(); }
-
-  std::filesystem::path root;
-  std::unique_ptr<engine::SdlBackend> backend;
-  std::unique_ptr<ShellSession> shell;
-
- private:
-  int _sessions = 0;
 };
 
 }  // namespace

@@ -32,7 +32,7 @@
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
-#include "support/SdlPointer.h"
+#include "support/SdlWindowTest.h"
 
 namespace {
 
@@ -57,36 +57,15 @@ struct Shot {
   }
 };
 
-class ShellScreenshotTest : public ::testing::Test {
+class ShellScreenshotTest : public SdlWindowTest {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    root = std::filesystem::temp_directory_path() /
-           ("brixa-shell-shots-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override {
-    engine::Engine::Reset();
-    shell.reset();
-    backend.reset();
-    engine::Preferences::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
+  void SetUp() override { Prepare("dummy", "brixa-shell-shots-"); }
 
   // A fresh install with the stored theme, opened through the loading scene to the main menu
   // on a screen of width by height; `loading`, when given, is a shot of the loading scene.
   void Open(bool light, const std::string& ads = "scripted", int width = kWidth,
             int height = kHeight, Shot* loading = nullptr) {
-    engine::Engine::Reset();
-    shell.reset();
-    backend.reset();
-    shell = std::make_unique<ShellSession>();
-    const std::filesystem::path data = root / std::to_string(++_sessions);
-    std::filesystem::create_directories(data);
-    engine::Files::SetPersistentDataPath(data);
-    engine::Preferences::Reset();
+    const std::filesystem::path data = NewSession();
     DataManager::SetIsLightOn(light);
     engine::Preferences::Flush();
     backend = std::make_unique<engine::SdlBackend>(
@@ -118,10 +97,6 @@ class ShellScreenshotTest : public ::testing::Test {
     }
   }
 
-  void Run(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) backend->Step(16667);
-  }
-
   static void Press(const char* name) {
     for (engine::HitArea* area : engine::FindObjectsOfType<engine::HitArea>()) {
       auto* button = area->gameObject()->GetComponent<engine::Button>();
@@ -131,11 +106,6 @@ class ShellScreenshotTest : public ::testing::Test {
       }
     }
     ADD_FAILURE() << "no live button " << name;
-  }
-
-  void Mouse(Uint32 type, engine::Vector3 world) {
-    ASSERT_TRUE(PushMouse(type, world)) << SDL_GetError();
-    backend->Step(16667);
   }
 
   // Drags the hand piece of `slot` with the mouse until its top-left cell is over (row, col).
@@ -187,13 +157,6 @@ class ShellScreenshotTest : public ::testing::Test {
     }
     return s;
   }
-
-  std::filesystem::path root;
-  std::unique_ptr<engine::SdlBackend> backend;
-  std::unique_ptr<ShellSession> shell;
-
- private:
-  int _sessions = 0;
 };
 
 }  // namespace
