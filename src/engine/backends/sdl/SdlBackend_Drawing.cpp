@@ -615,8 +615,16 @@ void SdlBackend::Impl::DrawImage(const DrawItem& item) {
       }
       SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b), alpha);
-      const SDL_FRect box{at.x - w * 0.5f, at.y - h * 0.5f, w * fill, h};
-      SDL_RenderFillRectF(renderer, &box);
+      // Each edge on its nearest pixel boundary, as the page draws a box and as an upright
+      // sprite is placed (the software renderer would cut the position and the size down
+      // apart), so a box meets the sprites beside it on the same pixel.
+      const int x0 = static_cast<int>(std::lround(at.x - w * 0.5f));
+      const int y0 = static_cast<int>(std::lround(at.y - h * 0.5f));
+      const int x1 = static_cast<int>(std::lround(at.x - w * 0.5f + w * fill));
+      const int y1 = static_cast<int>(std::lround(at.y + h * 0.5f));
+      if (x1 <= x0 || y1 <= y0) return;
+      const SDL_Rect box{x0, y0, x1 - x0, y1 - y0};
+      SDL_RenderFillRect(renderer, &box);
       return;
     }
     const SDL_Rect source{0, 0, kWhiteSide, kWhiteSide};
