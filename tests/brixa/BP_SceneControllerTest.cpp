@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/BasePopup.h"
+#include "common/ConfirmPopup.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
+#include "common/ads/Admobs.h"
 #include "common/ads/AdsManager.h"
 #include "engine/Engine.h"
 #include "engine/HitArea.h"
@@ -149,6 +152,71 @@ TEST_F(BP_SceneControllerTest, AfterAContinueTheNextGameOverEndsTheGame) {
   EndTheGame();
   EXPECT_EQ(CurrentPanel(), "PanelEndGame");
   EXPECT_TRUE(Context::canContinue) << "the next game may be continued again";
+}
+
+// The continue's video is awaited by the board. A watched video pays one continue, even when
+// the network reports the show twice (before the board has taken the first answer, and
+// after).
+TEST_F(BP_SceneControllerTest, AWatchedContinueVideoPaysOnce) {
+  MakeRewardedReady();
+  Press("ButtonPlay");
+  EndTheGame();
+  ASSERT_EQ(CurrentPanel(), "PanelContinue");
+  int continues = 0;
+  BoardEvents& events = Board()->events;
+  events.onContinueGranted = [&continues, granted = events.onContinueGranted] {
+    ++continues;
+    granted();
+  };
+  Press("ButtonContinue");
+  Fire(Format::Rewarded, Event::Opened);
+  Fire(Format::Rewarded, Event::Reward);
+  Fire(Format::Rewarded, Event::Closed);
+  Context::HandleVideoReward(VideoResult::Finished);
+  Step();
+  Context::HandleVideoReward(VideoResult::Finished);
+  RunSeconds(1.0f);
+  EXPECT_EQ(continues, 1);
+  EXPECT_FALSE(Context::canContinue);
+  EXPECT_EQ(ShownPanels(), (Panels{"PanelBoard", "PanelIngame"}));
+}
+
+// Pressed when the video has gone meanwhile: the notice only; the offer stays up, the game
+// has not ended and the right is unspent.
+TEST_F(BP_SceneControllerTest, AContinueWithNoVideoReadyKeepsTheOffer) {
+  MakeRewardedReady();
+  Press("ButtonPlay");
+  EndTheGame();
+  ASSERT_EQ(CurrentPanel(), "PanelContinue");
+  Admobs::Instance()->RequestAndLoadRewardedAd();  // the held video goes; the next is pending
+  Press("ButtonContinue");
+  RunSeconds(1.0f);
+  auto* popup = dynamic_cast<ConfirmPopup*>(BasePopup::CurrentPopup());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->textMessage->text(), "Video not available now. Wait a second and Try again!");
+  EXPECT_EQ(CurrentPanel(), "PanelContinue");
+  EXPECT_FALSE(Scene()->IsGameEnded());
+  EXPECT_TRUE(Context::canContinue);
+}
+
+// The board goes while its continue video plays: the video's end still ends the show, and
+// nothing is delivered to the board that asked.
+TEST_F(BP_SceneControllerTest, ABoardGoneDuringItsContinueVideoIsNeverAnswered) {
+  MakeRewardedReady();
+  Press("ButtonPlay");
+  EndTheGame();
+  ASSERT_EQ(CurrentPanel(), "PanelContinue");
+  Press("ButtonContinue");
+  Fire(Format::Rewarded, Event::Opened);
+  engine::Destroy(Board()->gameObject());
+  Step();
+  ASSERT_EQ(engine::FindObjectOfType<BP_GameController>(), nullptr);
+  Fire(Format::Rewarded, Event::Reward);
+  Fire(Format::Rewarded, Event::Closed);
+  RunSeconds(1.0f);
+  EXPECT_TRUE(Context::canContinue) << "no continue was paid";
+  EXPECT_EQ(CurrentPanel(), "PanelContinue");
+  EXPECT_FALSE(AdsManager::Instance()->PauseByAds);
 }
 
 TEST_F(BP_SceneControllerTest, DecliningTheContinueEndsTheGame) {
