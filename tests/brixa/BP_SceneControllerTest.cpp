@@ -24,7 +24,16 @@ using Panels = std::vector<std::string>;
 using Format = AdNetworkA::Format;
 using Event = StandInAdNetworkA::Event;
 
-class BP_SceneControllerTest : public ShellScene {};
+class BP_SceneControllerTest : public ShellScene {
+ protected:
+  // A game played to its end with a video ready: the continue is offered.
+  bool OfferTheContinue() {
+    MakeRewardedReady();
+    Press("ButtonPlay");
+    EndTheGame();
+    return CurrentPanel() == "PanelContinue";
+  }
+};
 
 }  // namespace
 
@@ -131,10 +140,7 @@ TEST_F(BP_SceneControllerTest, GameOverOffersTheContinueOrEndsTheGame) {
 // The continue bought with a video: the top rows empty, the right spent, the panel gone; the
 // next game over of that game goes straight to the end panel though a video is ready again.
 TEST_F(BP_SceneControllerTest, AfterAContinueTheNextGameOverEndsTheGame) {
-  MakeRewardedReady();
-  Press("ButtonPlay");
-  EndTheGame();
-  ASSERT_EQ(CurrentPanel(), "PanelContinue");
+  ASSERT_TRUE(OfferTheContinue());
   Press("ButtonContinue");
   Fire(Format::Rewarded, Event::Opened);
   Fire(Format::Rewarded, Event::Reward);
@@ -158,10 +164,7 @@ TEST_F(BP_SceneControllerTest, AfterAContinueTheNextGameOverEndsTheGame) {
 // the network reports the show twice (before the board has taken the first answer, and
 // after).
 TEST_F(BP_SceneControllerTest, AWatchedContinueVideoPaysOnce) {
-  MakeRewardedReady();
-  Press("ButtonPlay");
-  EndTheGame();
-  ASSERT_EQ(CurrentPanel(), "PanelContinue");
+  ASSERT_TRUE(OfferTheContinue());
   int continues = 0;
   BoardEvents& events = Board()->events;
   events.onContinueGranted = [&continues, granted = events.onContinueGranted] {
@@ -184,10 +187,7 @@ TEST_F(BP_SceneControllerTest, AWatchedContinueVideoPaysOnce) {
 // Pressed when the video has gone meanwhile: the notice only; the offer stays up, the game
 // has not ended and the right is unspent.
 TEST_F(BP_SceneControllerTest, AContinueWithNoVideoReadyKeepsTheOffer) {
-  MakeRewardedReady();
-  Press("ButtonPlay");
-  EndTheGame();
-  ASSERT_EQ(CurrentPanel(), "PanelContinue");
+  ASSERT_TRUE(OfferTheContinue());
   Admobs::Instance()->RequestAndLoadRewardedAd();  // the held video goes; the next is pending
   Press("ButtonContinue");
   RunSeconds(1.0f);
@@ -202,10 +202,7 @@ TEST_F(BP_SceneControllerTest, AContinueWithNoVideoReadyKeepsTheOffer) {
 // The board goes while its continue video plays: the video's end still ends the show, and
 // nothing is delivered to the board that asked.
 TEST_F(BP_SceneControllerTest, ABoardGoneDuringItsContinueVideoIsNeverAnswered) {
-  MakeRewardedReady();
-  Press("ButtonPlay");
-  EndTheGame();
-  ASSERT_EQ(CurrentPanel(), "PanelContinue");
+  ASSERT_TRUE(OfferTheContinue());
   Press("ButtonContinue");
   Fire(Format::Rewarded, Event::Opened);
   engine::Destroy(Board()->gameObject());
@@ -220,10 +217,7 @@ TEST_F(BP_SceneControllerTest, ABoardGoneDuringItsContinueVideoIsNeverAnswered) 
 }
 
 TEST_F(BP_SceneControllerTest, DecliningTheContinueEndsTheGame) {
-  MakeRewardedReady();
-  Press("ButtonPlay");
-  EndTheGame();
-  ASSERT_EQ(CurrentPanel(), "PanelContinue");
+  ASSERT_TRUE(OfferTheContinue());
   engine::Log::Capture log;
   Press("ButtonNoThanks");
   EXPECT_EQ(CurrentPanel(), "PanelEndGame");
