@@ -95,7 +95,6 @@ struct SdlBackend::Impl {
   };
   DrawList drawList;
   std::unordered_map<const Texture*, UploadedTexture> textures;
-  std::vector<std::uint32_t> drawnPixels;  // where textures drawn by code are drawn first
   static constexpr int kWhiteSide = 4;
   SDL_Texture* white = nullptr;  // stands in for a missing sprite
 
@@ -178,7 +177,20 @@ struct SdlBackend::Impl {
     int width = 0;
     int height = 0;
     std::uint64_t lastUsed = 0;
+    // The point size found for the label (measured with its face), and what it was found for.
+    struct Sized {
+      int revision = -1;
+      float fontSize = 0.0f;
+      float pixelsPerUnit = 0.0f;
+      float maxWidth = 0.0f;
+      bool bold = false;
+      bool wrap = false;
+      int pointSize = 0;
+    } sized;
   };
+  // The label's point size on this screen: measured once for each text and look, not each
+  // frame (measuring sets the text with the face).
+  int PointSize(const TextLabel& label);
   TextFaces faces;
   std::unordered_map<int, CachedText> texts;  // by label identity
   std::uint64_t frameNumber = 0;

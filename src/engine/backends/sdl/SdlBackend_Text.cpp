@@ -40,6 +40,22 @@ const SdlBackend::Impl::CachedText* SdlBackend::Impl::Text(const TextLabel& labe
   return &c;
 }
 
+int SdlBackend::Impl::PointSize(const TextLabel& label) {
+  CachedText::Sized& s = texts[label.GetInstanceID()].sized;
+  if (s.revision != label.revision() || s.fontSize != label.fontSize ||
+      s.pixelsPerUnit != pixelsPerUnit || s.maxWidth != label.maxWidth || s.bold != label.bold ||
+      s.wrap != label.wrap) {
+    s = {label.revision(),
+         label.fontSize,
+         pixelsPerUnit,
+         label.maxWidth,
+         label.bold,
+         label.wrap,
+         faces.PointSize(label, pixelsPerUnit)};
+  }
+  return s.pointSize;
+}
+
 void SdlBackend::Impl::ForgetText() {
   for (auto& [id, c] : texts) {
     if (c.texture != nullptr) SDL_DestroyTexture(c.texture);
