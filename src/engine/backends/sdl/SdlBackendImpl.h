@@ -159,6 +159,7 @@ struct SdlBackend::Impl {
   // the screen shows, not every screen seen since the start.
   static constexpr std::uint64_t kUnusedTextureMs = 1000;
   std::uint64_t frameTicks = 0;  // SDL ticks at the start of this drawn frame
+  std::uint64_t textsSweptAt = 0;
   std::uint64_t sweptAt = 0;
   void SweepTextures();
   void FreeTextures();                         // the white square too
@@ -176,7 +177,7 @@ struct SdlBackend::Impl {
     SDL_Texture* texture = nullptr;  // white text; the label's colour is applied when drawn
     int width = 0;
     int height = 0;
-    std::uint64_t lastUsed = 0;
+    std::uint64_t usedAt = 0;  // frameTicks when last drawn
     // The point size found for the label (measured with its face), and what it was found for.
     struct Sized {
       int revision = -1;

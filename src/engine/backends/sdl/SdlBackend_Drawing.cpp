@@ -305,10 +305,13 @@ void SdlBackend::Impl::DrawScene(bool force) {
     sweptAt = frameTicks;
     SweepTextures();
   }
-  // A label that has not been drawn for a while has most likely gone: let its text go.
-  if (frameNumber % 300 == 0) {
+  // A label not drawn for a second (a closed panel's, a menu's left behind) lets its text go,
+  // as art drawn by code does: every label on the screen is drawn in each drawn frame, and
+  // one that comes back is set again.
+  if (frameTicks - textsSweptAt >= kUnusedTextureMs / 2) {
+    textsSweptAt = frameTicks;
     for (auto it = texts.begin(); it != texts.end();) {
-      if (frameNumber - it->second.lastUsed > 300) {
+      if (frameTicks - it->second.usedAt >= kUnusedTextureMs) {
         if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
         it = texts.erase(it);
       } else {

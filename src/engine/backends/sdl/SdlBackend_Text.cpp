@@ -10,7 +10,7 @@ namespace engine {
 
 const SdlBackend::Impl::CachedText* SdlBackend::Impl::Text(const TextLabel& label, int pointSize) {
   CachedText& c = texts[label.GetInstanceID()];
-  c.lastUsed = frameNumber;
+  c.usedAt = frameTicks;
   if (c.revision == label.revision() && c.pointSize == pointSize && c.bold == label.bold &&
       c.align == label.align && c.maxWidth == label.maxWidth && c.wrap == label.wrap) {
     return &c;
