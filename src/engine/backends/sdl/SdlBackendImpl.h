@@ -89,7 +89,8 @@ struct SdlBackend::Impl {
   struct UploadedTexture {
     SDL_Texture* texture = nullptr;
     int revision = -1;
-    std::uint64_t usedAt = 0;  // SDL ticks, milliseconds
+    std::uint64_t usedAt = 0;       // SDL ticks, milliseconds
+    std::uint64_t usedInFrame = 0;  // drawn frame
     std::array<SizedCopy, kSizedCopies> sized{};
     std::array<SizeWanted, kSizedCopies> wanted{};
   };
@@ -162,6 +163,11 @@ struct SdlBackend::Impl {
   std::uint64_t textsSweptAt = 0;
   std::uint64_t sweptAt = 0;
   void SweepTextures();
+  // Large pictures drawn by code (a panel at its size on screen) are let go in the first drawn
+  // frame that does not show them: a closed panel gives its megabyte back at once, and every
+  // picture on the screen is measured in every drawn frame, so none that is shown goes.
+  static constexpr int kLargePixels = 256 * 256;
+  void LetLargeUnusedGo();
   void FreeTextures();                         // the white square too
   void ReleaseTexture(const Texture& source);  // its copy and its sized copies
   void MakeWhite();

@@ -108,6 +108,7 @@ SDL_Texture* SdlBackend::Impl::MakeTexture(const Texture& source, int width, int
 SDL_Texture* SdlBackend::Impl::Upload(const Texture& source) {
   UploadedTexture& up = textures[&source];
   up.usedAt = frameTicks;
+  up.usedInFrame = frameNumber;
   if (up.revision == source.revision) return up.texture;  // a failure is not retried
   if (up.texture != nullptr) SDL_DestroyTexture(up.texture);
   up.texture = MakeTexture(source, source.width, source.height);
@@ -193,6 +194,27 @@ void SdlBackend::Impl::SweepTextures() {
     }
     for (SizedCopy& c : up.sized) {
       if (c.texture != nullptr && frameTicks - c.usedAt >= kUnusedTextureMs) {
+        SDL_DestroyTexture(c.texture);
+        c = {};
+      }
+    }
+  }
+}
+
+void SdlBackend::Impl::LetLargeUnusedGo() {
+  const auto large = [](int width, int height) {
+    return static_cast<std::int64_t>(width) * height >= kLargePixels;
+  };
+  for (auto& [source, up] : textures) {
+    if (!source->drawAtSize) continue;
+    if (up.texture != nullptr && up.usedInFrame != frameNumber &&
+        large(source->width, source->height)) {
+      SDL_DestroyTexture(up.texture);
+      up.texture = nullptr;
+      up.revision = -1;
+    }
+    for (SizedCopy& c : up.sized) {
+      if (c.texture != nullptr && c.lastUsed != frameNumber && large(c.width, c.height)) {
         SDL_DestroyTexture(c.texture);
         c = {};
       }
@@ -301,6 +323,7 @@ void SdlBackend::Impl::DrawScene(bool force) {
     sharpenedRevision = DrawRevision::current();
     redrawCheck.Invalidate();
   }
+  LetLargeUnusedGo();
   if (frameTicks - sweptAt >= kUnusedTextureMs / 2) {
     sweptAt = frameTicks;
     SweepTextures();
