@@ -783,9 +783,6 @@ void BuildController(Build& b) {
       if (BP_PanelItem* i = item.Get()) i->Reset();
     }
   };
-  events.onShowContinueVideo = [](std::function<void()> onWatched, std::function<void()> onFailed) {
-    Context::ShowVideoAds("continue", std::move(onWatched), std::move(onFailed));
-  };
 
   auto call = [scene](void (BP_SceneController::*method)()) {
     return [scene, method] {
