@@ -784,6 +784,11 @@ void BuildController(Build& b) {
       if (BP_PanelItem* i = item.Get()) i->Reset();
     }
   };
+  events.onItemsRestored = [items] {
+    for (const auto& item : items) {
+      if (BP_PanelItem* i = item.Get()) i->Reset();
+    }
+  };
   events.onShowContinueVideo = [](std::function<void()> onWatched, std::function<void()> onFailed) {
     Context::ShowVideoAds("continue", std::move(onWatched), std::move(onFailed));
   };

@@ -13,6 +13,8 @@ struct BoardEvents {
   std::function<void()> onContinueGranted;
   // The item counts are back to 1 (a new game, or a start without a saved game).
   std::function<void()> onItemsReset;
+  // The item counts are those of a restored game.
+  std::function<void()> onItemsRestored;
   // Plays the rewarded video of the continue, then runs exactly one of the two callbacks.
   std::function<void(std::function<void()> onWatched, std::function<void()> onFailed)>
       onShowContinueVideo;

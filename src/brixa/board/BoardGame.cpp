@@ -22,6 +22,7 @@ void BoardGame::SetSlot(std::size_t slot, const std::string& shape, bool drawCol
 
 void BoardGame::NewGame() {
   canContinue = true;
+  RefillItems();
   _score = 0;
   numberTurn = 0;
   isShowHighScore = false;
@@ -132,12 +133,24 @@ void BoardGame::UseBomb() {
   }
 }
 
+int BoardGame::ItemCount(int id) const {
+  if (id < 1 || id > static_cast<int>(items.size())) return 0;
+  return items[static_cast<std::size_t>(id - 1)];
+}
+
+bool BoardGame::SpendItem(int id) {
+  if (ItemCount(id) <= 0) return false;
+  --items[static_cast<std::size_t>(id - 1)];
+  return true;
+}
+
 void BoardGame::WriteSaved(SavedGame& out) const {
   _boardCells.WriteText(out.board);
   SavedHand::Format(patterns, out.hand);
   out.score = _score;
   out.highScore = _hScore;
   out.canContinue = canContinue;
+  out.items = items;
 }
 
 bool BoardGame::ReadSaved(const SavedGame& saved, std::string* why) {
@@ -169,6 +182,7 @@ bool BoardGame::ReadSaved(const SavedGame& saved, std::string* why) {
   if (!anyPiece) patterns.clear();
 
   _score = saved.score;
+  items = saved.items;
   isShowHighScore = saved.score >= saved.highScore;
   return true;
 }

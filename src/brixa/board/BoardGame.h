@@ -37,7 +37,8 @@ struct PlaceResult {
 };
 
 // The board's whole model as a value: the board, the hand of three with its colours, the
-// score, the high score, the streak, the continue right, and the step that plays a drop. No
+// score, the high score, the streak, the continue right, the items' uses left, and the step
+// that plays a drop. No
 // engine objects and no views: the board controller shows what a step returns, and the
 // headless player, the golden games and the tools play the same core. A game draws its hands
 // and colours from its own random source through a dealer; both are borrowed, never owned, and
@@ -68,6 +69,7 @@ class BoardGame {
   int numberTurn = 0;  // the streak: clearing drops in a row
   bool isShowHighScore = false;
   bool canContinue = true;  // the continue right of this game
+  ItemCounts items{1, 1};   // uses left of item 1 (a new hand) and item 2 (the bomb)
   // The score raises the high score (not in a daily, which keeps its own best).
   bool keepsHighScore = true;
   BoardRules::PointsTable scoreCombo = BoardRules::kPointsTable;
@@ -78,7 +80,8 @@ class BoardGame {
   int colorCount = 1;
 
   // ---- Steps -----------------------------------------------------------------------------
-  // A new game: empty board, score 0, no streak, the continue right back, a hand dealt.
+  // A new game: empty board, score 0, no streak, the continue right and the items back, a
+  // hand dealt.
   void NewGame();
   // Deals a new hand at `score` and draws its colours; returns false (nothing dealt) without a
   // dealer or a random source.
@@ -97,12 +100,19 @@ class BoardGame {
   void Continue();
   // The bomb: empties the middle three rows and columns.
   void UseBomb();
+  // Uses left of item `id` (1 a new hand, 2 the bomb); 0 for any other id.
+  int ItemCount(int id) const;
+  // Spends one use of item `id`; false, with nothing spent, when none is left or the id is
+  // not an item. What the item does is the caller's step (Deal, UseBomb).
+  bool SpendItem(int id);
+  // One use of each item again: a new game, or a start without a saved game.
+  void RefillItems() { items = ItemCounts{1, 1}; }
 
   // ---- The saved game --------------------------------------------------------------------
   // Fills `out` (reusing its strings) with this game as storage keeps it.
   void WriteSaved(SavedGame& out) const;
-  // Restores board, hand (colours drawn again) and score; false, with the board empty and the
-  // rest untouched, for a board text that cannot be read or a score below 0.
+  // Restores board, hand (colours drawn again), score and items; false, with the board empty
+  // and the rest untouched, for a board text that cannot be read or a score below 0.
   bool ReadSaved(const SavedGame& saved, std::string* why = nullptr);
 
  private:

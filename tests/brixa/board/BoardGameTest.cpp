@@ -195,3 +195,36 @@ TEST_F(BoardGameTest, SavedGameReadsBackAsItWasWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each item has one use a game: a spent use stays spent through the save, and a new game gives
+// both back. A refused save leaves the counts as they were.
+TEST_F(BoardGameTest, ItemsAreSpentOnceAGameAndTravelWithTheSave) {
+  engine::RandomSource random(1);
+  BoardGame game = MakeGame(random);
+  EXPECT_EQ(game.items, (ItemCounts{1, 1}));
+  EXPECT_TRUE(game.SpendItem(2));
+  EXPECT_FALSE(game.SpendItem(2)) << "no use left";
+  for (const int other : {0, 3, -1}) EXPECT_FALSE(game.SpendItem(other)) << other;
+  EXPECT_EQ(game.ItemCount(1), 1);
+  EXPECT_EQ(game.ItemCount(2), 0);
+  EXPECT_EQ(game.ItemCount(3), 0);
+
+  SavedGame saved;
+  game.WriteSaved(saved);
+  EXPECT_EQ(saved.items, (ItemCounts{1, 0}));
+  BoardGame restored(dealer, &random, golden::kColors);
+  ASSERT_TRUE(restored.ReadSaved(saved));
+  EXPECT_EQ(restored.items, (ItemCounts{1, 0}));
+
+  saved.items = {0, 0};
+  saved.board = "damaged";
+  EXPECT_FALSE(restored.ReadSaved(saved));
+  EXPECT_EQ(restored.items, (ItemCounts{1, 0}));
+
+  restored.NewGame();
+  EXPECT_EQ(restored.items, (ItemCounts{1, 1}));
+}
+
+}  // namespace
