@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "engine/Math.h"
 
@@ -47,7 +47,7 @@ const Theme& ThemeFor(bool lightOn);
 // purple; black left out), each a little deepened or saturated so that it stands out on the
 // light background as well as the dark one while keeping the lightness steps that tell the
 // colours apart under red-green and blue-yellow colour-vision deficiencies.
-const std::vector<engine::Color>& PiecePalette();
+std::span<const engine::Color> PiecePalette();
 
 // Colour and opacity of the empty cells of the two box shades, baked into their sprites.
 // See-through, so they are darker than the light background and lighter than the dark one.
@@ -55,4 +55,8 @@ inline constexpr engine::Color kEmptyCellShadeA{0.43f, 0.49f, 0.61f, 0.15f};
 inline constexpr engine::Color kEmptyCellShadeB{0.43f, 0.49f, 0.61f, 0.24f};
 
 // `top` drawn over the opaque `below` with straight alpha.
-engine::Color Over(engine::Color top, engine::Color below);
+constexpr engine::Color Over(engine::Color top, engine::Color below) {
+  const float a = top.a;
+  return {top.r * a + below.r * (1.0f - a), top.g * a + below.g * (1.0f - a),
+          top.b * a + below.b * (1.0f - a), 1.0f};
+}
