@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "brixa/board/BoardBits.h"
 #include "brixa/board/BoardRules.h"
 #include "brixa/board/HandDealer.h"
 #include "brixa/board/SavedGame.h"
@@ -95,6 +96,10 @@ class BoardGame {
   PlaceResult Place(int slot, const PieceGrid& piece, int colorCode, int row, int column);
   // Whether any piece of the hand not yet placed fits anywhere.
   bool AnyRemainingFits() const;
+  // The anchors (bit 9 row + column of the top-left grid cell) at which the piece of `slot`
+  // fits on `filled` (the board's filled cells); 0 for a placed slot or one outside the hand.
+  bitboard::Bits FitMask(int slot, bitboard::Bits filled) const;
+  bitboard::Bits FitMask(int slot) const { return FitMask(slot, bitboard::Filled(_boardCells)); }
   bool IsOver() const { return !AnyRemainingFits(); }
   // The continue bought with a video: spends the right and empties the top rows.
   void Continue();
@@ -117,5 +122,7 @@ class BoardGame {
 
  private:
   void SetSlot(std::size_t slot, const std::string& shape, bool drawColor);
+  // Each slot's grid as the board's words, made with the grid.
+  std::array<bitboard::PieceMask, kHandSize> _handMasks{};
   int DrawColor();
 };
