@@ -4,7 +4,9 @@
 # (BUILD_DIR defaults to build/release.) A symbol counts when `nm -C --defined-only` gives it
 # the class b, B, d, D or u; guard variables, type information, vtables, the standard library's
 # and nlohmann's own symbols are left out, and so are constants: a symbol placed in a read-only
-# section (.rodata, or .data.rel.ro for a constant holding addresses). A name is counted once, in the lowest layer that
+# section (.rodata, or .data.rel.ro for a constant holding addresses), and a constant built at
+# start (a `const std::string`, which lands in .bss) by its name, kName or NAME_IN_CAPITALS as
+# the code names every constant. A name is counted once, in the lowest layer that
 # defines it (an engine inline variable that a higher layer also emits stays the engine's).
 # --list prints every counted name under its layer.
 set -euo pipefail
@@ -34,6 +36,9 @@ for layer in "${layers[@]}"; do
       grep -v -E $'\t(std::|nlohmann::|__gnu_cxx::|__cxxabiv1::)' |
       while IFS=$'\t' read -r cls name; do
         if grep -qxF -- "$name" <<<"$readonly_names"; then continue; fi
+        last=${name##*::}
+        last=${last%%\[*}
+        if [[ $last =~ ^k[A-Z] || $last =~ ^[A-Z][A-Z0-9_]*$ ]]; then continue; fi
         echo "$name"
       done >>"$names"
   done
