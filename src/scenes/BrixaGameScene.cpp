@@ -321,6 +321,29 @@ void BuildBasics(Build& b) {
 
 // ---- Step 2: the board, its effects and texts --------------------------------------------
 
+// The slate under the board's cells and the tray under the hand, laid out by the same rules
+// as the board (centred on `boardY`) and the hand. The tray spans what the hand's widest
+// pieces may cover, at least the board's width, and keeps clear of the board above it and the
+// item bar below, centred on the hand's slots.
+void BuildBoardPlates(const Build& b, GameObject* game, float boardY) {
+  const float cell = b.fit.boardCell;
+  const float rim = cell * 0.14f;
+  const float board = cell * 9.0f + 2.0f * rim;
+  // Concentric with the rounded corners of the corner cells.
+  const float cellRadius = cell * 22.0f / static_cast<float>(kCellPixels);
+  parts::Plate(game, "BoardPlate", {0.0f, boardY, 0.2f}, {board, board}, cellRadius + rim,
+               Role::BoardPlate, parts::kOrderBoard - 1);
+
+  constexpr float kClear = 0.09f;  // from the board's rim and from the item bar
+  const float hand = 2.0f * b.fit.handSpacing + 5.0f * b.fit.pieceCell + 0.24f;
+  const float width = std::min(std::max(board, hand), 2.0f * (b.fit.halfWidth - kScreenMargin));
+  const float above = boardY - board * 0.5f - kClear - kHandY;
+  const float below = kHandY - (kBarY + kBarHeight * 0.5f) - kClear;
+  const float height = 2.0f * std::min(above, below);
+  parts::Plate(game, "HandTray", {0.0f, kHandY, 0.2f}, {width, height}, 0.22f, Role::Tray,
+               parts::kOrderBoard - 1);
+}
+
 void BuildBoard(Build& b) {
   const Theme& theme = ThemedColor::Active();
   const GameSprites& art = MakeGameSprites();
@@ -376,6 +399,7 @@ void BuildBoard(Build& b) {
   GameObject* boardObject = parts::Child(game, "Board", {0.0f, 0.0f, 0.0f});
   auto* board = boardObject->AddComponent<BP_GameController>();
   b.board = board;
+  BuildBoardPlates(b, game, board->offset);
   board->boardSize = 9;
   board->cellBoardTemplate = made.cell->GetComponent<BP_BoardCellController>();
   board->cellBorderTemplate = made.mark;
@@ -808,9 +832,6 @@ void BuildController(Build& b) {
     for (const auto& item : items) {
       if (BP_PanelItem* i = item.Get()) i->Reset();
     }
-  };
-  events.onShowContinueVideo = [](std::function<void()> onWatched, std::function<void()> onFailed) {
-    Context::ShowVideoAds("continue", std::move(onWatched), std::move(onFailed));
   };
 
   auto call = [scene](void (BP_SceneController::*method)()) {

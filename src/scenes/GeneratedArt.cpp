@@ -100,12 +100,12 @@ Rgba EmptyCell(float x, float y, engine::Color shade, const EdgeRamp& edge) {
   const float depth = std::max(0.0f, -e.d);
   const float k = Lit(e);
   // A slot sunk into the board: its upper-left inner edge in shadow, its lower-right inner
-  // edge catching a little light. Only the colour changes, never the opacity, so the shading
-  // reads the same way over the light and the dark background.
+  // edge catching a little light; the middle, where a piece's colour is judged against it,
+  // keeps the plain shade.
   const float shadow = (1.0f - Smoothstep(0.0f, 11.0f, depth)) * std::max(0.0f, k);
   const float light = (1.0f - Smoothstep(0.0f, 5.0f, depth)) * std::max(0.0f, -k);
   const float dark = 1.0f - 0.55f * shadow;
-  const float lift = 0.35f * light;
+  const float lift = 0.10f * light;
   return {Mix(shade.r * dark, 1.0f, lift), Mix(shade.g * dark, 1.0f, lift),
           Mix(shade.b * dark, 1.0f, lift), shade.a * edge.Coverage(e.d)};
 }
@@ -116,13 +116,15 @@ Rgba DropCell(float x, float y, const EdgeRamp& edge) {
   const float k = Lit(e);
 
   // Face: a gentle top-to-bottom fall-off and a soft highlight towards the upper left. The
-  // face stays below white so that the lit bevel can be lighter than it once tinted.
+  // face is nearly white, so that a tint shows almost at full strength (a greyed piece stays
+  // light enough to read on the dark tray), and a little below it so that the lit bevel is
+  // still lighter once tinted.
   const float top = kCellCentre - kCellHalf;
   const float fall = (y - top) / (2.0f * kCellHalf);
   const float hx = (x - 46.0f) / 38.0f;
   const float hy = (y - 36.0f) / 24.0f;
-  const float highlight = 0.07f * std::exp(-2.0f * (hx * hx + hy * hy));
-  const float face = std::min(1.0f, 0.95f - 0.07f * fall + highlight);
+  const float highlight = 0.05f * std::exp(-2.0f * (hx * hx + hy * hy));
+  const float face = std::min(1.0f, 0.995f - 0.045f * fall + highlight);
 
   // Bevel: lit on the upper left, shaded on the lower right, with a crisp inner step.
   constexpr float kFace = 0.90f;
@@ -226,6 +228,18 @@ GameSprites Build() {
   s.bar = Draw("brixa.bar", 464, 32, [](float x, float y, const EdgeRamp& edge) {
     return Grey(1.0f, edge.Coverage(RoundedBox(x, y, 232, 16, 231, 15, 15).d));
   });
+  // The quarter disc's centre is the square's inner corner: (64, 64) for the top left.
+  static constexpr const char* kCornerNames[4] = {"brixa.cornerTL", "brixa.cornerTR",
+                                                  "brixa.cornerBL", "brixa.cornerBR"};
+  for (int i = 0; i < 4; ++i) {
+    const float cx = (i % 2 == 0) ? 64.0f : 0.0f;
+    const float cy = (i / 2 == 0) ? 64.0f : 0.0f;
+    s.corner[i] = Draw(kCornerNames[i], 64, 64, [cx, cy](float x, float y, const EdgeRamp& edge) {
+      return Grey(1.0f, edge.Coverage(std::hypot(x - cx, y - cy) - 64.0f));
+    });
+  }
+  s.square =
+      Draw("brixa.square", 64, 64, [](float, float, const EdgeRamp&) { return Grey(1.0f, 1.0f); });
   return s;
 }
 

@@ -12,8 +12,8 @@
 // All sprites use kArtPixelsPerUnit, so one board cell (kCellPixels wide) is one world unit
 // at scale 1. Shapes marked "white" are drawn in white and grey so that a tint colours them.
 struct GameSprites {
-  // Empty board cells of the two box shades (spriteBoard, spriteBoard2): rounded squares,
-  // see-through blue-grey with a soft inner shade, so they suit both themes untinted.
+  // Empty board cells of the two box shades (spriteBoard, spriteBoard2): rounded squares of
+  // opaque dark slate with a soft inner shade, the same in both themes untinted.
   // 128 x 128 px, 1 x 1 unit.
   const engine::Sprite* cellA = nullptr;
   const engine::Sprite* cellB = nullptr;
@@ -42,6 +42,12 @@ struct GameSprites {
   // ends (464 x 32 px, 3.625 x 0.25 units), for the loading bar's track.
   const engine::Sprite* disc = nullptr;
   const engine::Sprite* bar = nullptr;
+  // Rounded corners for flat plates, white: a quarter disc filling its square to the two
+  // outer edges, one sprite per corner (top left, top right, bottom left, bottom right) so
+  // that none is drawn mirrored. 64 x 64 px, 0.5 x 0.5 units. With them, a plain white
+  // square of the same size for the plates' edges.
+  const engine::Sprite* corner[4] = {};
+  const engine::Sprite* square = nullptr;
 };
 
 // How much of a drawn pixel a shape covers, from the signed distance of the pixel's centre to

@@ -11,10 +11,14 @@ constexpr engine::Color Hex(std::uint32_t rgb, float alpha = 1.0f) {
           alpha};
 }
 
-// Shared by both themes: each reads on either background, so a theme switch in play (which
-// only repaints the camera background) leaves nothing out of place.
+// Shared by both themes: the board and the tray are the same dark slate in both, so what is
+// drawn on them is too.
 constexpr engine::Color kBoxMark{0.43f, 0.49f, 0.61f, 0.55f};
 constexpr engine::Color kColorDrop{0.50f, 0.60f, 0.80f, 0.55f};
+// Darker than the empty cells, so the board's rim and the gaps between cells frame them; the
+// tray is the same slate, the hand's pieces reading on it as they will on the board.
+constexpr engine::Color kBoardPlate = Hex(0x0C0F16);
+constexpr engine::Color kTray = Hex(0x1B2030);
 
 constexpr Theme MakeLight() {
   Theme t;
@@ -24,6 +28,8 @@ constexpr Theme MakeLight() {
   t.boxShadeA = Over(kEmptyCellShadeA, t.background);
   t.boxShadeB = Over(kEmptyCellShadeB, t.background);
   t.boxMark = kBoxMark;
+  t.boardPlate = kBoardPlate;
+  t.tray = kTray;
   t.colorDrop = kColorDrop;
   t.colorEat = Hex(0xFFD54A);
   t.text = Hex(0x1E2533);
@@ -46,6 +52,8 @@ constexpr Theme MakeDark() {
   t.boxShadeA = Over(kEmptyCellShadeA, t.background);
   t.boxShadeB = Over(kEmptyCellShadeB, t.background);
   t.boxMark = kBoxMark;
+  t.boardPlate = kBoardPlate;
+  t.tray = kTray;
   t.colorDrop = kColorDrop;
   t.colorEat = Hex(0xFFF0B8);
   t.text = Hex(0xEEF1F6);
@@ -70,7 +78,8 @@ constexpr std::array kPalette = {
     Hex(0xF0CB2E),  // yellow          (F0E442), deepened towards gold for the light theme
     Hex(0x17A57E),  // bluish green    (009E73)
     Hex(0x4DB3EC),  // sky blue        (56B4E9)
-    Hex(0x2C6CCB),  // blue            (0072B2), turned a little towards violet
+    Hex(0x2F73D7),  // blue            (0072B2), turned a little towards violet and lit
+                    // enough to read on the dark board
     Hex(0xC35FAA),  // reddish purple  (CC79A7), more saturated
 };
 

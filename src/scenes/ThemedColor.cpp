@@ -31,6 +31,10 @@ engine::Color ThemedColor::ColorOf(const Theme& theme, Role role) {
       return theme.overlay;
     case Role::BoxMark:
       return theme.boxMark;
+    case Role::BoardPlate:
+      return theme.boardPlate;
+    case Role::Tray:
+      return theme.tray;
   }
   return theme.text;
 }

@@ -22,6 +22,8 @@ class ThemedColor : public engine::Behaviour {
     Track,
     Overlay,
     BoxMark,
+    BoardPlate,
+    Tray,
   };
   Role role = Role::Text;
 

@@ -1,13 +1,17 @@
 // The game scene drawn by the window backend into memory (SDL's dummy video driver renders in
 // software, as a window would): a theme switched on the main menu, and mid-game after the
 // same seeded moves, gives the very pixels of a start in that theme. With BRIXA_DOCS_DIR set,
-// the test also writes the README's screenshots there.
+// the test also writes the README's screenshots there; with BRIXA_SHOTS_DIR set, every shot it
+// takes is kept there to be looked at.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +22,7 @@
 
 #include "app/App.h"
 #include "brixa/BP_SceneController.h"
+#include "brixa/board/BP_BoardCellController.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/daily/DailyClock.h"
 #include "brixa/pieces/BP_BlockController.h"
@@ -29,9 +34,11 @@
 #include "engine/Files.h"
 #include "engine/HitArea.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
+#include "engine/SpriteDisplay.h"
 #include "support/SdlWindowTest.h"
 
 namespace {
@@ -54,6 +61,105 @@ struct Shot {
       }
     }
     return n;
+  }
+};
+
+// A box of whole pixels on the screen, [x0, x1) by [y0, y1).
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// The pixels a sprite on `o` covers as drawn (its whole texture, the see-through margin too).
+PixelBox DrawnBox(const engine::GameObject* o) {
+  const engine::Camera* camera = engine::Camera::main();
+  const auto* sprite = o->GetComponent<engine::SpriteDisplay>();
+  const float perUnit =
+      static_cast<float>(engine::Screen::height()) * 0.5f / camera->orthographicSize;
+  const engine::Vector2 centre = camera->WorldToScreenPoint(o->position());
+  const engine::Vector2 half = sprite->boundsExtents();
+  const float hx = std::fabs(half.x) * perUnit;
+  const float hy = std::fabs(half.y) * perUnit;
+  return {
+      static_cast<int>(std::lround(centre.x - hx)), static_cast<int>(std::lround(centre.y - hy)),
+      static_cast<int>(std::lround(centre.x + hx)), static_cast<int>(std::lround(centre.y + hy))};
+}
+
+// WCAG's relative luminance of an sRGB colour, and the contrast ratio of two of them.
+double Luminance(const std::array<int, 3>& rgb) {
+  double l[3];
+  for (int i = 0; i < 3; ++i) {
+    const double c = rgb[static_cast<std::size_t>(i)] / 255.0;
+    l[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  }
+  return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+}
+
+double Contrast(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Contrast read off a screenshot: the median colour (channel by channel) of a cell's interior,
+// its bevelled edge left out, against that of the background just around it.
+struct ContrastMeter {
+  const Shot& shot;
+
+  template <class Keep>
+  std::array<int, 3> Median(PixelBox area, Keep keep) const {
+    std::array<std::vector<int>, 3> channels;
+    for (int y = std::max(0, area.y0); y < std::min(shot.height, area.y1); ++y) {
+      for (int x = std::max(0, area.x0); x < std::min(shot.width, area.x1); ++x) {
+        if (!keep(x, y)) continue;
+        const std::size_t at = (static_cast<std::size_t>(y) * shot.width + x) * 4;
+        for (std::size_t c = 0; c < 3; ++c) channels[c].push_back(shot.rgba[at + c]);
+      }
+    }
+    std::array<int, 3> median{-1, -1, -1};
+    for (std::size_t c = 0; c < 3; ++c) {
+      std::vector<int>& v = channels[c];
+      if (v.empty()) return median;
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+      median[c] = v[v.size() / 2];
+    }
+    return median;
+  }
+
+  // The middle of a cell: a quarter of its side left out all round, bevel and outline with it.
+  std::array<int, 3> Interior(const PixelBox& cell) const {
+    const int ix = (cell.x1 - cell.x0) / 4;
+    const int iy = (cell.y1 - cell.y0) / 4;
+    return Median({cell.x0 + ix, cell.y0 + iy, cell.x1 - ix, cell.y1 - iy},
+                  [](int, int) { return true; });
+  }
+
+  // A ring two pixels wide just outside the cell, leaving out what lies in any of `own` (the
+  // other cells of the same piece, which are not behind it). No colour (-1) when nothing of
+  // the ring is background.
+  std::array<int, 3> Ring(const PixelBox& cell, const std::vector<PixelBox>& own) const {
+    return Median({cell.x0 - 2, cell.y0 - 2, cell.x1 + 2, cell.y1 + 2}, [&](int x, int y) {
+      if (cell.Holds(x, y)) return false;
+      for (const PixelBox& b : own) {
+        if (b.Holds(x, y)) return false;
+      }
+      return true;
+    });
+  }
+};
+
+// The lowest contrast found and where, over all that was measured.
+struct Lowest {
+  double ratio = 1e9;
+  std::string where;
+  std::vector<std::string> below;  // everything under 3:1
+  void Add(double r, const std::string& what) {
+    if (r < ratio) {
+      ratio = r;
+      where = what;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", r);
+    if (r < 3.0) below.push_back(what + ": " + text + ":1");
   }
 };
 
@@ -155,6 +261,11 @@ class ShellScreenshotTest : public SdlWindowTest {
       std::filesystem::copy_file(path, std::filesystem::path(docs) / (name + ".png"),
                                  std::filesystem::copy_options::overwrite_existing);
     }
+    const char* keep = std::getenv("BRIXA_SHOTS_DIR");
+    if (keep != nullptr && *keep != '\0') {
+      std::filesystem::copy_file(path, std::filesystem::path(keep) / (name + ".png"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
     return s;
   }
 };
@@ -186,7 +297,9 @@ TEST_F(ShellScreenshotTest, ASwitchMidGameLooksLikeTheSameGameStartedInThatTheme
   Open(false);
   PlaySeededMoves();
   const Shot dark = Screenshot("dark-game");
-  EXPECT_GT(light.Differences(dark), kWidth * kHeight / 2) << "the themes differ";
+  // The board and the hand's tray are the same slate in both themes; the page around them,
+  // the texts and the bar are not.
+  EXPECT_GT(light.Differences(dark), kWidth * kHeight / 4) << "the themes differ";
   EXPECT_EQ(switched.Differences(dark), 0);
   EXPECT_NE(BP_GameController::Instance()->_score, 0) << "the moves were played";
 }
@@ -325,4 +438,105 @@ TEST_F(ShellScreenshotTest, TheDailyPanelInBothThemes) {
     shots.push_back(Screenshot(light ? "shell-daily" : "shell-daily-dark"));
   }
   EXPECT_GT(shots[0].Differences(shots[1]), kWidth * kHeight / 2) << "the themes differ";
+}
+
+// Every cell a player must find reaches 3:1 against what is right behind it, in both themes,
+// read off the drawn pixels: the hand's pieces (one of them greyed), a piece held over the
+// board, and placed cells of every palette colour on both box shades against the empty cells.
+TEST_F(ShellScreenshotTest, PiecesStandOutFromWhatIsBehindThem) {
+  for (const bool light : {true, false}) {
+    const char* theme = light ? "light" : "dark";
+    SCOPED_TRACE(theme);
+    Open(light);
+    Press("ButtonPlay");
+    Run(1.0f);  // dealt, slid in and checked: every piece fits, so all are white
+    BP_GameController* board = BP_GameController::Instance();
+    ASSERT_NE(board, nullptr);
+    Lowest lowest;
+    auto cellsOf = [](const BP_BlockController* piece) {
+      std::vector<PixelBox> boxes;
+      for (const auto& cell : piece->listCell) {
+        if (cell.Get() != nullptr) boxes.push_back(DrawnBox(cell.Get()));
+      }
+      return boxes;
+    };
+    auto measurePiece = [&](const Shot& shot, const BP_BlockController* piece,
+                            const std::string& what) {
+      const ContrastMeter meter{shot};
+      const std::vector<PixelBox> cells = cellsOf(piece);
+      ASSERT_FALSE(cells.empty()) << what;
+      int measured = 0;
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        const auto ring = meter.Ring(cells[i], cells);
+        if (ring[0] < 0) continue;  // wholly among its own cells
+        lowest.Add(Contrast(meter.Interior(cells[i]), ring), what + " cell " + std::to_string(i));
+        ++measured;
+      }
+      EXPECT_GT(measured, 0) << what;
+    };
+
+    // The hand, the middle piece greyed as when it fits nowhere.
+    board->spawnedBlocks[1]->SetCanSelected(false);
+    Run(0.1f);
+    const Shot hand = Screenshot(std::string("contrast-hand-") + theme);
+    for (std::size_t slot = 0; slot < 3; ++slot) {
+      measurePiece(
+          hand, board->spawnedBlocks[slot].Get(),
+          std::string(slot == 1 ? "greyed" : "white") + " hand piece " + std::to_string(slot));
+    }
+    board->spawnedBlocks[1]->SetCanSelected(true);
+
+    // Placed cells: colour k at (0, k) and (3, k), so that each lies on both box shades, as a
+    // drop leaves them.
+    const std::vector<engine::Color>& palette = board->cellColors;
+    ASSERT_LE(palette.size(), 9u);
+    for (const int row : {0, 3}) {
+      for (std::size_t k = 0; k < palette.size(); ++k) {
+        board->_cellObjs(row, static_cast<int>(k))
+            ->SetSpriteAndColor(board->spriteDrop, palette[k]);
+      }
+    }
+    Run(0.6f);  // the cells have settled
+    const Shot placed = Screenshot(std::string("contrast-placed-") + theme);
+    {
+      const ContrastMeter meter{placed};
+      // The empty cells of each shade, read in the board's last rows, which nothing covers.
+      std::vector<std::array<int, 3>> empty;
+      for (const int c : {1, 4}) {
+        empty.push_back(meter.Interior(DrawnBox(board->_cellObjs(8, c)->gameObject())));
+      }
+      for (const int row : {0, 3}) {
+        for (std::size_t k = 0; k < palette.size(); ++k) {
+          const auto face =
+              meter.Interior(DrawnBox(board->_cellObjs(row, static_cast<int>(k))->gameObject()));
+          for (std::size_t e = 0; e < empty.size(); ++e) {
+            lowest.Add(Contrast(face, empty[e]), "placed colour " + std::to_string(k) + " at row " +
+                                                     std::to_string(row) + " against empty shade " +
+                                                     std::to_string(e));
+          }
+        }
+      }
+    }
+
+    // A piece held over the empty lower rows of the board, where it fits: its preview is
+    // drawn under it.
+    BP_BlockController* piece = board->spawnedBlocks[0].Get();
+    const float cs = board->_cellSize;
+    const engine::Vector3 cell{board->paddingLeft + cs * 2.0f, board->paddingTop - cs * 5.0f, 0.0f};
+    const engine::Vector3 start = piece->gameObject()->position();
+    const engine::Vector3 target = piece->PointerForTopLeftCell(cell, cs);
+    Mouse(SDL_MOUSEBUTTONDOWN, start);
+    for (int i = 1; i <= 8; ++i) {
+      Mouse(SDL_MOUSEMOTION, start + (target - start) * (static_cast<float>(i) / 8.0f));
+    }
+    Run(0.2f);
+    ASSERT_TRUE(piece->_isSelected);
+    const Shot held = Screenshot(std::string("contrast-held-") + theme);
+    measurePiece(held, piece, "held piece");
+    Mouse(SDL_MOUSEBUTTONUP, target);
+
+    std::printf("lowest contrast, %s theme: %.2f:1 (%s)\n", theme, lowest.ratio,
+                lowest.where.c_str());
+    for (const std::string& b : lowest.below) ADD_FAILURE() << theme << " theme, " << b;
+  }
 }

@@ -15,9 +15,6 @@ struct BoardEvents {
   std::function<void()> onItemsReset;
   // The item counts are those of a restored game.
   std::function<void()> onItemsRestored;
-  // Plays the rewarded video of the continue, then runs exactly one of the two callbacks.
-  std::function<void(std::function<void()> onWatched, std::function<void()> onFailed)>
-      onShowContinueVideo;
 
   static void Fire(const std::function<void()>& event) {
     if (event) event();

@@ -17,7 +17,9 @@ constexpr const char* kLoadingScene = "Loading";
 
 // The retry rules: the k-th reload of banners, interstitials and rewarded videos waits
 // k × 15 seconds, five times; a present failure of an app-open ad is reloaded 30 seconds
-// later, five times in the whole process (its count is never reset).
+// later, five times in the whole process (its count is never reset). Each format's reload
+// routine (IEReloadBannerAd, IEReloadInterAd, IERequestRewardedAd, IEReloadAppOpen) is its
+// slot's AdReload::IEReload under that format's rule.
 constexpr AdReload::Rule kBannerRetry{Growth::Linear,
                                       static_cast<float>(GameAdConfig::TIME_RELOAD_BANNER),
                                       0.0f,
