@@ -17,9 +17,7 @@ constexpr const char* kLoadingScene = "Loading";
 
 // The retry rules: the k-th reload of banners, interstitials and rewarded videos waits
 // k × 15 seconds, five times; a present failure of an app-open ad is reloaded 30 seconds
-// later, five times in the whole process (its count is never reset). Each format's reload
-// routine (IEReloadBannerAd, IEReloadInterAd, IERequestRewardedAd, IEReloadAppOpen) is its
-// slot's AdReload::IEReload under that format's rule.
+// later, five times in the whole process (its count is never reset).
 constexpr AdReload::Rule kBannerRetry{Growth::Linear,
                                       static_cast<float>(GameAdConfig::TIME_RELOAD_BANNER),
                                       0.0f,
@@ -61,10 +59,24 @@ bool InLoadingScene() { return engine::SceneManager::ActiveSceneName() == kLoadi
 }  // namespace
 
 Admobs::Admobs()
-    : _banner(*this, kBannerRetry, [this] { RequestBannerAd(); }),
-      _interstitial(*this, kInterRetry, [this] { RequestAndLoadInterstitialAd(); }),
-      _rewarded(*this, kVideoRetry, [this] { RequestAndLoadRewardedAd(); }),
-      _appOpen(*this, kAppOpenRetry, [this] { RequestAndLoadAppOpenAd(); }) {}
+    : _banner(*this, kBannerRetry, [this](float wait) { return IEReloadBannerAd(wait); }),
+      _interstitial(*this, kInterRetry, [this](float wait) { return IEReloadInterAd(wait); }),
+      _rewarded(*this, kVideoRetry, [this](float wait) { return IERequestRewardedAd(wait); }),
+      _appOpen(*this, kAppOpenRetry, [this](float wait) { return IEReloadAppOpen(wait); }) {}
+
+// Each format's reload routine: its slot's wait, then the format's request.
+engine::Routine Admobs::IEReloadBannerAd(float wait) {
+  return _banner.reload.IEReload(wait, [this] { RequestBannerAd(); });
+}
+engine::Routine Admobs::IEReloadInterAd(float wait) {
+  return _interstitial.reload.IEReload(wait, [this] { RequestAndLoadInterstitialAd(); });
+}
+engine::Routine Admobs::IERequestRewardedAd(float wait) {
+  return _rewarded.reload.IEReload(wait, [this] { RequestAndLoadRewardedAd(); });
+}
+engine::Routine Admobs::IEReloadAppOpen(float wait) {
+  return _appOpen.reload.IEReload(wait, [this] { RequestAndLoadAppOpenAd(); });
+}
 
 template <class... Args>
 std::function<void(Args...)> Admobs::Weak(void (Admobs::*method)(Args...)) {
