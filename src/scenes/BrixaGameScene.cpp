@@ -38,6 +38,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ParticleBurst.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SpriteDisplay.h"
 #include "engine/TextLabel.h"
@@ -73,14 +74,12 @@ constexpr float kRoundButton = 0.74f;
 // Ink for text on the gold panels: dark in both themes, where white would read poorly.
 constexpr Color kInkOnGold{0.16f, 0.11f, 0.02f, 1.0f};
 
-// The catalogue is parsed once per process from the text built into the program.
+// The catalogue, parsed from the text built into the program for the dealer, which keeps it
+// (the dealer is made once and lives for the process).
 std::shared_ptr<BP_BlockPatternGroup> Catalogue() {
-  static std::shared_ptr<BP_BlockPatternGroup> group;
-  if (!group) {
-    group = std::make_shared<BP_BlockPatternGroup>();
-    PatternCatalogue::GroupPatterns(PatternCatalogue::ParsePatterns(EmbeddedPatternCatalogue()),
-                                    *group);
-  }
+  auto group = std::make_shared<BP_BlockPatternGroup>();
+  PatternCatalogue::GroupPatterns(PatternCatalogue::ParsePatterns(EmbeddedPatternCatalogue()),
+                                  *group);
   return group;
 }
 
@@ -108,12 +107,21 @@ BP_PanelCombo* StreakPanel(GameObject* parent, const char* name, const char* tex
   return panel;
 }
 
-// Templates live for the whole process; a scene load reuses those already made.
-struct Templates {
-  engine::Ref<GameObject> cell, mark, burst, streak, piece, pieceCell, popup;
-};
-Templates& Made() {
-  static Templates t;
+// The scene's templates live for the whole process, kept by the engine's resources under
+// these paths: a scene load reuses those already made.
+constexpr const char* kCellTemplate = "Board/Cell";
+constexpr const char* kMarkTemplate = "Board/BoxMark";
+constexpr const char* kBurstTemplate = "Board/Burst";
+constexpr const char* kStreakTemplate = "Board/Streak";
+constexpr const char* kPieceCellTemplate = "Pieces/Cell";
+constexpr const char* kPieceTemplate = "Pieces/Piece";
+
+// The template under `path`, made by `make` and kept there when there is none yet.
+template <class Make>
+GameObject* KeptTemplate(const char* path, Make make) {
+  if (GameObject* made = engine::Resources::Load(path)) return made;
+  GameObject* t = make();
+  engine::Resources::Register(path, t);
   return t;
 }
 
@@ -238,14 +246,33 @@ struct Build {
   }
 };
 
+// The scene's templates, made on the first build.
+struct Templates {
+  GameObject* cell = nullptr;
+  GameObject* mark = nullptr;
+  GameObject* burst = nullptr;
+  GameObject* streak = nullptr;
+  GameObject* pieceCell = nullptr;
+  GameObject* piece = nullptr;
+};
+
+Templates MadeTemplates(const GameSprites& art) {
+  Templates t;
+  t.cell = KeptTemplate(kCellTemplate, [&art] { return MakeCellTemplate(art); });
+  t.mark = KeptTemplate(kMarkTemplate, [&art] { return MakeMarkTemplate(art); });
+  t.burst = KeptTemplate(kBurstTemplate, [&art] { return MakeBurstTemplate(art); });
+  t.streak = KeptTemplate(kStreakTemplate, [&art] { return MakeStreakTemplate(art); });
+  t.pieceCell = KeptTemplate(kPieceCellTemplate, [&art] { return MakePieceCellTemplate(art); });
+  t.piece = KeptTemplate(kPieceTemplate, [&t] { return MakePieceTemplate(t.pieceCell); });
+  return t;
+}
+
 // ---- Step 1: camera, audio, dealer, templates --------------------------------------------
 
 void BuildBasics(Build& b) {
-  ThemedColor::SetActive(DataManager::IsLightOn());
   const Theme& theme = ThemedColor::Active();
   const GameSprites& art = MakeGameSprites();
   const GameSounds& sounds = MakeGameSounds();
-  Templates& made = Made();
 
   GameObject* cameraObject = GameObject::Create("Main Camera");
   cameraObject->SetPosition({0.0f, 0.0f, -10.0f});
@@ -277,15 +304,10 @@ void BuildBasics(Build& b) {
     GameObject::Create("ZelvoAdvertisement")->AddComponent<ZelvoAdvertisement>();
   }
 
-  if (!made.cell) made.cell = MakeCellTemplate(art);
-  if (!made.mark) made.mark = MakeMarkTemplate(art);
-  if (!made.burst) made.burst = MakeBurstTemplate(art);
-  if (!made.streak) made.streak = MakeStreakTemplate(art);
-  if (!made.pieceCell) made.pieceCell = MakePieceCellTemplate(art);
-  if (!made.piece) made.piece = MakePieceTemplate(made.pieceCell.Get());
+  const Templates made = MadeTemplates(art);
   ConfirmPopupTemplate();
   // Templates made in an earlier theme take the one of this build.
-  for (GameObject* t : {made.mark.Get(), made.streak.Get()}) {
+  for (GameObject* t : {made.mark, made.streak}) {
     if (auto* mark = t->GetComponent<ThemedColor>()) mark->Paint();
   }
 
@@ -326,7 +348,7 @@ void BuildBoard(Build& b) {
   const Theme& theme = ThemedColor::Active();
   const GameSprites& art = MakeGameSprites();
   const GameSounds& sounds = MakeGameSounds();
-  Templates& made = Made();
+  const Templates made = MadeTemplates(art);
 
   // Hidden until Play: the board lays itself out and restores or deals when it is shown.
   b.panelBoard = GameObject::Create("PanelBoard");
@@ -386,7 +408,7 @@ void BuildBoard(Build& b) {
   board->boardColor = theme.boardColor;
   board->colorDrop = theme.colorDrop;
   board->colorEat = theme.colorEat;
-  board->cellColors = PiecePalette();
+  board->cellColors.assign(PiecePalette().begin(), PiecePalette().end());
   board->spriteBoard = art.cellA;
   board->spriteBoard2 = art.cellB;
   board->spriteDrop = art.cellDrop;
@@ -757,7 +779,6 @@ void BuildController(Build& b) {
   // board's highlight of the cells a drop would clear.
   const engine::Ref<FocusRing> ringRef(ring);
   sc->onRefreshLight = [boardRef, ringRef] {
-    ThemedColor::SetActive(DataManager::IsLightOn());
     ThemedColor::RepaintAll();
     if (BP_GameController* board = boardRef.Get()) board->colorEat = ThemedColor::Active().colorEat;
     if (FocusRing* r = ringRef.Get()) r->color = ThemedColor::Active().gold;
@@ -803,6 +824,11 @@ void BuildController(Build& b) {
   // hidden, where a search of the live scene would not find them.
   events.onItemsReset = [items, hideGameOverText] {
     hideGameOverText();
+    for (const auto& item : items) {
+      if (BP_PanelItem* i = item.Get()) i->Reset();
+    }
+  };
+  events.onItemsRestored = [items] {
     for (const auto& item : items) {
       if (BP_PanelItem* i = item.Get()) i->Reset();
     }
@@ -920,12 +946,10 @@ void BuildController(Build& b) {
 }  // namespace
 
 GameObject* ConfirmPopupTemplate() {
-  Templates& made = Made();
-  if (made.popup) return made.popup.Get();
+  if (GameObject* made = engine::Resources::Load(ConfirmPopup::path)) return made;
   const GameSprites& art = MakeGameSprites();
   GameObject* t = GameObject::CreateTemplate("ConfirmPopup");
   t->SetPosition({0.0f, 0.0f, -8.0f});
-  made.popup = t;
   auto* popup = t->AddComponent<ConfirmPopup>();
 
   // The parts of a template are templates too: made apart, then attached. Each takes the

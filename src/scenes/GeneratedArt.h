@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/Sprite.h"
 
 // The game's sprites, drawn by code and kept for the whole process (the engine's asset store
@@ -48,12 +50,27 @@ struct GameSprites {
   const engine::Sprite* square = nullptr;
 };
 
+// How much of a drawn pixel a shape covers, from the signed distance of the pixel's centre to
+// the shape's outline in design pixels (negative inside): a ramp one drawn pixel wide, which
+// matches box-filtered coverage on straight edges, so an edge stays equally soft at whatever
+// size a design is drawn.
+struct EdgeRamp {
+  float drawnPerDesign = 1.0f;  // drawn pixels per design pixel
+  // The ramp of a design of designW by designH pixels drawn at w by h.
+  static EdgeRamp For(int designW, int designH, int w, int h) {
+    const float sx = static_cast<float>(designW) / static_cast<float>(w);
+    const float sy = static_cast<float>(designH) / static_cast<float>(h);
+    return {2.0f / (sx + sy)};
+  }
+  float Coverage(float d) const { return std::clamp(0.5f - d * drawnPerDesign, 0.0f, 1.0f); }
+};
+
 inline constexpr int kCellPixels = 128;
 inline constexpr float kArtPixelsPerUnit = 128.0f;
 
 // Makes the sprites on the first call (their pixels are drawn only when asked for); later
-// calls return the same ones.
-const GameSprites& MakeGameSprites();
+// calls give the same ones, kept by the engine's asset store.
+GameSprites MakeGameSprites();
 
 // A card's background for a card of `width` by `height` world units: the panel's white
 // rounded rectangle drawn for that size, so that its corners are round arcs of one radius

@@ -1,5 +1,6 @@
 #include "scenes/Theme.h"
 
+#include <array>
 #include <cstdint>
 
 namespace {
@@ -20,7 +21,7 @@ constexpr engine::Color kColorDrop{0.50f, 0.60f, 0.80f, 0.55f};
 constexpr engine::Color kBoardPlate = Hex(0x0C0F16);
 constexpr engine::Color kTray = Hex(0x1B2030);
 
-Theme MakeLight() {
+constexpr Theme MakeLight() {
   Theme t;
   t.isLight = true;
   t.background = Hex(0xF2F4F7);
@@ -44,7 +45,7 @@ Theme MakeLight() {
   return t;
 }
 
-Theme MakeDark() {
+constexpr Theme MakeDark() {
   Theme t;
   t.isLight = false;
   t.background = Hex(0x161B26);
@@ -68,37 +69,27 @@ Theme MakeDark() {
   return t;
 }
 
+constexpr Theme kLight = MakeLight();
+constexpr Theme kDark = MakeDark();
+
+// Okabe-Ito order; the published values are in the comments.
+constexpr std::array kPalette = {
+    Hex(0xD4522A),  // vermillion      (D55E00)
+    Hex(0xEC8B16),  // orange          (E69F00)
+    Hex(0xF0CB2E),  // yellow          (F0E442), deepened towards gold for the light theme
+    Hex(0x17A57E),  // bluish green    (009E73)
+    Hex(0x4DB3EC),  // sky blue        (56B4E9)
+    Hex(0x2F73D7),  // blue            (0072B2), turned a little towards violet and lit
+                    // enough to read on the dark board
+    Hex(0xC35FAA),  // reddish purple  (CC79A7), more saturated
+};
+
 }  // namespace
 
-engine::Color Over(engine::Color top, engine::Color below) {
-  const float a = top.a;
-  return {top.r * a + below.r * (1.0f - a), top.g * a + below.g * (1.0f - a),
-          top.b * a + below.b * (1.0f - a), 1.0f};
-}
+const Theme& LightTheme() { return kLight; }
 
-const Theme& LightTheme() {
-  static const Theme theme = MakeLight();
-  return theme;
-}
-
-const Theme& DarkTheme() {
-  static const Theme theme = MakeDark();
-  return theme;
-}
+const Theme& DarkTheme() { return kDark; }
 
 const Theme& ThemeFor(bool lightOn) { return lightOn ? LightTheme() : DarkTheme(); }
 
-const std::vector<engine::Color>& PiecePalette() {
-  // Okabe-Ito order; the published values are in the comments.
-  static const std::vector<engine::Color> palette = {
-      Hex(0xD4522A),  // vermillion      (D55E00)
-      Hex(0xEC8B16),  // orange          (E69F00)
-      Hex(0xF0CB2E),  // yellow          (F0E442), deepened towards gold for the light theme
-      Hex(0x17A57E),  // bluish green    (009E73)
-      Hex(0x4DB3EC),  // sky blue        (56B4E9)
-      Hex(0x2F73D7),  // blue            (0072B2), turned a little towards violet and lit
-                      // enough to read on the dark board
-      Hex(0xC35FAA),  // reddish purple  (CC79A7), more saturated
-  };
-  return palette;
-}
+std::span<const engine::Color> PiecePalette() { return kPalette; }

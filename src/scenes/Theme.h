@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "engine/Math.h"
 
@@ -51,7 +51,7 @@ const Theme& ThemeFor(bool lightOn);
 // purple; black left out), each a little deepened or saturated so that it stands out on the
 // light page (the menu's logo) as well as on the dark board while keeping the lightness steps
 // that tell the colours apart under red-green and blue-yellow colour-vision deficiencies.
-const std::vector<engine::Color>& PiecePalette();
+std::span<const engine::Color> PiecePalette();
 
 // Colour of the empty cells of the two box shades, baked into their sprites: opaque slate, the
 // same in both themes. Dark enough that the palette's deepest colour (the blue) reaches 3:1
@@ -60,4 +60,8 @@ inline constexpr engine::Color kEmptyCellShadeA{0x1B / 255.0f, 0x20 / 255.0f, 0x
 inline constexpr engine::Color kEmptyCellShadeB{0x14 / 255.0f, 0x18 / 255.0f, 0x1F / 255.0f, 1.0f};
 
 // `top` drawn over the opaque `below` with straight alpha.
-engine::Color Over(engine::Color top, engine::Color below);
+constexpr engine::Color Over(engine::Color top, engine::Color below) {
+  const float a = top.a;
+  return {top.r * a + below.r * (1.0f - a), top.g * a + below.g * (1.0f - a),
+          top.b * a + below.b * (1.0f - a), 1.0f};
+}

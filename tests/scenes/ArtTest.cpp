@@ -136,12 +136,13 @@ const SpriteCase kSprites[] = {
 };
 
 TEST(GeneratedArt, SpritesHaveTheirSizesAndAreMadeOnce) {
-  const GameSprites& sprites = MakeGameSprites();
-  EXPECT_EQ(&sprites, &MakeGameSprites());
+  const GameSprites sprites = MakeGameSprites();
+  const GameSprites again = MakeGameSprites();
   for (const SpriteCase& c : kSprites) {
     SCOPED_TRACE(c.label);
     const Sprite* s = sprites.*c.field;
     ASSERT_NE(s, nullptr);
+    EXPECT_EQ(again.*c.field, s) << "made once";
     ASSERT_NE(s->texture, nullptr);
     EXPECT_EQ(s->w, c.width);
     EXPECT_EQ(s->h, c.height);
@@ -232,7 +233,7 @@ TEST(GeneratedArt, DropCellIsLitFromTheTopLeft) {
 // ---- colours
 
 TEST(Theme, PiecePaletteIsDistinctForEveryViewer) {
-  const std::vector<Color>& palette = PiecePalette();
+  const std::span<const Color> palette = PiecePalette();
   ASSERT_GE(palette.size(), 7u);
   for (std::size_t i = 0; i < palette.size(); ++i) {
     for (std::size_t j = i + 1; j < palette.size(); ++j) {
@@ -297,8 +298,13 @@ int Peak(const engine::AudioClip& clip) {
 }
 
 TEST(GeneratedSounds, ClipsHaveTheirLengthsAndHeadroom) {
-  const GameSounds& sounds = MakeGameSounds();
-  EXPECT_EQ(&sounds, &MakeGameSounds());
+  const GameSounds sounds = MakeGameSounds();
+  const GameSounds again = MakeGameSounds();
+  for (const auto clip : {&GameSounds::drop, &GameSounds::clear, &GameSounds::deal,
+                          &GameSounds::gameOver, &GameSounds::click, &GameSounds::music}) {
+    ASSERT_NE(sounds.*clip, nullptr);
+    EXPECT_EQ(again.*clip, sounds.*clip) << (sounds.*clip)->name() << " made once";
+  }
   struct Case {
     const char* label;
     const engine::AudioClip* clip;
