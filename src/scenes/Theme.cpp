@@ -15,8 +15,9 @@ constexpr engine::Color Hex(std::uint32_t rgb, float alpha = 1.0f) {
 // drawn on them is too.
 constexpr engine::Color kBoxMark{0.43f, 0.49f, 0.61f, 0.55f};
 constexpr engine::Color kColorDrop{0.50f, 0.60f, 0.80f, 0.55f};
-// Darker than the empty cells, so the board's rim and the gaps between cells frame them; the
-// tray is the same slate, the hand's pieces reading on it as they will on the board.
+// The plate is darker than the empty cells, so the board's rim and the gaps between cells
+// frame them; the tray is the slate of the lighter box shade, so the hand's pieces read on it
+// as they will on the board (and it stands apart from the dark theme's page).
 constexpr engine::Color kBoardPlate = Hex(0x0C0F16);
 constexpr engine::Color kTray = Hex(0x1B2030);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
 #include "engine/SpriteDisplay.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/SdlWindowTest.h"
 
 namespace {
@@ -163,8 +165,57 @@ struct Lowest {
   }
 };
 
+// Shots laid out in rows on a dark ground, `gap` pixels apart: columns as wide as the widest
+// shot, each shot centred in its place.
+engine::Image Sheet(const std::vector<std::vector<Shot>>& rows, int gap) {
+  int cellWidth = 0;
+  std::size_t columns = 0;
+  for (const auto& row : rows) {
+    columns = std::max(columns, row.size());
+    for (const Shot& shot : row) cellWidth = std::max(cellWidth, shot.width);
+  }
+  engine::Image sheet;
+  sheet.width = gap + static_cast<int>(columns) * (cellWidth + gap);
+  sheet.height = gap;
+  for (const auto& row : rows) {
+    int height = 0;
+    for (const Shot& shot : row) height = std::max(height, shot.height);
+    sheet.height += height + gap;
+  }
+  sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height, 0xff3a3430u);
+  int top = gap;
+  for (const auto& row : rows) {
+    int height = 0;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const Shot& shot = row[c];
+      height = std::max(height, shot.height);
+      const int left = gap + static_cast<int>(c) * (cellWidth + gap) + (cellWidth - shot.width) / 2;
+      for (int y = 0; y < shot.height; ++y) {
+        std::memcpy(&sheet.pixels[static_cast<std::size_t>(top + y) * sheet.width + left],
+                    &shot.rgba[static_cast<std::size_t>(y) * shot.width * 4],
+                    static_cast<std::size_t>(shot.width) * 4);
+      }
+    }
+    top += height + gap;
+  }
+  return sheet;
+}
+
+// Writes a picture into BRIXA_DOCS_DIR, when it is set, as NAME.png.
+void WritePicture(const engine::Image& image, const std::string& name) {
+  const std::vector<std::uint8_t> png = image.EncodePng();
+  ASSERT_FALSE(png.empty());
+  const char* docs = std::getenv("BRIXA_DOCS_DIR");
+  if (docs != nullptr && *docs != '\0') {
+    std::ofstream(std::filesystem::path(docs) / (name + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+}
+
 class ShellScreenshotTest : public SdlWindowTest {
  protected:
+  std::string remoteConfig;  // the remote configuration a session opens with, when not empty
+
   void SetUp() override { Prepare("dummy", "brixa-shell-shots-"); }
 
   // A fresh install with the stored theme, opened through the loading scene to the main menu
@@ -182,6 +233,7 @@ class ShellScreenshotTest : public SdlWindowTest {
     options.dataDir = data.string();
     options.seed = 21;
     options.ads = ads;
+    options.remoteConfig = remoteConfig;
     StartSession(options);
     if (loading != nullptr) {
       Run(0.7f);
@@ -243,7 +295,28 @@ class ShellScreenshotTest : public SdlWindowTest {
     Run(2.0f);
   }
 
-  Shot Screenshot(const std::string& name) {
+  // Runs frames until `done` holds (what the frames wait on may come from outside, as a
+  // download does), for at most a minute of the machine's time; whether it came to hold.
+  template <class Done>
+  bool RunUntil(Done done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      backend->Step(16667);
+    }
+    return true;
+  }
+
+  static bool TestAdUp() {
+    for (engine::HitArea* area : engine::FindObjectsOfType<engine::HitArea>()) {
+      if (area->gameObject()->name() == "AdClose" && area->isActiveAndEnabled()) return true;
+    }
+    return false;
+  }
+
+  // The shot; with BRIXA_DOCS_DIR set, a shot named "shell-..." or given a `readme` name is
+  // written there as a README picture.
+  Shot Screenshot(const std::string& name, const std::string& readme = "") {
     backend->Step(16667);
     const std::filesystem::path path = root / (name + ".png");
     Shot s;
@@ -257,8 +330,9 @@ class ShellScreenshotTest : public SdlWindowTest {
     s.rgba.assign(data, data + static_cast<std::size_t>(s.width) * s.height * 4);
     stbi_image_free(data);
     const char* docs = std::getenv("BRIXA_DOCS_DIR");
-    if (docs != nullptr && *docs != '\0' && name.rfind("shell-", 0) == 0) {
-      std::filesystem::copy_file(path, std::filesystem::path(docs) / (name + ".png"),
+    const std::string picture = !readme.empty() ? readme : name.rfind("shell-", 0) == 0 ? name : "";
+    if (docs != nullptr && *docs != '\0' && !picture.empty()) {
+      std::filesystem::copy_file(path, std::filesystem::path(docs) / (picture + ".png"),
                                  std::filesystem::copy_options::overwrite_existing);
     }
     const char* keep = std::getenv("BRIXA_SHOTS_DIR");
@@ -387,37 +461,11 @@ TEST_F(ShellScreenshotTest, TheContactSheet) {
       rows.push_back(std::move(row));
     }
   }
-  // Columns as wide as the widest shape; each shot centred in its cell.
-  int cellWidth = 0;
-  for (const Shape& s : kShapes) cellWidth = std::max(cellWidth, s.width);
-  const int columns = static_cast<int>(rows.front().size());
-  engine::Image sheet;
-  sheet.width = kGap + columns * (cellWidth + kGap);
-  sheet.height = kGap;
-  for (const auto& row : rows) sheet.height += row.front().height + kGap;
-  sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height, 0xff3a3430u);
-  int top = kGap;
   for (const auto& row : rows) {
-    ASSERT_EQ(static_cast<int>(row.size()), columns);
-    for (int c = 0; c < columns; ++c) {
-      const Shot& shot = row[static_cast<std::size_t>(c)];
-      ASSERT_GT(shot.width, 0);
-      const int left = kGap + c * (cellWidth + kGap) + (cellWidth - shot.width) / 2;
-      for (int y = 0; y < shot.height; ++y) {
-        std::memcpy(&sheet.pixels[static_cast<std::size_t>(top + y) * sheet.width + left],
-                    &shot.rgba[static_cast<std::size_t>(y) * shot.width * 4],
-                    static_cast<std::size_t>(shot.width) * 4);
-      }
-    }
-    top += row.front().height + kGap;
+    ASSERT_EQ(row.size(), rows.front().size());
+    for (const Shot& shot : row) ASSERT_GT(shot.width, 0);
   }
-  const std::vector<std::uint8_t> png = sheet.EncodePng();
-  ASSERT_FALSE(png.empty());
-  const char* docs = std::getenv("BRIXA_DOCS_DIR");
-  if (docs != nullptr && *docs != '\0') {
-    std::ofstream(std::filesystem::path(docs) / "screens.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  }
+  WritePicture(Sheet(rows, kGap), "screens");
 }
 
 // The daily challenge's panel in both themes, with a record of scattered days: today's best, the
@@ -539,4 +587,81 @@ TEST_F(ShellScreenshotTest, PiecesStandOutFromWhatIsBehindThem) {
                 lowest.where.c_str());
     for (const std::string& b : lowest.below) ADD_FAILURE() << theme << " theme, " << b;
   }
+}
+
+// The README's pictures of the test ads (the banner under a game, an interstitial at its end)
+// and of the cross-promotion (its panel over a game, the icon at the top right), with two
+// promoted apps whose pictures are files.
+TEST_F(ShellScreenshotTest, TheTestAdsAndThePromotion) {
+  // Interstitials a second apart at the least, so that one comes at the end of this game.
+  std::filesystem::create_directories(root);
+  std::ofstream(root / "pacing.json") << R"({"show_banner": 1, "DelayFullBanner": 1})";
+  remoteConfig = (root / "pacing.json").string();
+  Open(true, "simulated");
+  ASSERT_TRUE(RunUntil([] { return TestAdUp(); })) << "the app-open test ad";
+  CloseTestAd();
+  Press("ButtonPlay");
+  Run(4.0f);  // the banner, asked for 3 s after the scene opened, has loaded
+  Screenshot("ads-banner", "ads-banner");
+  BP_GameController::Instance()->events.onEndGame();
+  ASSERT_TRUE(RunUntil([] { return TestAdUp(); })) << "the interstitial at the end";
+  Run(2.0f);
+  Screenshot("ads-interstitial", "ads-interstitial");
+
+  // Pictures as a promoted app's would be, served on this machine: an icon and a wide image.
+  LoopbackHttpServer server;
+  auto picture = [&server](const char* path, int w, int h, auto colour) {
+    engine::Image image;
+    image.width = w;
+    image.height = h;
+    image.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) image.pixels[static_cast<std::size_t>(y) * w + x] = colour(x, y);
+    }
+    const std::vector<std::uint8_t> png = image.EncodePng();
+    server.Serve(path, {200, std::string(png.begin(), png.end()), "", false});
+    return server.Address(path);
+  };
+  auto rgb = [](int r, int g, int b) {
+    return 0xff000000u | static_cast<std::uint32_t>(b) << 16 | static_cast<std::uint32_t>(g) << 8 |
+           static_cast<std::uint32_t>(r);
+  };
+  const std::string icon = picture("/leaf.png", 96, 96, [&](int x, int y) {
+    const int dx = x - 48, dy = y - 48;
+    if (dx * dx + dy * dy < 20 * 20) return rgb(245, 250, 247);
+    return rgb(24 + y / 3, 150 - y / 2, 120 + y);
+  });
+  const std::string full = picture("/sky.png", 480, 360, [&](int x, int y) {
+    const bool odd = ((x / 48) + (y / 48)) % 2 != 0;
+    return rgb(250 - y / 8, 140 - y / 4 + (odd ? 12 : 0), 80 + y / 5 + (odd ? 10 : 0));
+  });
+  const std::string config =
+      R"({"AppPromotion": [)"
+      R"({"name": "Sky Tiles", "link": "https://example.com/sky", "image": ")" +
+      icon + R"(", "full_image": ")" + full +
+      R"(", "id": "sky", "package": "com.example.sky", "score": 3, "active": true},)"
+      R"({"name": "Leaf Merge", "link": "https://example.com/leaf", "image": ")" +
+      icon + R"(", "full_image": ")" + full +
+      R"(", "id": "leaf", "package": "com.example.leaf", "score": 2, "active": true}]})";
+  std::ofstream(root / "config.json") << config;
+  remoteConfig = (root / "config.json").string();
+  Open(true, "off");
+  engine::Preferences::SetInt("ShowCross", 1);
+  // The icon on the main menu, then the panel over a game: side by side in one picture.
+  auto shown = [](const char* name) {
+    return [name] {
+      for (engine::HitArea* area : engine::FindObjectsOfType<engine::HitArea>()) {
+        if (area->gameObject()->name() == name && area->isActiveAndEnabled()) return true;
+      }
+      return false;
+    };
+  };
+  ASSERT_TRUE(RunUntil(shown("ButtonPromotionIcon"))) << "the promotion icon";
+  Run(0.5f);
+  std::vector<Shot> both{Screenshot("promotion-icon")};
+  Press("ButtonPlay");
+  ASSERT_TRUE(RunUntil(shown("ButtonPromotion"))) << "the promotion panel";
+  Run(0.5f);
+  both.push_back(Screenshot("promotion-panel"));
+  WritePicture(Sheet({both}, 12), "promotion");
 }
