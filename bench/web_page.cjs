@@ -9,7 +9,8 @@
 // Also the whole browser's CPU (every process of it: the page's renderer, the GPU and browser
 // processes) while the board is still, from the kernel's scheduler figures of each process
 // (/proc/PID/task/*/schedstat), beside the same browser showing a still canvas page and a page
-// that only runs an empty animation-frame loop: the floor and what a frame loop alone costs.
+// that only runs an empty animation-frame loop: the floor and what a frame loop alone costs;
+// and the whole browser's CPU while a piece is dragged, per frame the game drew.
 //
 //   node bench/web_page.cjs [build/web/web] [loads] [still seconds (10)]
 //
@@ -29,8 +30,8 @@ const loads = Number(process.argv[3] || 9);
 const stillSeconds = Number(process.argv[4] || 10);
 
 // Nanoseconds on a CPU of every thread of the browser's processes (the launched process and
-// all its descendants).
-function browserCpuNs(rootPid) {
+// all its descendants); with `renderersOnly`, of the processes that run pages only.
+function browserCpuNs(rootPid, renderersOnly = false) {
   const parents = new Map();
   for (const d of fs.readdirSync('/proc')) {
     if (!/^[0-9]+$/.test(d)) continue;
@@ -52,6 +53,11 @@ function browserCpuNs(rootPid) {
   }
   let total = 0;
   for (const pid of tree) {
+    if (renderersOnly) {
+      let line = '';
+      try { line = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'); } catch (e) { continue; }
+      if (!line.includes('--type=renderer')) continue;
+    }
     let tasks = [];
     try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (e) { continue; }
     for (const t of tasks) {
@@ -81,7 +87,33 @@ const referencePages = {
   'raf.html': '<!doctype html><canvas id=c width=864 height=1536></canvas><script>' +
               'const x=document.getElementById("c").getContext("2d");x.fillStyle="#1b1d24";' +
               'x.fillRect(0,0,864,1536);const f=()=>requestAnimationFrame(f);f();</script>',
+  // The floor of a drawn frame while the pointer moves: one small box drawn where the pointer
+  // is, in the animation frame after each movement.
+  'moves.html': '<!doctype html><style>body{margin:0}canvas{width:432px;height:768px}</style>' +
+                '<canvas id=c width=864 height=1536></canvas><script>' +
+                'const x=document.getElementById("c").getContext("2d",{alpha:false});' +
+                'x.fillStyle="#1b1d24";x.fillRect(0,0,864,1536);let p=null,q=0;window.drawn=0;' +
+                'addEventListener("pointermove",(e)=>{p=[e.clientX*2,e.clientY*2];' +
+                'if(!q)q=requestAnimationFrame(()=>{q=0;x.fillStyle="#1b1d24";' +
+                'x.fillRect(0,0,864,1536);x.fillStyle="#e0a030";x.fillRect(p[0]-60,p[1]-60,120,120);' +
+                'window.drawn++;});});</script>',
 };
+
+// Moves the mouse about as a player drags a piece for three seconds; the whole browser's CPU
+// over it in milliseconds, and that of its page processes alone.
+async function dragAbout(page, browser) {
+  const c0 = browserCpuNs(browser.process().pid);
+  const r0 = browserCpuNs(browser.process().pid, true);
+  const t0 = process.hrtime.bigint();
+  for (let k = 0; k < 180; k++) {
+    const t = k / 180;
+    await page.mouse.move(60 + 300 * t, 200 + 200 * Math.sin(t * 6));
+    await new Promise((r) => setTimeout(r, 16));
+  }
+  return {browserMs: (browserCpuNs(browser.process().pid) - c0) / 1e6,
+          rendererMs: (browserCpuNs(browser.process().pid, true) - r0) / 1e6,
+          seconds: Number(process.hrtime.bigint() - t0) / 1e9};
+}
 
 // The page's clock is coarse (a tenth of a millisecond in Chromium), so means are given too.
 function mean(values) {
@@ -194,13 +226,16 @@ async function main() {
         await page.mouse.down();
         await page.evaluate(() => { window.brixa.frameCostCount = 0; });
         const dragCallsBefore = (await costs()).calls;
-        for (let k = 0; k < 180; k++) {
-          const t = k / 180;
-          await page.mouse.move(60 + 300 * t, 200 + 200 * Math.sin(t * 6));
-          await new Promise((r) => setTimeout(r, 16));
-        }
+        const dragDrawnBefore = await page.evaluate(() => window.brixa.framesDrawn);
+        const dragged = await dragAbout(page, browser);
         drag = await costs();
         drag.calls -= dragCallsBefore;
+        // The whole browser's CPU over the drag (the canvas's rasterizing and compositing
+        // included), per frame the game drew.
+        drag.browserMs = dragged.browserMs;
+        drag.rendererMs = dragged.rendererMs;
+        drag.seconds = dragged.seconds;
+        drag.framesDrawn = (await page.evaluate(() => window.brixa.framesDrawn)) - dragDrawnBefore;
         await page.mouse.up();
         // The board still: once nothing is scheduled (pages that cannot say so: 14 s after the
         // board, past the promotion's first showing), the whole browser's CPU.
@@ -242,6 +277,13 @@ async function main() {
           await new Promise((r) => setTimeout(r, 1000));
           still[ref] = await browserCpuShare(browser, stillSeconds);
         }
+        await page.goto(`http://127.0.0.1:${server.address().port}/moves.html`, {waitUntil: 'load'});
+        await page.mouse.move(60, 200);
+        await page.mouse.down();
+        const floor = await dragAbout(page, browser);
+        await page.mouse.up();
+        floor.framesDrawn = await page.evaluate(() => window.drawn);
+        drag.floor = floor;
       }
     } finally {
       await browser.close();
@@ -263,6 +305,15 @@ async function main() {
   };
   report('idle', idle);
   report('dragging', drag);
+  console.log(`whole browser while dragging: ${(drag.browserMs / drag.framesDrawn).toFixed(2)} ms ` +
+              `of CPU per drawn frame (${drag.framesDrawn} frames drawn in ` +
+              `${drag.seconds.toFixed(1)} s, ${(drag.browserMs / 10 / drag.seconds).toFixed(1)} % ` +
+              `of a core; the page's process alone ` +
+              `${(drag.rendererMs / drag.framesDrawn).toFixed(2)} ms); a page drawing one box ` +
+              `per movement: ${(drag.floor.browserMs / drag.floor.framesDrawn).toFixed(2)} ms ` +
+              `per drawn frame (its process alone ` +
+              `${(drag.floor.rendererMs / drag.floor.framesDrawn).toFixed(2)} ms, ` +
+              `${drag.floor.framesDrawn} frames)`);
   const pc = (v) => `${v.toFixed(2)} % of a core`;
   console.log(`whole browser, board still (${stillSeconds} s): ${pc(still.game)} ` +
               `(${still.gameFrames} game frames), with the sound switched off ` +
