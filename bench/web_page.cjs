@@ -14,6 +14,9 @@
 //
 //   node bench/web_page.cjs [build/web/web] [loads] [still seconds (10)]
 //
+// With BRIXA_BENCH_REFERENCES=0 the two reference pages are left out (they do not depend on
+// the build: a run that measures several builds round by round needs them once).
+//
 // Needs the web build (scripts/web --build-only) and tests/web's driver (cd tests/web && npm ci).
 'use strict';
 
@@ -272,7 +275,9 @@ async function main() {
           }
           still.silent = await browserCpuShare(browser, stillSeconds);
         }
-        for (const ref of ['still.html', 'raf.html']) {
+        const references =
+            process.env.BRIXA_BENCH_REFERENCES === '0' ? [] : ['still.html', 'raf.html'];
+        for (const ref of references) {
           await page.goto(`http://127.0.0.1:${server.address().port}/${ref}`, {waitUntil: 'load'});
           await new Promise((r) => setTimeout(r, 1000));
           still[ref] = await browserCpuShare(browser, stillSeconds);
@@ -318,8 +323,10 @@ async function main() {
   console.log(`whole browser, board still (${stillSeconds} s): ${pc(still.game)} ` +
               `(${still.gameFrames} game frames), with the sound switched off ` +
               `${still.silent === undefined ? '?' : pc(still.silent)}; ` +
-              `a still canvas page ${pc(still['still.html'])}, ` +
-              `an empty animation-frame loop ${pc(still['raf.html'])}`);
+              (still['still.html'] === undefined
+                   ? 'reference pages not measured'
+                   : `a still canvas page ${pc(still['still.html'])}, ` +
+                         `an empty animation-frame loop ${pc(still['raf.html'])}`));
 }
 
 main().catch((e) => {

@@ -45,8 +45,16 @@ void ConfirmPopup::ShowPopup(const std::string& title, const std::string& messag
                              std::function<void()> onYes, std::function<void()> onNo,
                              const std::string& stringYes, const std::string& stringNo,
                              std::function<void()> onClose, bool isShowClose, bool isShowNo) {
-  if (engine::Button* b = buttonYes.Get()) b->gameObject()->SetActive(true);
-  if (engine::Button* b = buttonNo.Get()) b->gameObject()->SetActive(isShowNo);
+  engine::Button* no = buttonNo.Get();
+  if (no != nullptr) no->gameObject()->SetActive(isShowNo);
+  if (engine::Button* b = buttonYes.Get()) {
+    // Beside No, Yes takes the place that mirrors No's across the card; alone, the middle.
+    engine::GameObject* yes = b->gameObject();
+    engine::Vector3 at = yes->localPosition();
+    at.x = isShowNo && no != nullptr ? -no->gameObject()->localPosition().x : 0.0f;
+    yes->SetLocalPosition(at);
+    yes->SetActive(true);
+  }
   if (engine::Button* b = buttonClose.Get()) b->gameObject()->SetActive(isShowClose);
   callBackYes = std::move(onYes);
   callBackNo = std::move(onNo);

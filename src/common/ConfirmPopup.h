@@ -27,7 +27,8 @@ class ConfirmPopup : public BasePopup {
   static void ForgetInstance();
 
   // Fills the shown popup; texts and callbacks may be empty. Empty button labels read "Yes"
-  // and "No".
+  // and "No". Yes sits across the card from No, or in the middle of the card when it is the
+  // only choice.
   void ShowPopup(const std::string& title, const std::string& message, std::function<void()> onYes,
                  std::function<void()> onNo, const std::string& stringYes,
                  const std::string& stringNo, std::function<void()> onClose, bool isShowClose,

@@ -78,8 +78,9 @@ void Context::ShowVideoAds(const std::string& /*reason*/, std::function<void()> 
 
 RewardedVideo Context::ShowRewarded(const std::string& /*reason*/) {
   auto answer = std::make_shared<std::optional<VideoResult>>();
-  if (!Request({}, {}, answer)) *answer = VideoResult::Failed;
-  return RewardedVideo(std::move(answer));
+  const bool started = Request({}, {}, answer);
+  if (!started) *answer = VideoResult::Failed;
+  return RewardedVideo(std::move(answer), started);
 }
 
 void Context::HandleVideoReward(VideoResult result) {

@@ -34,8 +34,12 @@ std::function<void()>& VideoFailed();
 // adapter that reports it.
 class RewardedVideo {
  public:
-  explicit RewardedVideo(std::shared_ptr<std::optional<VideoResult>> answer)
-      : _answer(std::move(answer)) {}
+  RewardedVideo(std::shared_ptr<std::optional<VideoResult>> answer, bool started)
+      : _answer(std::move(answer)), _started(started) {}
+  // A video was ready and has been started. When none was, the notice is up and awaiting
+  // gives Failed at once; a caller that must tell the two apart (the continue offer stays up)
+  // asks here first.
+  bool Started() const { return _started; }
   bool await_ready() const noexcept { return _answer->has_value(); }
   void await_suspend(engine::Routine::Handle h) const {
     engine::detail::SuspendUntil(h, [answer = _answer] { return answer->has_value(); });
@@ -44,6 +48,7 @@ class RewardedVideo {
 
  private:
   std::shared_ptr<std::optional<VideoResult>> _answer;
+  bool _started = false;
 };
 
 class Context {

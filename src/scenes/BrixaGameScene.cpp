@@ -512,15 +512,14 @@ void BuildMainMenu(Build& b) {
 // A full-screen panel: a see-through shade that also keeps presses off what is below, and a
 // card in the middle with a title.
 GameObject* OverlayPanel(const char* name, const char* title, float cardHeight) {
-  const GameSprites& art = MakeGameSprites();
   GameObject* panel = GameObject::Create(name);
   panel->SetPosition({0.0f, 0.0f, -6.0f});
   parts::ScreenShade(parts::Child(panel, "Shade", {0.0f, 0.0f, 0.0f}), parts::kOrderOverlay,
                      parts::kLayerOverlay);
-  // The panel sprite is 2 by 2 units.
-  parts::Sprite(panel, "Card", art.panel, {0.0f, 0.0f, 0.0f}, {2.1f, cardHeight * 0.5f, 1.0f},
-                Role::Panel, parts::kOrderOverlay + 1);
-  // The card is 4.2 units wide; a long title gets a smaller font.
+  // The card is 4.2 units wide, drawn at its own size: the tall daily card's corners are as
+  // round as the pause card's. A long title gets a smaller font.
+  parts::Card(panel, "Card", {0.0f, 0.0f, 0.0f}, 4.2f, cardHeight, Role::Panel,
+              parts::kOrderOverlay + 1);
   const float titleSize =
       std::min(0.36f, 3.5f / (0.98f * static_cast<float>(std::string(title).size())));
   parts::Label(panel, "Title", {0.0f, cardHeight * 0.5f - 0.55f, 0.0f}, titleSize, Role::Text,
@@ -783,9 +782,6 @@ void BuildController(Build& b) {
     for (const auto& item : items) {
       if (BP_PanelItem* i = item.Get()) i->Reset();
     }
-  };
-  events.onShowContinueVideo = [](std::function<void()> onWatched, std::function<void()> onFailed) {
-    Context::ShowVideoAds("continue", std::move(onWatched), std::move(onFailed));
   };
 
   auto call = [scene](void (BP_SceneController::*method)()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/Assets.h"
@@ -231,4 +232,23 @@ GameSprites Build() {
 const GameSprites& MakeGameSprites() {
   static const GameSprites sprites = Build();
   return sprites;
+}
+
+const engine::Sprite* CardArt(float width, float height) {
+  // Sizes are named to the hundredth of a unit: the cards' sizes are the scene's constants.
+  const auto hundredths = [](float v) { return std::to_string(std::lround(v * 100.0f)); };
+  const std::string name = "brixa.card." + hundredths(width) + "x" + hundredths(height);
+  if (const engine::Sprite* made = engine::Assets::FindSprite(name)) return made;
+  // The design's size keeps the longer side at 256 px, as the square panel's; the window draws
+  // it again at the size it shows, where the scale is the same both ways.
+  const float pixelsPerUnit = 256.0f / std::max({width, height, 0.01f});
+  const int w = std::max(1, static_cast<int>(std::lround(width * pixelsPerUnit)));
+  const int h = std::max(1, static_cast<int>(std::lround(height * pixelsPerUnit)));
+  const float radius = kCardRadius * pixelsPerUnit;
+  return Draw(
+      name.c_str(), w, h,
+      [w, h, radius](float x, float y) {
+        return Panel(x, y, static_cast<float>(w), static_cast<float>(h), radius);
+      },
+      pixelsPerUnit);
 }

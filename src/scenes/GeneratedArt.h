@@ -48,3 +48,11 @@ inline constexpr float kArtPixelsPerUnit = 128.0f;
 // Makes the sprites on the first call (their pixels are drawn only when asked for); later
 // calls return the same ones.
 const GameSprites& MakeGameSprites();
+
+// A card's background for a card of `width` by `height` world units: the panel's white
+// rounded rectangle drawn for that size, so that its corners are round arcs of one radius
+// (kCardRadius) however tall or wide the card is. Its size in world units is the card's to
+// within half a design pixel (parts::Card scales it to the card exactly). One sprite per size,
+// kept with the other art and shared by every card of that size.
+inline constexpr float kCardRadius = 0.59f;
+const engine::Sprite* CardArt(float width, float height);

@@ -55,6 +55,13 @@ engine::SpriteDisplay* Sprite(GameObject* parent, const char* name, const engine
   return s;
 }
 
+engine::SpriteDisplay* Card(GameObject* parent, const char* name, Vector3 local, float width,
+                            float height, Role role, int order) {
+  const engine::Sprite* art = CardArt(width, height);
+  return Sprite(parent, name, art, local,
+                {width / art->worldWidth(), height / art->worldHeight(), 1.0f}, role, order);
+}
+
 engine::ImageWidget* ScreenShade(GameObject* o, int order, int layer) {
   o->SetLocalScale({40.0f, 40.0f, 1.0f});
   auto* box = o->AddComponent<engine::ImageWidget>();

@@ -48,6 +48,11 @@ engine::SpriteDisplay* Sprite(engine::GameObject* parent, const char* name,
                               const engine::Sprite* sprite, engine::Vector3 local,
                               engine::Vector3 scale, Role role, int order);
 
+// A card's background, `width` by `height` world units centred on `local`, with corners of
+// one radius whatever its size (CardArt).
+engine::SpriteDisplay* Card(engine::GameObject* parent, const char* name, engine::Vector3 local,
+                            float width, float height, Role role, int order);
+
 // Makes `o` a see-through shade over the whole screen (and well past it) in the theme's
 // overlay colour that keeps presses on `layer` and below off what is under it. A filled box:
 // there is no texture to draw, whatever the screen's size.

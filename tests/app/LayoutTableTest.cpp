@@ -287,7 +287,11 @@ class LayoutTableTest : public ::testing::Test {
           bool all = true;
           for (std::size_t i = 0; i < until.size() && i < count; ++i) {
             bool shown = false;
-            for (const Json& item : ran.lines[i]["items"]) shown |= item["name"] == until[i];
+            // Compared as text: a comparison of the JSON value with a string trips g++ 12's
+            // array-bounds warning at -O3, which stops the release build.
+            for (const Json& item : ran.lines[i]["items"]) {
+              shown |= item.value("name", std::string()) == until[i];
+            }
             all &= shown;
           }
           if (all) break;

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/BasePopup.h"
+#include "common/ConfirmPopup.h"
 #include "common/Context.h"
 #include "common/DataManager.h"
+#include "common/ads/Admobs.h"
 #include "common/ads/AdsManager.h"
 #include "engine/Engine.h"
 #include "engine/HitArea.h"
@@ -21,7 +24,16 @@ using Panels = std::vector<std::string>;
 using Format = AdNetworkA::Format;
 using Event = StandInAdNetworkA::Event;
 
-class BP_SceneControllerTest : public ShellScene {};
+class BP_SceneControllerTest : public ShellScene {
+ protected:
+  // A game played to its end with a video ready: the continue is offered.
+  bool OfferTheContinue() {
+    MakeRewardedReady();
+    Press("ButtonPlay");
+    EndTheGame();
+    return CurrentPanel() == "PanelContinue";
+  }
+};
 
 }  // namespace
 
@@ -128,10 +140,7 @@ TEST_F(BP_SceneControllerTest, GameOverOffersTheContinueOrEndsTheGame) {
 // The continue bought with a video: the top rows empty, the right spent, the panel gone; the
 // next game over of that game goes straight to the end panel though a video is ready again.
 TEST_F(BP_SceneControllerTest, AfterAContinueTheNextGameOverEndsTheGame) {
-  MakeRewardedReady();
-  Press("ButtonPlay");
-  EndTheGame();
-  ASSERT_EQ(CurrentPanel(), "PanelContinue");
+  ASSERT_TRUE(OfferTheContinue());
   Press("ButtonContinue");
   Fire(Format::Rewarded, Event::Opened);
   Fire(Format::Rewarded, Event::Reward);
@@ -151,11 +160,64 @@ TEST_F(BP_SceneControllerTest, AfterAContinueTheNextGameOverEndsTheGame) {
   EXPECT_TRUE(Context::canContinue) << "the next game may be continued again";
 }
 
+// The continue's video is awaited by the board. A watched video pays one continue, even when
+// the network reports the show twice (before the board has taken the first answer, and
+// after).
+TEST_F(BP_SceneControllerTest, AWatchedContinueVideoPaysOnce) {
+  ASSERT_TRUE(OfferTheContinue());
+  int continues = 0;
+  BoardEvents& events = Board()->events;
+  events.onContinueGranted = [&continues, granted = events.onContinueGranted] {
+    ++continues;
+    granted();
+  };
+  Press("ButtonContinue");
+  Fire(Format::Rewarded, Event::Opened);
+  Fire(Format::Rewarded, Event::Reward);
+  Fire(Format::Rewarded, Event::Closed);
+  Context::HandleVideoReward(VideoResult::Finished);
+  Step();
+  Context::HandleVideoReward(VideoResult::Finished);
+  RunSeconds(1.0f);
+  EXPECT_EQ(continues, 1);
+  EXPECT_FALSE(Context::canContinue);
+  EXPECT_EQ(ShownPanels(), (Panels{"PanelBoard", "PanelIngame"}));
+}
+
+// Pressed when the video has gone meanwhile: the notice only; the offer stays up, the game
+// has not ended and the right is unspent.
+TEST_F(BP_SceneControllerTest, AContinueWithNoVideoReadyKeepsTheOffer) {
+  ASSERT_TRUE(OfferTheContinue());
+  Admobs::Instance()->RequestAndLoadRewardedAd();  // the held video goes; the next is pending
+  Press("ButtonContinue");
+  RunSeconds(1.0f);
+  auto* popup = dynamic_cast<ConfirmPopup*>(BasePopup::CurrentPopup());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->textMessage->text(), "Video not available now. Wait a second and Try again!");
+  EXPECT_EQ(CurrentPanel(), "PanelContinue");
+  EXPECT_FALSE(Scene()->IsGameEnded());
+  EXPECT_TRUE(Context::canContinue);
+}
+
+// The board goes while its continue video plays: the video's end still ends the show, and
+// nothing is delivered to the board that asked.
+TEST_F(BP_SceneControllerTest, ABoardGoneDuringItsContinueVideoIsNeverAnswered) {
+  ASSERT_TRUE(OfferTheContinue());
+  Press("ButtonContinue");
+  Fire(Format::Rewarded, Event::Opened);
+  engine::Destroy(Board()->gameObject());
+  Step();
+  ASSERT_EQ(engine::FindObjectOfType<BP_GameController>(), nullptr);
+  Fire(Format::Rewarded, Event::Reward);
+  Fire(Format::Rewarded, Event::Closed);
+  RunSeconds(1.0f);
+  EXPECT_TRUE(Context::canContinue) << "no continue was paid";
+  EXPECT_EQ(CurrentPanel(), "PanelContinue");
+  EXPECT_FALSE(AdsManager::Instance()->PauseByAds);
+}
+
 TEST_F(BP_SceneControllerTest, DecliningTheContinueEndsTheGame) {
-  MakeRewardedReady();
-  Press("ButtonPlay");
-  EndTheGame();
-  ASSERT_EQ(CurrentPanel(), "PanelContinue");
+  ASSERT_TRUE(OfferTheContinue());
   engine::Log::Capture log;
   Press("ButtonNoThanks");
   EXPECT_EQ(CurrentPanel(), "PanelEndGame");

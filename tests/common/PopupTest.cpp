@@ -141,6 +141,8 @@ TEST_F(PopupTest, PressClosesFirstThenRunsItsCallback) {
   }
 }
 
+// The cases run one after another on the one reused popup, so a lone Yes moved to the middle
+// must go back across from No when No shows again.
 TEST_F(PopupTest, ShorthandsChooseButtonsAndLabelsDefault) {
   enum class Form { YesNoWithClose, ConfirmWithClose, ConfirmBox };
   struct Case {
@@ -151,12 +153,14 @@ TEST_F(PopupTest, ShorthandsChooseButtonsAndLabelsDefault) {
     bool noShown;
     std::string yesLabel;
     std::string noLabel;
+    float yesX;  // No is at 1.2 in the template
   };
   const Case cases[] = {
-      {Form::YesNoWithClose, "", "", true, true, "Yes", "No"},
-      {Form::ConfirmWithClose, "OK", "", true, false, "OK", "No"},
-      {Form::ConfirmBox, "OK", "Later", false, false, "OK", "Later"},
-      {Form::ConfirmBox, "", "", false, false, "Yes", "No"},
+      {Form::YesNoWithClose, "", "", true, true, "Yes", "No", -1.2f},
+      {Form::ConfirmWithClose, "OK", "", true, false, "OK", "No", 0.0f},
+      {Form::ConfirmBox, "OK", "Later", false, false, "OK", "Later", 0.0f},
+      {Form::ConfirmBox, "", "", false, false, "Yes", "No", 0.0f},
+      {Form::YesNoWithClose, "Go", "Stay", true, true, "Go", "Stay", -1.2f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.yesLabel + "/" + c.noLabel);
@@ -176,6 +180,8 @@ TEST_F(PopupTest, ShorthandsChooseButtonsAndLabelsDefault) {
     EXPECT_TRUE(Shown(popup->buttonYes));
     EXPECT_EQ(Shown(popup->buttonClose), c.closeShown);
     EXPECT_EQ(Shown(popup->buttonNo), c.noShown);
+    EXPECT_FLOAT_EQ(popup->buttonYes->gameObject()->localPosition().x, c.yesX);
+    EXPECT_FLOAT_EQ(popup->buttonYes->gameObject()->localPosition().y, -1.5f);
     EXPECT_EQ(popup->textYes->text(), c.yesLabel);
     EXPECT_EQ(popup->textNo->text(), c.noLabel);
     EXPECT_EQ(popup->textTitle->text(), "T");

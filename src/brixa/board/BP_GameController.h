@@ -169,6 +169,9 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   bool isBlockAvailable(BP_BlockController* block) const;
   engine::Routine IEGameOver();
   void ContinueWithAds();
+  // The continue's rewarded video, awaited by this board: gone with the board, its result is
+  // never applied.
+  engine::Routine IEContinueWithAds();
   void OnVideoCompleted();
   void OnVideoFailed();
   void Continue();
@@ -233,6 +236,8 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   // The pending game-over test and the pending end of a game (0 when none).
   engine::RoutineId _checkRoutine = 0;
   engine::RoutineId _gameOverRoutine = 0;
+  // The continue video being watched (0 when none).
+  engine::RoutineId _continueRoutine = 0;
   // The game-over test 0.2 seconds from now, replacing one still pending.
   void ScheduleGameOverCheck();
   // Stops the pending test and the pending end of a game.

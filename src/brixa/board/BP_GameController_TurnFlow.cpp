@@ -211,15 +211,21 @@ engine::Routine BP_GameController::IEGameOver() {
 }
 
 void BP_GameController::ContinueWithAds() {
-  if (!events.onShowContinueVideo) return;
-  const engine::Ref<BP_GameController> self(this);
-  events.onShowContinueVideo(
-      [self] {
-        if (BP_GameController* board = self.Get()) board->OnVideoCompleted();
-      },
-      [self] {
-        if (BP_GameController* board = self.Get()) board->OnVideoFailed();
-      });
+  // One continue video at a time: a new request takes the place of one still waiting.
+  StopRoutine(_continueRoutine);
+  _continueRoutine = StartRoutine(IEContinueWithAds());
+}
+
+engine::Routine BP_GameController::IEContinueWithAds() {
+  RewardedVideo video = Context::ShowRewarded("continue");
+  // No video ready: only the notice; the offer stays up and the player may try again.
+  if (!video.Started()) co_return;
+  const VideoResult result = co_await video;
+  if (result == VideoResult::Finished) {
+    OnVideoCompleted();
+  } else {
+    OnVideoFailed();
+  }
 }
 
 void BP_GameController::OnVideoCompleted() {

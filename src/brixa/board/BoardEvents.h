@@ -13,9 +13,6 @@ struct BoardEvents {
   std::function<void()> onContinueGranted;
   // The item counts are back to 1 (a new game, or a start without a saved game).
   std::function<void()> onItemsReset;
-  // Plays the rewarded video of the continue, then runs exactly one of the two callbacks.
-  std::function<void(std::function<void()> onWatched, std::function<void()> onFailed)>
-      onShowContinueVideo;
 
   static void Fire(const std::function<void()>& event) {
     if (event) event();

@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "common/Analytics.h"
 #include "common/ads/AdListener.h"
 #include "common/ads/AdPlatform.h"
 #include "common/ads/GameAdConfig.h"
@@ -11,9 +10,41 @@
 #include "engine/Scene.h"
 
 using Format = AdNetworkA::Format;
+using Growth = AdReload::Growth;
 
 namespace {
 constexpr const char* kLoadingScene = "Loading";
+
+// The retry rules: the k-th reload of banners, interstitials and rewarded videos waits
+// k × 15 seconds, five times; a present failure of an app-open ad is reloaded 30 seconds
+// later, five times in the whole process (its count is never reset).
+constexpr AdReload::Rule kBannerRetry{Growth::Linear,
+                                      static_cast<float>(GameAdConfig::TIME_RELOAD_BANNER),
+                                      0.0f,
+                                      GameAdConfig::MAX_REQUEST_BANNER,
+                                      "Reload Banner",
+                                      "max_request_banner"};
+constexpr AdReload::Rule kInterRetry{
+    Growth::Linear, static_cast<float>(GameAdConfig::TIME_RELOAD_INTER),
+    0.0f,           GameAdConfig::MAX_REQUEST_INTER,
+    "Reload Inter", "max_request_inter"};
+constexpr AdReload::Rule kVideoRetry{
+    Growth::Linear, static_cast<float>(GameAdConfig::TIME_RELOAD_VIDEO),
+    0.0f,           GameAdConfig::MAX_REQUEST_VIDEO,
+    "Reload Video", "max_request_video"};
+constexpr AdReload::Rule kAppOpenRetry{Growth::Fixed,         30.0f, 0.0f, 5, nullptr,
+                                       "max_request_app_open"};
+
+using Texts = AdSlot<AdNetworkA::FullScreenAd>::LoadTexts;
+constexpr Texts kInterTexts{
+    "Interstitial ad failed to load an ad with error : ",
+    "Unexpected error: Interstitial load event fired with null ad and null error."};
+constexpr Texts kVideoTexts{
+    "Rewarded ad failed to load an ad with error : ",
+    "Unexpected error: Rewarded load event fired with null ad and null error."};
+constexpr Texts kAppOpenTexts{
+    "App open ad failed to load an ad with error : ",
+    "Unexpected error: App open ad load event fired with  null ad and null error."};
 
 // SDK texts are outside input: logged as a short escaped excerpt.
 std::string Short(const std::string& text) { return engine::Excerpt(text, 160); }
@@ -21,8 +52,17 @@ std::string Short(const std::string& text) { return engine::Excerpt(text, 160); 
 void SetPauseByAds(bool paused) {
   if (AdListener* listener = AdListener::Current()) listener->OnFullScreenAd(paused);
 }
+void AppOpenAdGone() {
+  if (AdListener* listener = AdListener::Current()) listener->OnAppOpenAdGone();
+}
 bool InLoadingScene() { return engine::SceneManager::ActiveSceneName() == kLoadingScene; }
 }  // namespace
+
+Admobs::Admobs()
+    : _banner(*this, kBannerRetry, [this] { RequestBannerAd(); }),
+      _interstitial(*this, kInterRetry, [this] { RequestAndLoadInterstitialAd(); }),
+      _rewarded(*this, kVideoRetry, [this] { RequestAndLoadRewardedAd(); }),
+      _appOpen(*this, kAppOpenRetry, [this] { RequestAndLoadAppOpenAd(); }) {}
 
 template <class... Args>
 std::function<void(Args...)> Admobs::Weak(void (Admobs::*method)(Args...)) {
@@ -52,6 +92,22 @@ void Admobs::HandleInitCompleteAction() {
   });
 }
 
+void Admobs::LoadFullScreen(AdSlot<AdNetworkA::FullScreenAd>& slot, Format format,
+                            const char* adUnit,
+                            void (Admobs::*completion)(Ad, const std::optional<std::string>&)) {
+  slot.Drop();
+  AdPlatform::NetworkA().Load(format, adUnit, CreateAdRequest(), Weak(completion));
+}
+
+bool Admobs::TakeFullScreen(AdSlot<AdNetworkA::FullScreenAd>& slot, Ad ad,
+                            const std::optional<std::string>& error,
+                            const AdSlot<AdNetworkA::FullScreenAd>::LoadTexts& texts) {
+  if (slot.Loaded(std::move(ad), error, texts)) return true;
+  // A failed load of these formats also ends the pause for ads.
+  SetPauseByAds(false);
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------
 // Banner
 
@@ -64,32 +120,17 @@ void Admobs::ShowBannerAd() {
 }
 
 void Admobs::RequestBannerAd() {
-  if (bannerView) bannerView->Destroy();
+  _banner.Drop();
   bannerView = AdPlatform::NetworkA().CreateBannerView(GameAdConfig::BANNER_ADMOB);
   bannerView->OnBannerAdLoaded = Weak(&Admobs::OnBannerLoaded);
-  bannerView->OnBannerAdLoadFailed = [self = engine::Ref<Admobs>(this)](const std::string&) {
-    if (Admobs* a = self.Get()) a->OnBannerFailedToLoad();  // the error is not logged
-  };
+  bannerView->OnBannerAdLoadFailed = Weak(&Admobs::OnBannerFailedToLoad);
   bannerView->LoadAd(CreateAdRequest());
 }
 
-void Admobs::OnBannerLoaded() { numReqBanner = 0; }
+void Admobs::OnBannerLoaded() { _banner.reload.Succeeded(); }
 
-void Admobs::OnBannerFailedToLoad() {
-  if (numReqBanner < GameAdConfig::MAX_REQUEST_BANNER) {
-    ++numReqBanner;
-    StartRoutine(IEReloadBannerAd(numReqBanner * GameAdConfig::TIME_RELOAD_BANNER));
-  } else {
-    engine::Log::Diagnostic("max_request_banner");
-    Analytics::LogEvent("max_request_banner");
-  }
-}
-
-engine::Routine Admobs::IEReloadBannerAd(int wait) {
-  co_await engine::WaitForSecondsRealtime(static_cast<float>(wait));
-  engine::Log::Diagnostic("Reload Banner");
-  RequestBannerAd();
-}
+// The error is not logged.
+void Admobs::OnBannerFailedToLoad(const std::string& /*error*/) { _banner.reload.Failed(); }
 
 void Admobs::HideBannerAd() {
   if (bannerView) bannerView->Hide();
@@ -103,60 +144,23 @@ void Admobs::DestroyBannerAd() {
 // Interstitial
 
 void Admobs::RequestAndLoadInterstitialAd() {
-  if (interstitialAd) {
-    interstitialAd->Destroy();
-    interstitialAd = nullptr;
-  }
-  AdPlatform::NetworkA().Load(
-      Format::Interstitial, GameAdConfig::INTER_ADMOB, CreateAdRequest(),
-      [self = engine::Ref<Admobs>(this)](Ad ad, std::optional<std::string> error) {
-        if (Admobs* a = self.Get()) a->OnAdLoadCallback(std::move(ad), error);
-      });
+  LoadFullScreen(_interstitial, Format::Interstitial, GameAdConfig::INTER_ADMOB,
+                 &Admobs::OnAdLoadCallback);
 }
 
 void Admobs::OnAdLoadCallback(Ad ad, const std::optional<std::string>& error) {
-  if (error) {
-    engine::Log::Diagnostic("Interstitial ad failed to load an ad with error : " + Short(*error));
-    OnInterAdFailedToLoad();
-    return;
-  }
-  if (!ad) {
-    engine::Log::Diagnostic(
-        "Unexpected error: Interstitial load event fired with null ad and null error.");
-    OnInterAdFailedToLoad();
-    return;
-  }
-  interstitialAd = std::move(ad);
-  numReqInter = 0;
+  if (!TakeFullScreen(_interstitial, std::move(ad), error, kInterTexts)) return;
   interstitialAd->OnAdFullScreenContentClosed = Weak(&Admobs::OnInterAdClosed);
   // Without this an interstitial that cannot be presented would leave the game paused for
   // ads and its completion never run.
   interstitialAd->OnAdFullScreenContentFailed = Weak(&Admobs::OnInterAdFailedToPresent);
 }
 
-void Admobs::OnInterAdFailedToLoad() {
-  if (numReqInter < GameAdConfig::MAX_REQUEST_INTER) {
-    ++numReqInter;
-    StartRoutine(IEReloadInterAd(numReqInter * GameAdConfig::TIME_RELOAD_INTER));
-  } else {
-    engine::Log::Diagnostic("max_request_inter");
-    Analytics::LogEvent("max_request_inter");
-  }
-  SetPauseByAds(false);
-}
-
-engine::Routine Admobs::IEReloadInterAd(int wait) {
-  co_await engine::WaitForSecondsRealtime(static_cast<float>(wait));
-  engine::Log::Diagnostic("Reload Inter");
-  RequestAndLoadInterstitialAd();
-}
-
 void Admobs::ShowInterstitialAd(std::function<void()> callback) {
   callbackInterAdClosed = std::move(callback);
-  if (interstitialAd && interstitialAd->CanShowAd()) {
-    SetPauseByAds(true);
-    interstitialAd->Show();
-  }
+  if (!_interstitial.Ready()) return;
+  SetPauseByAds(true);
+  interstitialAd->Show();
 }
 
 void Admobs::OnInterAdClosed() {
@@ -179,65 +183,24 @@ void Admobs::DestroyInterstitialAd() {
   if (interstitialAd) interstitialAd->Destroy();
 }
 
-bool Admobs::IsInterstitialAdLoaded() const {
-  return interstitialAd && interstitialAd->CanShowAd();
-}
-
 // ---------------------------------------------------------------------------------------
 // Rewarded
 
 void Admobs::RequestAndLoadRewardedAd() {
-  if (rewardedAd) {
-    rewardedAd->Destroy();
-    rewardedAd = nullptr;
-  }
-  AdPlatform::NetworkA().Load(
-      Format::Rewarded, GameAdConfig::VIDEO_ADMOB, CreateAdRequest(),
-      [self = engine::Ref<Admobs>(this)](Ad ad, std::optional<std::string> error) {
-        if (Admobs* a = self.Get()) a->OnRewardAdLoaded(std::move(ad), error);
-      });
+  LoadFullScreen(_rewarded, Format::Rewarded, GameAdConfig::VIDEO_ADMOB, &Admobs::OnRewardAdLoaded);
 }
 
 void Admobs::OnRewardAdLoaded(Ad ad, const std::optional<std::string>& error) {
-  if (error) {
-    engine::Log::Diagnostic("Rewarded ad failed to load an ad with error : " + Short(*error));
-    OnRewardedAdFailedToLoad();
-    return;
-  }
-  if (!ad) {
-    engine::Log::Diagnostic(
-        "Unexpected error: Rewarded load event fired with null ad and null error.");
-    OnRewardedAdFailedToLoad();
-    return;
-  }
-  rewardedAd = std::move(ad);
-  numReqVideo = 0;
+  if (!TakeFullScreen(_rewarded, std::move(ad), error, kVideoTexts)) return;
   rewardedAd->OnAdFullScreenContentFailed = Weak(&Admobs::OnRewardedAdFailedToShow);
   rewardedAd->OnAdFullScreenContentClosed = Weak(&Admobs::OnRewardedAdClosed);
   // The network's revenue report: logged only. The result is reported once, at the close.
   rewardedAd->OnAdPaid = [](const AdNetworkA::AdValue&) { engine::Log::Diagnostic("Earn Reward"); };
 }
 
-void Admobs::OnRewardedAdFailedToLoad() {
-  if (numReqVideo < GameAdConfig::MAX_REQUEST_VIDEO) {
-    ++numReqVideo;
-    StartRoutine(IERequestRewardedAd(numReqVideo * GameAdConfig::TIME_RELOAD_VIDEO));
-  } else {
-    engine::Log::Diagnostic("max_request_video");
-    Analytics::LogEvent("max_request_video");
-  }
-  SetPauseByAds(false);
-}
-
-engine::Routine Admobs::IERequestRewardedAd(int wait) {
-  co_await engine::WaitForSecondsRealtime(static_cast<float>(wait));
-  engine::Log::Diagnostic("Reload Video");
-  RequestAndLoadRewardedAd();
-}
-
 void Admobs::ShowRewardedAd(std::function<void(VideoResult)> callback) {
   engine::Log::Diagnostic("Showing Reward ad");
-  if (!rewardedAd || !rewardedAd->CanShowAd()) return;
+  if (!_rewarded.Ready()) return;
   callbackRewardedAdClosed = std::move(callback);
   hasReceivedRewardedAd = false;
   SetPauseByAds(true);
@@ -271,35 +234,20 @@ void Admobs::OnRewardedAdFailedToShow(const std::string& /*message*/) {
   hasReceivedRewardedAd = false;
 }
 
-bool Admobs::IsRewardedAdLoaded() const { return rewardedAd && rewardedAd->CanShowAd(); }
-
 // ---------------------------------------------------------------------------------------
 // App-open
 
+// Two loads with one request, each with its own completion; a failed load is not retried.
 void Admobs::RequestAndLoadAppOpenAd() {
   const AdNetworkA::AdRequest request = CreateAdRequest();
   AdNetworkA& sdk = AdPlatform::NetworkA();
+  sdk.Load(Format::AppOpen, GameAdConfig::OPEN_AD_ADMOB, request, Weak(&Admobs::OnAppOpenLoaded));
   sdk.Load(Format::AppOpen, GameAdConfig::OPEN_AD_ADMOB, request,
-           [self = engine::Ref<Admobs>(this)](Ad ad, std::optional<std::string> error) {
-             if (Admobs* a = self.Get()) a->OnAppOpenLoaded(std::move(ad), error);
-           });
-  sdk.Load(Format::AppOpen, GameAdConfig::OPEN_AD_ADMOB, request,
-           [self = engine::Ref<Admobs>(this)](Ad ad, std::optional<std::string> error) {
-             if (Admobs* a = self.Get()) a->OnAppOpenLoadedAgain(std::move(ad), error);
-           });
+           Weak(&Admobs::OnAppOpenLoadedAgain));
 }
 
 void Admobs::OnAppOpenLoaded(Ad ad, const std::optional<std::string>& error) {
-  if (error) {
-    engine::Log::Diagnostic("App open ad failed to load an ad with error : " + Short(*error));
-    return;
-  }
-  if (!ad) {
-    engine::Log::Diagnostic(
-        "Unexpected error: App open ad load event fired with  null ad and null error.");
-    return;
-  }
-  appOpenAd = std::move(ad);
+  _appOpen.Take(std::move(ad), error, kAppOpenTexts);
 }
 
 void Admobs::OnAppOpenLoadedAgain(Ad ad, const std::optional<std::string>& error) {
@@ -348,9 +296,8 @@ void Admobs::OnAdDidDismissFullScreenContent() {
     Admobs* a = self.Get();
     if (a == nullptr) return;
     engine::Log::Info("AppOpenAd dismissed.");
-    if (a->appOpenAd) a->appOpenAd->Destroy();
-    a->appOpenAd = nullptr;
-    if (AdListener* listener = AdListener::Current()) listener->OnAppOpenAdGone();
+    a->_appOpen.Drop();
+    AppOpenAdGone();
     a->RequestAndLoadAppOpenAd();
   });
 }
@@ -361,20 +308,8 @@ void Admobs::OnAdFailedToPresentFullScreenContent(const std::string& message) {
     Admobs* a = self.Get();
     if (a == nullptr) return;
     engine::Log::Diagnostic("AppOpenAd present failed, error: " + text);
-    if (a->appOpenAd) a->appOpenAd->Destroy();
-    a->appOpenAd = nullptr;
-    if (AdListener* listener = AdListener::Current()) listener->OnAppOpenAdGone();
-    if (a->numReqAppOpen < 5) {
-      ++a->numReqAppOpen;
-      a->StartRoutine(a->IEReloadAppOpen());
-    } else {
-      engine::Log::Diagnostic("max_request_app_open");
-      Analytics::LogEvent("max_request_app_open");
-    }
+    a->_appOpen.Drop();
+    AppOpenAdGone();
+    a->_appOpen.reload.Failed();
   });
-}
-
-engine::Routine Admobs::IEReloadAppOpen() {
-  co_await engine::WaitForSecondsRealtime(30.0f);
-  RequestAndLoadAppOpenAd();
 }

@@ -2,9 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "common/PersistentSingleton.h"
 #include "common/ads/AdNetworkA.h"
+#include "common/ads/AdSlot.h"
 #include "common/ads/VideoResult.h"
 #include "engine/Routine.h"
 
@@ -17,15 +20,26 @@ class Admobs : public PersistentSingleton<Admobs> {
   static const char* SingletonName() { return "Admobs"; }
   using Ad = std::shared_ptr<AdNetworkA::FullScreenAd>;
 
-  Ad appOpenAd;
-  std::shared_ptr<AdNetworkA::BannerView> bannerView;
-  Ad interstitialAd;
-  Ad rewardedAd;
+ private:
+  // The four formats, each with its ad, its reload count and its reload routine. Declared
+  // before the names below, which refer into them.
+  AdSlot<AdNetworkA::BannerView> _banner;
+  AdSlot<AdNetworkA::FullScreenAd> _interstitial;
+  AdSlot<AdNetworkA::FullScreenAd> _rewarded;
+  AdSlot<AdNetworkA::FullScreenAd> _appOpen;
+
+ public:
+  Admobs();
+
+  Ad& appOpenAd = _appOpen.ad;
+  std::shared_ptr<AdNetworkA::BannerView>& bannerView = _banner.ad;
+  Ad& interstitialAd = _interstitial.ad;
+  Ad& rewardedAd = _rewarded.ad;
   bool isShowingAppOpenAd = false;
-  int numReqBanner = 0;   // banner reloads since the last successful banner load
-  int numReqInter = 0;    // the same for interstitials
-  int numReqVideo = 0;    // the same for rewarded videos
-  int numReqAppOpen = 0;  // app-open reloads after present failures, over the process
+  int& numReqBanner = _banner.reload.requests;       // banner reloads since its last good load
+  int& numReqInter = _interstitial.reload.requests;  // the same for interstitials
+  int& numReqVideo = _rewarded.reload.requests;      // the same for rewarded videos
+  int& numReqAppOpen = _appOpen.reload.requests;     // app-open reloads after present failures
   std::function<void()> callbackInterAdClosed;
   std::function<void(VideoResult)> callbackRewardedAdClosed;
   bool hasReceivedRewardedAd = false;
@@ -45,19 +59,17 @@ class Admobs : public PersistentSingleton<Admobs> {
   void HideBannerAd();
   void DestroyBannerAd();
   void DestroyInterstitialAd();
-  bool IsInterstitialAdLoaded() const;
-  bool IsRewardedAdLoaded() const;
+  bool IsInterstitialAdLoaded() const { return _interstitial.Ready(); }
+  bool IsRewardedAdLoaded() const { return _rewarded.Ready(); }
 
  private:
   void HandleInitCompleteAction();
   void OnBannerLoaded();
-  void OnBannerFailedToLoad();
+  void OnBannerFailedToLoad(const std::string& error);
   void OnAdLoadCallback(Ad ad, const std::optional<std::string>& error);
-  void OnInterAdFailedToLoad();
   void OnInterAdClosed();
   void OnInterAdFailedToPresent(const std::string& message);
   void OnRewardAdLoaded(Ad ad, const std::optional<std::string>& error);
-  void OnRewardedAdFailedToLoad();
   void OnRewardedAdClosed();
   void OnRewardedAdFailedToShow(const std::string& message);
   void OnRewardAdShow();
@@ -66,10 +78,17 @@ class Admobs : public PersistentSingleton<Admobs> {
   void OnAdDidDismissFullScreenContent();
   void OnAdFailedToPresentFullScreenContent(const std::string& message);
 
-  engine::Routine IEReloadBannerAd(int wait);
-  engine::Routine IEReloadInterAd(int wait);
-  engine::Routine IERequestRewardedAd(int wait);
-  engine::Routine IEReloadAppOpen();
+  // Asks network A for the next interstitial or rewarded ad, the one held going first.
+  void LoadFullScreen(AdSlot<AdNetworkA::FullScreenAd>& slot, AdNetworkA::Format format,
+                      const char* adUnit,
+                      void (Admobs::*completion)(Ad, const std::optional<std::string>&));
+
+  // A load completion of an interstitial or rewarded ad: the ad, or a failure, which is
+  // retried and ends any pause for ads.
+  bool TakeFullScreen(AdSlot<AdNetworkA::FullScreenAd>& slot, Ad ad,
+                      const std::optional<std::string>& error,
+                      const AdSlot<AdNetworkA::FullScreenAd>::LoadTexts& texts);
+
   engine::Routine IECloseInter();
   engine::Routine IEWaitRewardedAdClosed();
 

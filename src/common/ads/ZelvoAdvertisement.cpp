@@ -1,6 +1,5 @@
 #include "common/ads/ZelvoAdvertisement.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "common/Services.h"
@@ -22,7 +21,16 @@ void ReportFullScreenAd(bool onScreen) {
 
 bool IsInter(const std::string& placement) { return placement == GameAdConfig::INTER_ZELVO; }
 bool IsVideo(const std::string& placement) { return placement == GameAdConfig::VIDEO_ZELVO; }
+
+// Asking again at once would spin against a failing network: wait, longer each time, and
+// never give up.
+constexpr AdReload::Rule kRetry{AdReload::Growth::Doubling, ZelvoAdvertisement::FIRST_RELOAD_DELAY,
+                                ZelvoAdvertisement::MAX_RELOAD_DELAY};
 }  // namespace
+
+ZelvoAdvertisement::ZelvoAdvertisement()
+    : _interReload(*this, kRetry, [this] { LoadInterstitial(); }),
+      _videoReload(*this, kRetry, [this] { LoadVideoRewarded(); }) {}
 
 ZelvoAdvertisement* ZelvoAdvertisement::Instance() {
   return Services::Shell().Instance<ZelvoAdvertisement>();
@@ -90,35 +98,27 @@ void ZelvoAdvertisement::OnAdsAdLoaded(const std::string& placement) {
   engine::Log::Diagnostic("Load Completed: " + Short(placement));
   if (IsInter(placement)) {
     isInterstitialReady = true;
-    _interReloadDelay = FIRST_RELOAD_DELAY;
   } else if (IsVideo(placement)) {
     isVideoRewardedReady = true;
-    _videoReloadDelay = FIRST_RELOAD_DELAY;
   }
+  if (AdReload* reload = ReloadOf(placement)) reload->Succeeded();
 }
 
 void ZelvoAdvertisement::OnAdsFailedToLoad(const std::string& placement,
                                            const std::string& message) {
   engine::Log::Diagnostic("id: " + Short(placement) + " - " + Short(message));
-  // Asking again at once would spin against a failing network: wait, longer each time.
-  float* delay = IsInter(placement)   ? &_interReloadDelay
-                 : IsVideo(placement) ? &_videoReloadDelay
-                                      : nullptr;
-  if (delay == nullptr) return;
-  const float wait = *delay;
-  *delay = std::min(*delay * 2.0f, MAX_RELOAD_DELAY);
-  StartRoutine(IEReload(placement, wait));
+  if (AdReload* reload = ReloadOf(placement)) reload->Failed();
 }
 
-engine::Routine ZelvoAdvertisement::IEReload(std::string placement, float wait) {
-  co_await engine::WaitForSecondsRealtime(wait);
-  if (IsInter(placement)) LoadInterstitial();
-  if (IsVideo(placement)) LoadVideoRewarded();
+AdReload* ZelvoAdvertisement::ReloadOf(const std::string& placement) {
+  if (IsInter(placement)) return &_interReload;
+  if (IsVideo(placement)) return &_videoReload;
+  return nullptr;
 }
 
 float ZelvoAdvertisement::ReloadDelay(const std::string& placement) const {
-  if (IsInter(placement)) return _interReloadDelay;
-  if (IsVideo(placement)) return _videoReloadDelay;
+  if (IsInter(placement)) return _interReload.NextWait();
+  if (IsVideo(placement)) return _videoReload.NextWait();
   return 0.0f;
 }
 

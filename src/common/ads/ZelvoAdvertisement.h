@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/ads/AdNetworkB.h"
+#include "common/ads/AdReload.h"
 #include "common/ads/VideoResult.h"
 #include "engine/Behaviour.h"
 #include "engine/Object.h"
@@ -19,6 +20,8 @@ class ZelvoAdvertisement : public engine::Behaviour {
   bool isVideoRewardedReady = false;
   std::function<void()> callbackInterstitial;
   std::function<void(VideoResult)> callbackVideoRewarded;
+
+  ZelvoAdvertisement();
 
   static ZelvoAdvertisement* Instance();
 
@@ -51,8 +54,9 @@ class ZelvoAdvertisement : public engine::Behaviour {
   AdNetworkB::LoadListener LoadListenerFor();
   AdNetworkB::ShowListener ShowListenerFor();
   engine::Routine IEPauseByAds();
-  engine::Routine IEReload(std::string placement, float wait);
+  // The reloads of each placement's failed loads.
+  AdReload* ReloadOf(const std::string& placement);
 
-  float _interReloadDelay = FIRST_RELOAD_DELAY;
-  float _videoReloadDelay = FIRST_RELOAD_DELAY;
+  AdReload _interReload;
+  AdReload _videoReload;
 };

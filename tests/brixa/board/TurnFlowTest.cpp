@@ -404,22 +404,14 @@ TEST_F(TurnFlowTest, RestartAndContinueStopTheEndOfTheGameBefore) {
   }
 }
 
-// The board's calls out: the end of the game after the pause, the continue video and its two
-// outcomes, and the item counts refilled by a new game.
+// The board's calls out: the end of the game after the pause, the two outcomes of the
+// continue video, and the item counts refilled by a new game.
 TEST_F(TurnFlowTest, BoardEventsCarryTheEndOfAGameTheContinueAndTheItems) {
   std::string calls;
-  std::function<void()> watched;
-  std::function<void()> failed;
   s.board->events.onGameOver = [&calls] { calls += "over "; };
   s.board->events.onEndGame = [&calls] { calls += "end "; };
   s.board->events.onContinueGranted = [&calls] { calls += "continued "; };
   s.board->events.onItemsReset = [&calls] { calls += "items "; };
-  s.board->events.onShowContinueVideo = [&](std::function<void()> onWatched,
-                                            std::function<void()> onFailed) {
-    calls += "video ";
-    watched = std::move(onWatched);
-    failed = std::move(onFailed);
-  };
   s.SetHand({"1", "1:1", "1\n1"});
   FillCheckerboard();
   RunSeconds(0.5f);
@@ -427,21 +419,19 @@ TEST_F(TurnFlowTest, BoardEventsCarryTheEndOfAGameTheContinueAndTheItems) {
   RunSeconds(1.6f);
   EXPECT_EQ(calls, "over ");
 
-  s.board->ContinueWithAds();
-  ASSERT_TRUE(watched && failed);
-  failed();
-  EXPECT_EQ(calls, "over video end ");
-  watched();
-  EXPECT_EQ(calls, "over video end continued ");
+  s.board->OnVideoFailed();
+  EXPECT_EQ(calls, "over end ");
+  s.board->OnVideoCompleted();
+  EXPECT_EQ(calls, "over end continued ");
   EXPECT_FALSE(Context::canContinue);
 
   s.board->Restart();
-  EXPECT_EQ(calls, "over video end continued items ");
+  EXPECT_EQ(calls, "over end continued items ");
 
   // Without a video to show, the continue does nothing.
-  s.board->events.onShowContinueVideo = nullptr;
   s.board->ContinueWithAds();
-  EXPECT_EQ(calls, "over video end continued items ");
+  RunSeconds(0.5f);
+  EXPECT_EQ(calls, "over end continued items ");
 }
 
 // The scene's board is reached while it is inactive; a scene without one gives none, and
