@@ -14,7 +14,7 @@
 //
 //   node bench/web_page.cjs [build/web/web] [loads] [still seconds (10)]
 //
-// With BRIXA_BENCH_REFERENCES=0 the two reference pages are left out (they do not depend on
+// With BRIXA_BENCH_REFERENCES=0 the reference pages are left out (they do not depend on
 // the build: a run that measures several builds round by round needs them once).
 //
 // Needs the web build (scripts/web --build-only) and tests/web's driver (cd tests/web && npm ci).
@@ -282,13 +282,16 @@ async function main() {
           await new Promise((r) => setTimeout(r, 1000));
           still[ref] = await browserCpuShare(browser, stillSeconds);
         }
-        await page.goto(`http://127.0.0.1:${server.address().port}/moves.html`, {waitUntil: 'load'});
-        await page.mouse.move(60, 200);
-        await page.mouse.down();
-        const floor = await dragAbout(page, browser);
-        await page.mouse.up();
-        floor.framesDrawn = await page.evaluate(() => window.drawn);
-        drag.floor = floor;
+        if (references.length > 0) {
+          await page.goto(`http://127.0.0.1:${server.address().port}/moves.html`,
+                          {waitUntil: 'load'});
+          await page.mouse.move(60, 200);
+          await page.mouse.down();
+          const floor = await dragAbout(page, browser);
+          await page.mouse.up();
+          floor.framesDrawn = await page.evaluate(() => window.drawn);
+          drag.floor = floor;
+        }
       }
     } finally {
       await browser.close();
@@ -314,11 +317,14 @@ async function main() {
               `of CPU per drawn frame (${drag.framesDrawn} frames drawn in ` +
               `${drag.seconds.toFixed(1)} s, ${(drag.browserMs / 10 / drag.seconds).toFixed(1)} % ` +
               `of a core; the page's process alone ` +
-              `${(drag.rendererMs / drag.framesDrawn).toFixed(2)} ms); a page drawing one box ` +
-              `per movement: ${(drag.floor.browserMs / drag.floor.framesDrawn).toFixed(2)} ms ` +
-              `per drawn frame (its process alone ` +
-              `${(drag.floor.rendererMs / drag.floor.framesDrawn).toFixed(2)} ms, ` +
-              `${drag.floor.framesDrawn} frames)`);
+              `${(drag.rendererMs / drag.framesDrawn).toFixed(2)} ms)` +
+              (drag.floor === undefined
+                   ? ''
+                   : `; a page drawing one box per movement: ` +
+                         `${(drag.floor.browserMs / drag.floor.framesDrawn).toFixed(2)} ms per ` +
+                         `drawn frame (its process alone ` +
+                         `${(drag.floor.rendererMs / drag.floor.framesDrawn).toFixed(2)} ms, ` +
+                         `${drag.floor.framesDrawn} frames)`));
   const pc = (v) => `${v.toFixed(2)} % of a core`;
   console.log(`whole browser, board still (${stillSeconds} s): ${pc(still.game)} ` +
               `(${still.gameFrames} game frames), with the sound switched off ` +
