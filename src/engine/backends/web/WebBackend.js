@@ -596,6 +596,15 @@ mergeInto(LibraryManager.library, {
     BrixaWeb.listen();
     BrixaWeb.openStorage(UTF8ToString(folder));
     BrixaWeb.wantAudio = audio !== 0;
+    // For the tests: where the sound stands (each context's state, whether the music plays).
+    if (window.brixa) {
+      window.brixa.audio = function() {
+        var a = BrixaWeb.audio, m = BrixaWeb.musicAudio;
+        return {effects: a ? a.state : null, music: m ? m.state : null,
+                ownMusicContext: !!m && m !== a, musicLatency: m ? m.baseLatency : null,
+                musicPlaying: BrixaWeb.music !== null, soundsPlaying: BrixaWeb.playing};
+      };
+    }
     return 1;
   },
 
