@@ -251,6 +251,11 @@ async function main() {
         } else {
           await new Promise((r) => setTimeout(r, Math.max(0, restBy - Date.now() - 6000)));
         }
+        // No sound effect still playing or about to rest either, where the page can say so
+        // (the last press's click keeps the effects' audio context running for a second).
+        await page.waitForFunction(() => !window.brixa.audio ||
+                                         window.brixa.audio().effects !== 'running',
+                                   {polling: 200, timeout: 10000}).catch(() => {});
         const framesBefore = await page.evaluate(() => window.brixa.frames);
         still.game = await browserCpuShare(browser, stillSeconds);
         still.gameFrames = (await page.evaluate(() => window.brixa.frames)) - framesBefore;
