@@ -32,9 +32,9 @@ const folder = path.resolve(process.argv[2] || path.join(root, 'build/web/web'))
 const loads = Number(process.argv[3] || 9);
 const stillSeconds = Number(process.argv[4] || 10);
 
-// Nanoseconds on a CPU of every thread of the browser's processes (the launched process and
-// all its descendants); with `renderersOnly`, of the processes that run pages only.
-function browserCpuNs(rootPid, renderersOnly = false) {
+// Nanoseconds on a CPU of each thread of the browser's processes (the launched process and all
+// its descendants), by "pid/tid"; with `renderersOnly`, of the processes that run pages only.
+function browserThreadsNs(rootPid, renderersOnly = false) {
   const parents = new Map();
   for (const d of fs.readdirSync('/proc')) {
     if (!/^[0-9]+$/.test(d)) continue;
@@ -54,7 +54,7 @@ function browserCpuNs(rootPid, renderersOnly = false) {
       }
     }
   }
-  let total = 0;
+  const threads = new Map();
   for (const pid of tree) {
     if (renderersOnly) {
       let line = '';
@@ -65,22 +65,41 @@ function browserCpuNs(rootPid, renderersOnly = false) {
     try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (e) { continue; }
     for (const t of tasks) {
       try {
-        total += Number(fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, 'utf8').split(' ')[0]);
+        threads.set(`${pid}/${t}`, Number(
+            fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, 'utf8').split(' ')[0]));
       } catch (e) { /* gone */ }
     }
   }
-  return total;
+  return threads;
 }
 
-// Share of one core the whole browser used over `seconds`.
+// A snapshot of the browser's threads; `since(earlier)` is the CPU they spent in between, in
+// nanoseconds. A thread that ended in between is left out rather than taken off the sum (a sum
+// of the live threads alone falls when one ends, even below zero); one that began counts whole.
+function browserCpu(rootPid, renderersOnly = false) {
+  const threads = browserThreadsNs(rootPid, renderersOnly);
+  return {
+    threads,
+    since(earlier) {
+      let total = 0;
+      for (const [id, ns] of threads) total += ns - (earlier.threads.get(id) || 0);
+      return total;
+    },
+  };
+}
+
+// Share of one core the whole browser used over `seconds`, after as long again to settle: the
+// browser goes on for some seconds after a page's last change (its storage written to the
+// disk, its history), whatever the page does.
 async function browserCpuShare(browser, seconds) {
+  await new Promise((r) => setTimeout(r, seconds * 1000));
   const pid = browser.process().pid;
-  const c0 = browserCpuNs(pid);
+  const c0 = browserCpu(pid);
   const t0 = process.hrtime.bigint();
   await new Promise((r) => setTimeout(r, seconds * 1000));
-  const c1 = browserCpuNs(pid);
+  const c1 = browserCpu(pid);
   const t1 = process.hrtime.bigint();
-  return (100 * (c1 - c0)) / Number(t1 - t0);
+  return (100 * c1.since(c0)) / Number(t1 - t0);
 }
 
 const referencePages = {
@@ -105,16 +124,16 @@ const referencePages = {
 // Moves the mouse about as a player drags a piece for three seconds; the whole browser's CPU
 // over it in milliseconds, and that of its page processes alone.
 async function dragAbout(page, browser) {
-  const c0 = browserCpuNs(browser.process().pid);
-  const r0 = browserCpuNs(browser.process().pid, true);
+  const c0 = browserCpu(browser.process().pid);
+  const r0 = browserCpu(browser.process().pid, true);
   const t0 = process.hrtime.bigint();
   for (let k = 0; k < 180; k++) {
     const t = k / 180;
     await page.mouse.move(60 + 300 * t, 200 + 200 * Math.sin(t * 6));
     await new Promise((r) => setTimeout(r, 16));
   }
-  return {browserMs: (browserCpuNs(browser.process().pid) - c0) / 1e6,
-          rendererMs: (browserCpuNs(browser.process().pid, true) - r0) / 1e6,
+  return {browserMs: browserCpu(browser.process().pid).since(c0) / 1e6,
+          rendererMs: browserCpu(browser.process().pid, true).since(r0) / 1e6,
           seconds: Number(process.hrtime.bigint() - t0) / 1e9};
 }
 
