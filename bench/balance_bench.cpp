@@ -6,6 +6,7 @@
 // (Google Benchmark's threads play disjoint game numbers).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,11 @@
 
 #include "BalanceRun.h"
 #include "BalanceTables.h"
+#include "BenchSession.h"
 #include "SimDealer.h"
+#include "brixa/board/BoardGame.h"
+#include "brixa/supply/BP_BlockSpawnController.h"
+#include "engine/GameObject.h"
 
 namespace {
 
@@ -71,6 +76,58 @@ void BM_BalanceLookaheadPlayer(benchmark::State& state) {
   PlayBench(state, balance::PlayerKind::Lookahead);
 }
 BENCHMARK(BM_BalanceLookaheadPlayer)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The random player's games again, played by the board's own model (BoardGame: the grid of
+// colour numbers, the hand as shape texts and grids, the real dealer with the same catalogue and
+// table) instead of the simulator's own game. A drop is the same work: every place where a
+// remaining piece fits (the model's fit masks), a uniform choice among them, the drop with its
+// clearing and scoring, and every third drop the deal of the next hand. The two figures side by
+// side show what the simulator's own model buys.
+void BM_BoardGameRandomPlayer(benchmark::State& state) {
+  const Shared& shared = TheShared();
+  BenchSession session(1);
+  auto* dealer = engine::GameObject::Create("Dealer")->AddComponent<BP_BlockSpawnController>();
+  dealer->blockGroup = shared.data.catalogue;
+  engine::RandomSource dealing(1);
+  engine::RandomSource choosing(2);
+  BoardGame game(dealer, &dealing, balance::GameData::ColorCount());
+
+  const int gamesPerIteration = static_cast<int>(state.range(0));
+  std::uint64_t drops = 0;
+  std::uint64_t games = 0;
+  for (auto _ : state) {
+    for (int g = 0; g < gamesPerIteration; ++g) {
+      dealing.Seed(games + 1);
+      game.NewGame();
+      for (;;) {
+        const bitboard::Bits filled = bitboard::Filled(game._boardCells);
+        std::array<bitboard::Bits, BoardGame::kHandSize> fits{};
+        int count = 0;
+        for (int slot = 0; slot < BoardGame::kHandSize; ++slot) {
+          fits[static_cast<std::size_t>(slot)] = game.FitMask(slot, filled);
+          count += bitboard::PopCount(fits[static_cast<std::size_t>(slot)]);
+        }
+        if (count == 0) break;
+        int k = choosing.Range(0, count);
+        int slot = 0;
+        while (k >= bitboard::PopCount(fits[static_cast<std::size_t>(slot)])) {
+          k -= bitboard::PopCount(fits[static_cast<std::size_t>(slot)]);
+          ++slot;
+        }
+        const int anchor = bitboard::SelectBit(fits[static_cast<std::size_t>(slot)], k);
+        ++drops;
+        if (game.Place(slot, anchor / BoardRules::kSize, anchor % BoardRules::kSize).gameOver) {
+          break;
+        }
+      }
+      ++games;
+    }
+  }
+  state.counters["drops/s"] =
+      benchmark::Counter(static_cast<double>(drops), benchmark::Counter::kIsRate);
+  state.counters["drops/game"] = static_cast<double>(drops) / static_cast<double>(games);
+}
+BENCHMARK(BM_BoardGameRandomPlayer)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -9,12 +9,11 @@
 // the start sequence. A batch stays open for the whole run so that nothing is written to disk.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 #include "FuzzCheck.h"
+#include "SavedGameInput.h"
 #include "brixa/BP_SceneController.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/ShapeText.h"
@@ -30,16 +29,6 @@
 #include "scenes/Scenes.h"
 
 namespace {
-
-constexpr std::size_t kNumbers = 9;
-
-std::int32_t ReadInt(const std::uint8_t* bytes) {
-  const std::uint32_t value = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
-                              std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
-  std::int32_t out = 0;
-  std::memcpy(&out, &value, sizeof out);
-  return out;
-}
 
 BP_GameController* Board(engine::HeadlessBackend& backend) {
   static bool built = false;
@@ -67,22 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BP_GameController* board = Board(backend);
   Check(board != nullptr);
 
-  std::uint8_t numbers[kNumbers] = {};
-  std::memcpy(numbers, data, size < kNumbers ? size : kNumbers);
-  const std::string_view rest =
-      size > kNumbers
-          ? std::string_view(reinterpret_cast<const char*>(data) + kNumbers, size - kNumbers)
-          : std::string_view();
-  const std::size_t split = rest.find('\0');
+  const SavedGameInput input(data, size);
 
   engine::Random::InitState(1);
   board->Restart();
-  engine::Preferences::SetInt(DataManager::SCORE, ReadInt(numbers));
-  engine::Preferences::SetInt(DataManager::HSCORE, ReadInt(numbers + 4));
-  engine::Preferences::SetInt(DataManager::CONTINUE, numbers[8] & 1);
-  DataManager::SetBoardData(std::string(rest.substr(0, split)));
-  DataManager::SetBlockSpawn(split == std::string_view::npos ? std::string()
-                                                             : std::string(rest.substr(split + 1)));
+  engine::Preferences::SetInt(DataManager::SCORE, input.score);
+  engine::Preferences::SetInt(DataManager::HSCORE, input.highScore);
+  engine::Preferences::SetInt(DataManager::CONTINUE, input.continueFlag ? 1 : 0);
+  DataManager::SetBoardData(std::string(input.board));
+  DataManager::SetBlockSpawn(std::string(input.hand));
   board->RestoreSavedGame();
   if (board->patterns.empty()) board->SpawnBlocks(-1);
   backend.Step(13);  // the delayed game-over test runs

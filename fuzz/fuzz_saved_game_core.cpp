@@ -6,30 +6,15 @@
 // answers; a refused one leaves the board empty.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
-#include <string_view>
 
 #include "FuzzCheck.h"
+#include "SavedGameInput.h"
 #include "brixa/board/BoardGame.h"
 #include "brixa/board/SavedGame.h"
 #include "brixa/pieces/ShapeText.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-
-namespace {
-
-constexpr std::size_t kNumbers = 9;
-
-std::int32_t ReadInt(const std::uint8_t* bytes) {
-  const std::uint32_t value = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
-                              std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
-  std::int32_t out = 0;
-  std::memcpy(&out, &value, sizeof out);
-  return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::Log::SetQuiet(true);
@@ -38,18 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static SavedGame saved;
   static SavedGame written;
 
-  std::uint8_t numbers[kNumbers] = {};
-  std::memcpy(numbers, data, size < kNumbers ? size : kNumbers);
-  const std::string_view rest =
-      size > kNumbers
-          ? std::string_view(reinterpret_cast<const char*>(data) + kNumbers, size - kNumbers)
-          : std::string_view();
-  const std::size_t split = rest.find('\0');
-  saved.score = ReadInt(numbers);
-  saved.highScore = ReadInt(numbers + 4);
-  saved.canContinue = (numbers[8] & 1) == 0;
-  saved.board.assign(rest.substr(0, split));
-  saved.hand.assign(split == std::string_view::npos ? std::string_view() : rest.substr(split + 1));
+  const SavedGameInput input(data, size);
+  saved.score = input.score;
+  saved.highScore = input.highScore;
+  saved.canContinue = !input.continueFlag;  // the flag byte is the stored "continue used"
+  saved.board.assign(input.board);
+  saved.hand.assign(input.hand);
 
   random.Seed(1);
   game.patterns.clear();

@@ -45,7 +45,7 @@ struct Screen {
 };
 
 // The drawn box of a sprite or filled box on `o`, when it shows one.
-bool ShapeBox(const Screen& screen, const GameObject* o, Box& box) {
+bool OwnShapeBox(const Screen& screen, const GameObject* o, Box& box) {
   if (const auto* s = o->GetComponent<engine::SpriteDisplay>();
       s != nullptr && s->isActiveAndEnabled() && s->sprite.get() != nullptr) {
     box = screen.Around(o->position(), s->boundsExtents());
@@ -61,6 +61,30 @@ bool ShapeBox(const Screen& screen, const GameObject* o, Box& box) {
   return false;
 }
 
+// The same, or for an object that shows nothing itself (a plate made of parts), the box
+// around what its children show.
+bool ShapeBox(const Screen& screen, const GameObject* o, Box& box) {
+  if (OwnShapeBox(screen, o, box)) return true;
+  bool any = false;
+  for (int i = 0; i < o->childCount(); ++i) {
+    const GameObject* child = o->GetChild(i);
+    Box b;
+    if (!child->activeInHierarchy() || !OwnShapeBox(screen, child, b)) continue;
+    if (!any) {
+      box = b;
+    } else {
+      const float x1 = std::max(box.x + box.w, b.x + b.w);
+      const float y1 = std::max(box.y + box.h, b.y + b.h);
+      box.x = std::min(box.x, b.x);
+      box.y = std::min(box.y, b.y);
+      box.w = x1 - box.x;
+      box.h = y1 - box.y;
+    }
+    any = true;
+  }
+  return any;
+}
+
 Box ButtonBox(const Screen& screen, const GameObject* o, const engine::HitArea& area) {
   const Vector3 scale = o->lossyScale();
   const Vector3 p = o->position();
@@ -68,8 +92,8 @@ Box ButtonBox(const Screen& screen, const GameObject* o, const engine::HitArea& 
                        {area.size.x * scale.x * 0.5f, area.size.y * scale.y * 0.5f});
 }
 
-// What holds an object: the nearest ancestor that is a button, or that carries a card or a
-// backdrop as a direct child.
+// What holds an object: the nearest ancestor that is a button, or that carries a card, a
+// backdrop or the hand's tray as a direct child.
 struct Holder {
   std::string name = "screen";
   Box box;
@@ -83,7 +107,7 @@ Holder HolderOf(const Screen& screen, const GameObject* o, bool buttonsHold) {
         return {a->name(), ButtonBox(screen, a, *area)};
       }
     }
-    for (const char* card : {"Card", "Backdrop"}) {
+    for (const char* card : {"Card", "Backdrop", "HandTray"}) {
       const GameObject* c = a->FindChild(card);
       Box box;
       if (c != nullptr && c != o && c->activeInHierarchy() && ShapeBox(screen, c, box)) {

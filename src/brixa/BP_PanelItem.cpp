@@ -17,8 +17,20 @@ void BP_PanelItem::Awake() {
   Reset();
 }
 
+namespace {
+
+// The board whose model counts this item's uses; none for an id the board has no item for,
+// whose count the button keeps in storage itself.
+BP_GameController* CountingBoard(int id) {
+  if (id < 1 || id > static_cast<int>(ItemCounts{}.size())) return nullptr;
+  return BP_GameController::Instance();
+}
+
+}  // namespace
+
 void BP_PanelItem::Reset() {
-  numberItem = DataManager::ItemCount(id);
+  const BP_GameController* board = CountingBoard(id);
+  numberItem = board != nullptr ? board->ItemCount(id) : DataManager::ItemCount(id);
   if (engine::GameObject* overlay = objectDisable.Get()) overlay->SetActive(numberItem <= 0);
 }
 
@@ -41,8 +53,14 @@ void BP_PanelItem::CallBackItem() {
   // The spent use and what the item did reach storage together, in one write, at once: the
   // player watched a video for it.
   const DataManager::Batch batch;
-  numberItem = numberItem - 1;
-  DataManager::SetItemCount(id, numberItem);
+  if (BP_GameController* counting = CountingBoard(id)) {
+    counting->SpendItem(id);
+    counting->SaveItems();
+    numberItem = counting->ItemCount(id);
+  } else {
+    numberItem = numberItem - 1;
+    DataManager::SetItemCount(id, numberItem);
+  }
   if (engine::GameObject* overlay = objectDisable.Get()) overlay->SetActive(numberItem <= 0);
   if (BP_GameController* board = BP_GameController::Instance()) {
     if (id == 1) {

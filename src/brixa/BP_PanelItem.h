@@ -7,16 +7,17 @@
 #include "engine/Routine.h"
 
 // The behaviour on an item button: item 1 deals a new hand, item 2 is the bomb. A use is a
-// confirmed question and a rewarded video watched to the end; the stored count ("Item_" + id)
-// is refilled to 1 at every new game, and a restored game keeps what is left.
+// confirmed question and a rewarded video watched to the end. The board's model counts the
+// uses left (stored under "Item_" + id, with the saved game): refilled to 1 at every new game,
+// kept by a restored game. The button shows the board's count.
 class BP_PanelItem : public engine::Behaviour {
  public:
   int id = 0;                                     // set by the scene: 1 new hand, 2 bomb
   engine::Ref<engine::GameObject> objectDisable;  // set by the scene: shown when no use is left
   engine::Ref<engine::Button> buttonItem;         // set by the scene
-  int numberItem = 0;                             // uses left, mirrored from the stored count
+  int numberItem = 0;                             // uses left, mirrored from the board's count
 
-  // Rereads the stored count and shows the overlay exactly when no use is left.
+  // Rereads the board's count and shows the overlay exactly when no use is left.
   void Reset();
   void OnClickItem();
   void OnCallbackYes();

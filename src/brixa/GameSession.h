@@ -48,7 +48,8 @@ class DailySaveStore : public SaveStore {
   explicit DailySaveStore(GameSession& session) : _session(session) {}
   void Write(const SavedGame& game) override;
   void WriteHand(const std::string& hand) override;
-  void WriteHighScore(int) override {}  // a daily keeps its best in its record
+  void WriteItems(const ItemCounts&) override {}  // a daily has no items
+  void WriteHighScore(int) override {}            // a daily keeps its best in its record
   void Drop() override;
   SavedGame Read() const override;
 
@@ -61,6 +62,7 @@ class NoSaveStore : public SaveStore {
  public:
   void Write(const SavedGame&) override {}
   void WriteHand(const std::string&) override {}
+  void WriteItems(const ItemCounts&) override {}
   void WriteHighScore(int) override {}
   void Drop() override {}
   SavedGame Read() const override { return {}; }

@@ -97,7 +97,7 @@ engine::Image DrawAppIcon(int size, bool maskable) {
   const float box = maskable ? side * 0.54f : side * 0.74f;
   const int cell = std::max(2, static_cast<int>(std::floor(box / 3.0f)));
   const int origin = (size - 3 * cell) / 2;
-  const std::vector<engine::Color>& palette = PiecePalette();
+  const std::span<const engine::Color> palette = PiecePalette();
   for (int i = 0; i < 9; ++i) {
     const int left = origin + (i % 3) * cell;
     const int top = origin + (i / 3) * cell;

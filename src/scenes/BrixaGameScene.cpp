@@ -38,6 +38,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ParticleBurst.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SpriteDisplay.h"
 #include "engine/TextLabel.h"
@@ -73,14 +74,12 @@ constexpr float kRoundButton = 0.74f;
 // Ink for text on the gold panels: dark in both themes, where white would read poorly.
 constexpr Color kInkOnGold{0.16f, 0.11f, 0.02f, 1.0f};
 
-// The catalogue is parsed once per process from the text built into the program.
+// The catalogue, parsed from the text built into the program for the dealer, which keeps it
+// (the dealer is made once and lives for the process).
 std::shared_ptr<BP_BlockPatternGroup> Catalogue() {
-  static std::shared_ptr<BP_BlockPatternGroup> group;
-  if (!group) {
-    group = std::make_shared<BP_BlockPatternGroup>();
-    PatternCatalogue::GroupPatterns(PatternCatalogue::ParsePatterns(EmbeddedPatternCatalogue()),
-                                    *group);
-  }
+  auto group = std::make_shared<BP_BlockPatternGroup>();
+  PatternCatalogue::GroupPatterns(PatternCatalogue::ParsePatterns(EmbeddedPatternCatalogue()),
+                                  *group);
   return group;
 }
 
@@ -108,12 +107,21 @@ BP_PanelCombo* StreakPanel(GameObject* parent, const char* name, const char* tex
   return panel;
 }
 
-// Templates live for the whole process; a scene load reuses those already made.
-struct Templates {
-  engine::Ref<GameObject> cell, mark, burst, streak, piece, pieceCell, popup;
-};
-Templates& Made() {
-  static Templates t;
+// The scene's templates live for the whole process, kept by the engine's resources under
+// these paths: a scene load reuses those already made.
+constexpr const char* kCellTemplate = "Board/Cell";
+constexpr const char* kMarkTemplate = "Board/BoxMark";
+constexpr const char* kBurstTemplate = "Board/Burst";
+constexpr const char* kStreakTemplate = "Board/Streak";
+constexpr const char* kPieceCellTemplate = "Pieces/Cell";
+constexpr const char* kPieceTemplate = "Pieces/Piece";
+
+// The template under `path`, made by `make` and kept there when there is none yet.
+template <class Make>
+GameObject* KeptTemplate(const char* path, Make make) {
+  if (GameObject* made = engine::Resources::Load(path)) return made;
+  GameObject* t = make();
+  engine::Resources::Register(path, t);
   return t;
 }
 
@@ -238,14 +246,33 @@ struct Build {
   }
 };
 
+// The scene's templates, made on the first build.
+struct Templates {
+  GameObject* cell = nullptr;
+  GameObject* mark = nullptr;
+  GameObject* burst = nullptr;
+  GameObject* streak = nullptr;
+  GameObject* pieceCell = nullptr;
+  GameObject* piece = nullptr;
+};
+
+Templates MadeTemplates(const GameSprites& art) {
+  Templates t;
+  t.cell = KeptTemplate(kCellTemplate, [&art] { return MakeCellTemplate(art); });
+  t.mark = KeptTemplate(kMarkTemplate, [&art] { return MakeMarkTemplate(art); });
+  t.burst = KeptTemplate(kBurstTemplate, [&art] { return MakeBurstTemplate(art); });
+  t.streak = KeptTemplate(kStreakTemplate, [&art] { return MakeStreakTemplate(art); });
+  t.pieceCell = KeptTemplate(kPieceCellTemplate, [&art] { return MakePieceCellTemplate(art); });
+  t.piece = KeptTemplate(kPieceTemplate, [&t] { return MakePieceTemplate(t.pieceCell); });
+  return t;
+}
+
 // ---- Step 1: camera, audio, dealer, templates --------------------------------------------
 
 void BuildBasics(Build& b) {
-  ThemedColor::SetActive(DataManager::IsLightOn());
   const Theme& theme = ThemedColor::Active();
   const GameSprites& art = MakeGameSprites();
   const GameSounds& sounds = MakeGameSounds();
-  Templates& made = Made();
 
   GameObject* cameraObject = GameObject::Create("Main Camera");
   cameraObject->SetPosition({0.0f, 0.0f, -10.0f});
@@ -277,15 +304,10 @@ void BuildBasics(Build& b) {
     GameObject::Create("ZelvoAdvertisement")->AddComponent<ZelvoAdvertisement>();
   }
 
-  if (!made.cell) made.cell = MakeCellTemplate(art);
-  if (!made.mark) made.mark = MakeMarkTemplate(art);
-  if (!made.burst) made.burst = MakeBurstTemplate(art);
-  if (!made.streak) made.streak = MakeStreakTemplate(art);
-  if (!made.pieceCell) made.pieceCell = MakePieceCellTemplate(art);
-  if (!made.piece) made.piece = MakePieceTemplate(made.pieceCell.Get());
+  const Templates made = MadeTemplates(art);
   ConfirmPopupTemplate();
   // Templates made in an earlier theme take the one of this build.
-  for (GameObject* t : {made.mark.Get(), made.streak.Get()}) {
+  for (GameObject* t : {made.mark, made.streak}) {
     if (auto* mark = t->GetComponent<ThemedColor>()) mark->Paint();
   }
 
@@ -299,11 +321,34 @@ void BuildBasics(Build& b) {
 
 // ---- Step 2: the board, its effects and texts --------------------------------------------
 
+// The slate under the board's cells and the tray under the hand, laid out by the same rules
+// as the board (centred on `boardY`) and the hand. The tray spans what the hand's widest
+// pieces may cover, at least the board's width, and keeps clear of the board above it and the
+// item bar below, centred on the hand's slots.
+void BuildBoardPlates(const Build& b, GameObject* game, float boardY) {
+  const float cell = b.fit.boardCell;
+  const float rim = cell * 0.14f;
+  const float board = cell * 9.0f + 2.0f * rim;
+  // Concentric with the rounded corners of the corner cells.
+  const float cellRadius = cell * 22.0f / static_cast<float>(kCellPixels);
+  parts::Plate(game, "BoardPlate", {0.0f, boardY, 0.2f}, {board, board}, cellRadius + rim,
+               Role::BoardPlate, parts::kOrderBoard - 1);
+
+  constexpr float kClear = 0.09f;  // from the board's rim and from the item bar
+  const float hand = 2.0f * b.fit.handSpacing + 5.0f * b.fit.pieceCell + 0.24f;
+  const float width = std::min(std::max(board, hand), 2.0f * (b.fit.halfWidth - kScreenMargin));
+  const float above = boardY - board * 0.5f - kClear - kHandY;
+  const float below = kHandY - (kBarY + kBarHeight * 0.5f) - kClear;
+  const float height = 2.0f * std::min(above, below);
+  parts::Plate(game, "HandTray", {0.0f, kHandY, 0.2f}, {width, height}, 0.22f, Role::Tray,
+               parts::kOrderBoard - 1);
+}
+
 void BuildBoard(Build& b) {
   const Theme& theme = ThemedColor::Active();
   const GameSprites& art = MakeGameSprites();
   const GameSounds& sounds = MakeGameSounds();
-  Templates& made = Made();
+  const Templates made = MadeTemplates(art);
 
   // Hidden until Play: the board lays itself out and restores or deals when it is shown.
   b.panelBoard = GameObject::Create("PanelBoard");
@@ -354,6 +399,7 @@ void BuildBoard(Build& b) {
   GameObject* boardObject = parts::Child(game, "Board", {0.0f, 0.0f, 0.0f});
   auto* board = boardObject->AddComponent<BP_GameController>();
   b.board = board;
+  BuildBoardPlates(b, game, board->offset);
   board->boardSize = 9;
   board->cellBoardTemplate = made.cell->GetComponent<BP_BoardCellController>();
   board->cellBorderTemplate = made.mark;
@@ -362,7 +408,7 @@ void BuildBoard(Build& b) {
   board->boardColor = theme.boardColor;
   board->colorDrop = theme.colorDrop;
   board->colorEat = theme.colorEat;
-  board->cellColors = PiecePalette();
+  board->cellColors.assign(PiecePalette().begin(), PiecePalette().end());
   board->spriteBoard = art.cellA;
   board->spriteBoard2 = art.cellB;
   board->spriteDrop = art.cellDrop;
@@ -733,7 +779,6 @@ void BuildController(Build& b) {
   // board's highlight of the cells a drop would clear.
   const engine::Ref<FocusRing> ringRef(ring);
   sc->onRefreshLight = [boardRef, ringRef] {
-    ThemedColor::SetActive(DataManager::IsLightOn());
     ThemedColor::RepaintAll();
     if (BP_GameController* board = boardRef.Get()) board->colorEat = ThemedColor::Active().colorEat;
     if (FocusRing* r = ringRef.Get()) r->color = ThemedColor::Active().gold;
@@ -779,6 +824,11 @@ void BuildController(Build& b) {
   // hidden, where a search of the live scene would not find them.
   events.onItemsReset = [items, hideGameOverText] {
     hideGameOverText();
+    for (const auto& item : items) {
+      if (BP_PanelItem* i = item.Get()) i->Reset();
+    }
+  };
+  events.onItemsRestored = [items] {
     for (const auto& item : items) {
       if (BP_PanelItem* i = item.Get()) i->Reset();
     }
@@ -896,12 +946,10 @@ void BuildController(Build& b) {
 }  // namespace
 
 GameObject* ConfirmPopupTemplate() {
-  Templates& made = Made();
-  if (made.popup) return made.popup.Get();
+  if (GameObject* made = engine::Resources::Load(ConfirmPopup::path)) return made;
   const GameSprites& art = MakeGameSprites();
   GameObject* t = GameObject::CreateTemplate("ConfirmPopup");
   t->SetPosition({0.0f, 0.0f, -8.0f});
-  made.popup = t;
   auto* popup = t->AddComponent<ConfirmPopup>();
 
   // The parts of a template are templates too: made apart, then attached. Each takes the

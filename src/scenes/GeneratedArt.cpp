@@ -57,32 +57,26 @@ Edge RoundedBox(float px, float py, float cx, float cy, float hx, float hy, floa
   return {qy - radius, 0.0f, sy};
 }
 
-// Output pixels per design pixel while a texture is drawn at a size other than its own: the
-// edges' ramp stays one output pixel wide at every size.
-float gEdgeScale = 1.0f;
-
-// Share of a pixel covered by a shape, from the distance of the pixel's centre to its outline:
-// a one-pixel ramp that matches box-filtered coverage on straight edges.
-float Coverage(float d) { return Clamp01(0.5f - d * gEdgeScale); }
-
 // A sprite whose texture is drawn on demand at any size: the shade is given positions in the
-// design's pixels (width by height), whatever the size asked for.
+// design's pixels (width by height), whatever the size asked for, and the edge ramp of that
+// size. A sprite of that name made before is given back as it is.
 template <class Shade>
 const engine::Sprite* Draw(const char* name, int width, int height, Shade shade,
                            float pixelsPerUnit = kArtPixelsPerUnit) {
+  if (const engine::Sprite* made = engine::Assets::FindSprite(name)) return made;
   engine::Texture* texture = engine::Assets::CreateDrawnTexture(
       name, width, height, [width, height, shade](std::uint32_t* out, int w, int h) {
         const float sx = static_cast<float>(width) / static_cast<float>(w);
         const float sy = static_cast<float>(height) / static_cast<float>(h);
-        gEdgeScale = 2.0f / (sx + sy);
+        const EdgeRamp edge = EdgeRamp::For(width, height, w, h);
         for (int y = 0; y < h; ++y) {
           const float py = (static_cast<float>(y) + 0.5f) * sy;
           for (int x = 0; x < w; ++x) {
             out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                static_cast<std::size_t>(x)] = Pack(shade((static_cast<float>(x) + 0.5f) * sx, py));
+                static_cast<std::size_t>(x)] =
+                Pack(shade((static_cast<float>(x) + 0.5f) * sx, py, edge));
           }
         }
-        gEdgeScale = 1.0f;
       });
   ++texture->revision;
   return engine::Assets::CreateSprite(name, texture, pixelsPerUnit);
@@ -101,34 +95,36 @@ constexpr float kLightY = -0.893f;
 
 float Lit(const Edge& e) { return e.nx * kLightX + e.ny * kLightY; }
 
-Rgba EmptyCell(float x, float y, engine::Color shade) {
+Rgba EmptyCell(float x, float y, engine::Color shade, const EdgeRamp& edge) {
   const Edge e = RoundedBox(x, y, kCellCentre, kCellCentre, kCellHalf, kCellHalf, kCellRadius);
   const float depth = std::max(0.0f, -e.d);
   const float k = Lit(e);
   // A slot sunk into the board: its upper-left inner edge in shadow, its lower-right inner
-  // edge catching a little light. Only the colour changes, never the opacity, so the shading
-  // reads the same way over the light and the dark background.
+  // edge catching a little light; the middle, where a piece's colour is judged against it,
+  // keeps the plain shade.
   const float shadow = (1.0f - Smoothstep(0.0f, 11.0f, depth)) * std::max(0.0f, k);
   const float light = (1.0f - Smoothstep(0.0f, 5.0f, depth)) * std::max(0.0f, -k);
   const float dark = 1.0f - 0.55f * shadow;
-  const float lift = 0.35f * light;
+  const float lift = 0.10f * light;
   return {Mix(shade.r * dark, 1.0f, lift), Mix(shade.g * dark, 1.0f, lift),
-          Mix(shade.b * dark, 1.0f, lift), shade.a * Coverage(e.d)};
+          Mix(shade.b * dark, 1.0f, lift), shade.a * edge.Coverage(e.d)};
 }
 
-Rgba DropCell(float x, float y) {
+Rgba DropCell(float x, float y, const EdgeRamp& edge) {
   const Edge e = RoundedBox(x, y, kCellCentre, kCellCentre, kCellHalf, kCellHalf, kCellRadius);
   const float depth = std::max(0.0f, -e.d);
   const float k = Lit(e);
 
   // Face: a gentle top-to-bottom fall-off and a soft highlight towards the upper left. The
-  // face stays below white so that the lit bevel can be lighter than it once tinted.
+  // face is nearly white, so that a tint shows almost at full strength (a greyed piece stays
+  // light enough to read on the dark tray), and a little below it so that the lit bevel is
+  // still lighter once tinted.
   const float top = kCellCentre - kCellHalf;
   const float fall = (y - top) / (2.0f * kCellHalf);
   const float hx = (x - 46.0f) / 38.0f;
   const float hy = (y - 36.0f) / 24.0f;
-  const float highlight = 0.07f * std::exp(-2.0f * (hx * hx + hy * hy));
-  const float face = std::min(1.0f, 0.95f - 0.07f * fall + highlight);
+  const float highlight = 0.05f * std::exp(-2.0f * (hx * hx + hy * hy));
+  const float face = std::min(1.0f, 0.995f - 0.045f * fall + highlight);
 
   // Bevel: lit on the upper left, shaded on the lower right, with a crisp inner step.
   constexpr float kFace = 0.90f;
@@ -137,41 +133,42 @@ Rgba DropCell(float x, float y) {
   // A hairline just inside the outline keeps light colours crisp on the light background.
   const float rim = 1.0f - 0.12f * (1.0f - Smoothstep(0.0f, 1.8f, depth));
   const float v = Mix(face, bevel, band) * rim;
-  return Grey(v, Coverage(e.d));
+  return Grey(v, edge.Coverage(e.d));
 }
 
-Rgba BoxFrame(float x, float y) {
+Rgba BoxFrame(float x, float y, const EdgeRamp& edge) {
   // The frame's outer edge is the box's outline and its corner arcs share their centres with
   // the corner arcs of the box's outer cells; the line stays inside the 4 px cell margin.
   constexpr float kSize = 3.0f * kCellPixels;
   constexpr float kLine = 2.0f;
   const Edge e =
       RoundedBox(x, y, kSize * 0.5f, kSize * 0.5f, kSize * 0.5f, kSize * 0.5f, kCellRadius + 4.0f);
-  return Grey(1.0f, Coverage(e.d) - Coverage(e.d + kLine));
+  return Grey(1.0f, edge.Coverage(e.d) - edge.Coverage(e.d + kLine));
 }
 
-Rgba Particle(float x, float y) {
+Rgba Particle(float x, float y, const EdgeRamp& edge) {
   const Edge e = RoundedBox(x, y, 16.0f, 16.0f, 14.0f, 14.0f, 5.0f);
-  return Grey(1.0f - 0.10f * Clamp01((y - 2.0f) / 28.0f), Coverage(e.d));
+  return Grey(1.0f - 0.10f * Clamp01((y - 2.0f) / 28.0f), edge.Coverage(e.d));
 }
 
 // A white shape with a darker lip along its bottom, as a pressable button.
-Rgba Button(float x, float y, float w, float h, float radius, float lip) {
+Rgba Button(float x, float y, float w, float h, float radius, float lip, const EdgeRamp& edge) {
   const Edge outer = RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - 1.0f, h * 0.5f - 1.0f, radius);
   const Edge face = RoundedBox(x, y, w * 0.5f, h * 0.5f - lip * 0.5f, w * 0.5f - 1.0f,
                                h * 0.5f - 1.0f - lip * 0.5f, radius);
   const float shade = 1.0f - 0.06f * Clamp01(y / h);
-  return Grey(Mix(0.78f, shade, Coverage(face.d)), Coverage(outer.d));
+  return Grey(Mix(0.78f, shade, edge.Coverage(face.d)), edge.Coverage(outer.d));
 }
 
-Rgba Panel(float x, float y, float w, float h, float radius) {
+Rgba Panel(float x, float y, float w, float h, float radius, const EdgeRamp& edge) {
   const Edge e = RoundedBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - 1.0f, h * 0.5f - 1.0f, radius);
-  return Grey(1.0f - 0.03f * Clamp01(y / h), Coverage(e.d));
+  return Grey(1.0f - 0.03f * Clamp01(y / h), edge.Coverage(e.d));
 }
 
 // A soft glow bar: bright core, wide halo, both reaching zero at the sprite's edges; the ends
 // fade out over the outer cells. Separable, so each profile is computed once.
 const engine::Sprite* DrawStreak() {
+  if (const engine::Sprite* made = engine::Assets::FindSprite("brixa.streak")) return made;
   constexpr int kW = 9 * kCellPixels;
   constexpr int kH = kCellPixels;
   std::vector<float> across(kH), along(kW);
@@ -188,7 +185,7 @@ const engine::Sprite* DrawStreak() {
         std::min(static_cast<float>(x) + 0.5f, kW - (static_cast<float>(x) + 0.5f));
     along[static_cast<std::size_t>(x)] = Smoothstep(0.0f, 1.6f * kCellPixels, fromEnd);
   }
-  return Draw("brixa.streak", kW, kH, [across, along](float x, float y) {
+  return Draw("brixa.streak", kW, kH, [across, along](float x, float y, const EdgeRamp&) {
     const auto at = [](const std::vector<float>& profile, float p) {
       const auto i = static_cast<std::size_t>(std::max(0.0f, p));
       return profile[std::min(i, profile.size() - 1)];
@@ -200,39 +197,55 @@ const engine::Sprite* DrawStreak() {
 GameSprites Build() {
   GameSprites s;
   constexpr int kCell = kCellPixels;
-  s.cellA = Draw("brixa.cellA", kCell, kCell,
-                 [](float x, float y) { return EmptyCell(x, y, kEmptyCellShadeA); });
-  s.cellB = Draw("brixa.cellB", kCell, kCell,
-                 [](float x, float y) { return EmptyCell(x, y, kEmptyCellShadeB); });
+  s.cellA = Draw("brixa.cellA", kCell, kCell, [](float x, float y, const EdgeRamp& edge) {
+    return EmptyCell(x, y, kEmptyCellShadeA, edge);
+  });
+  s.cellB = Draw("brixa.cellB", kCell, kCell, [](float x, float y, const EdgeRamp& edge) {
+    return EmptyCell(x, y, kEmptyCellShadeB, edge);
+  });
   s.cellDrop = Draw("brixa.cellDrop", kCell, kCell, DropCell);
   s.boxMark = Draw("brixa.boxMark", 3 * kCell, 3 * kCell, BoxFrame);
   s.particle = Draw("brixa.particle", 32, 32, Particle);
   s.streak = DrawStreak();
-  s.panel =
-      Draw("brixa.panel", 256, 256, [](float x, float y) { return Panel(x, y, 256, 256, 36); });
-  s.panelWide =
-      Draw("brixa.panelWide", 512, 256, [](float x, float y) { return Panel(x, y, 512, 256, 36); });
-  s.button = Draw("brixa.button", 384, 128,
-                  [](float x, float y) { return Button(x, y, 384, 128, 30, 8); });
-  s.pill =
-      Draw("brixa.pill", 384, 128, [](float x, float y) { return Button(x, y, 384, 128, 63, 8); });
-  s.circle = Draw("brixa.circle", 128, 128,
-                  [](float x, float y) { return Button(x, y, 128, 128, 63, 7); });
-  s.disc = Draw("brixa.disc", 128, 128, [](float x, float y) {
-    return Grey(1.0f, Coverage(RoundedBox(x, y, 64, 64, 63, 63, 63).d));
+  s.panel = Draw("brixa.panel", 256, 256, [](float x, float y, const EdgeRamp& edge) {
+    return Panel(x, y, 256, 256, 36, edge);
   });
-  s.bar = Draw("brixa.bar", 464, 32, [](float x, float y) {
-    return Grey(1.0f, Coverage(RoundedBox(x, y, 232, 16, 231, 15, 15).d));
+  s.panelWide = Draw("brixa.panelWide", 512, 256, [](float x, float y, const EdgeRamp& edge) {
+    return Panel(x, y, 512, 256, 36, edge);
   });
+  s.button = Draw("brixa.button", 384, 128, [](float x, float y, const EdgeRamp& edge) {
+    return Button(x, y, 384, 128, 30, 8, edge);
+  });
+  s.pill = Draw("brixa.pill", 384, 128, [](float x, float y, const EdgeRamp& edge) {
+    return Button(x, y, 384, 128, 63, 8, edge);
+  });
+  s.circle = Draw("brixa.circle", 128, 128, [](float x, float y, const EdgeRamp& edge) {
+    return Button(x, y, 128, 128, 63, 7, edge);
+  });
+  s.disc = Draw("brixa.disc", 128, 128, [](float x, float y, const EdgeRamp& edge) {
+    return Grey(1.0f, edge.Coverage(RoundedBox(x, y, 64, 64, 63, 63, 63).d));
+  });
+  s.bar = Draw("brixa.bar", 464, 32, [](float x, float y, const EdgeRamp& edge) {
+    return Grey(1.0f, edge.Coverage(RoundedBox(x, y, 232, 16, 231, 15, 15).d));
+  });
+  // The quarter disc's centre is the square's inner corner: (64, 64) for the top left.
+  static constexpr const char* kCornerNames[4] = {"brixa.cornerTL", "brixa.cornerTR",
+                                                  "brixa.cornerBL", "brixa.cornerBR"};
+  for (int i = 0; i < 4; ++i) {
+    const float cx = (i % 2 == 0) ? 64.0f : 0.0f;
+    const float cy = (i / 2 == 0) ? 64.0f : 0.0f;
+    s.corner[i] = Draw(kCornerNames[i], 64, 64, [cx, cy](float x, float y, const EdgeRamp& edge) {
+      return Grey(1.0f, edge.Coverage(std::hypot(x - cx, y - cy) - 64.0f));
+    });
+  }
+  s.square =
+      Draw("brixa.square", 64, 64, [](float, float, const EdgeRamp&) { return Grey(1.0f, 1.0f); });
   return s;
 }
 
 }  // namespace
 
-const GameSprites& MakeGameSprites() {
-  static const GameSprites sprites = Build();
-  return sprites;
-}
+GameSprites MakeGameSprites() { return Build(); }
 
 const engine::Sprite* CardArt(float width, float height) {
   // Sizes are named to the hundredth of a unit: the cards' sizes are the scene's constants.
@@ -247,8 +260,8 @@ const engine::Sprite* CardArt(float width, float height) {
   const float radius = kCardRadius * pixelsPerUnit;
   return Draw(
       name.c_str(), w, h,
-      [w, h, radius](float x, float y) {
-        return Panel(x, y, static_cast<float>(w), static_cast<float>(h), radius);
+      [w, h, radius](float x, float y, const EdgeRamp& edge) {
+        return Panel(x, y, static_cast<float>(w), static_cast<float>(h), radius, edge);
       },
       pixelsPerUnit);
 }

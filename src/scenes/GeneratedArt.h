@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/Sprite.h"
 
 // The game's sprites, drawn by code and kept for the whole process (the engine's asset store
@@ -10,8 +12,8 @@
 // All sprites use kArtPixelsPerUnit, so one board cell (kCellPixels wide) is one world unit
 // at scale 1. Shapes marked "white" are drawn in white and grey so that a tint colours them.
 struct GameSprites {
-  // Empty board cells of the two box shades (spriteBoard, spriteBoard2): rounded squares,
-  // see-through blue-grey with a soft inner shade, so they suit both themes untinted.
+  // Empty board cells of the two box shades (spriteBoard, spriteBoard2): rounded squares of
+  // opaque dark slate with a soft inner shade, the same in both themes untinted.
   // 128 x 128 px, 1 x 1 unit.
   const engine::Sprite* cellA = nullptr;
   const engine::Sprite* cellB = nullptr;
@@ -40,14 +42,35 @@ struct GameSprites {
   // ends (464 x 32 px, 3.625 x 0.25 units), for the loading bar's track.
   const engine::Sprite* disc = nullptr;
   const engine::Sprite* bar = nullptr;
+  // Rounded corners for flat plates, white: a quarter disc filling its square to the two
+  // outer edges, one sprite per corner (top left, top right, bottom left, bottom right) so
+  // that none is drawn mirrored. 64 x 64 px, 0.5 x 0.5 units. With them, a plain white
+  // square of the same size for the plates' edges.
+  const engine::Sprite* corner[4] = {};
+  const engine::Sprite* square = nullptr;
+};
+
+// How much of a drawn pixel a shape covers, from the signed distance of the pixel's centre to
+// the shape's outline in design pixels (negative inside): a ramp one drawn pixel wide, which
+// matches box-filtered coverage on straight edges, so an edge stays equally soft at whatever
+// size a design is drawn.
+struct EdgeRamp {
+  float drawnPerDesign = 1.0f;  // drawn pixels per design pixel
+  // The ramp of a design of designW by designH pixels drawn at w by h.
+  static EdgeRamp For(int designW, int designH, int w, int h) {
+    const float sx = static_cast<float>(designW) / static_cast<float>(w);
+    const float sy = static_cast<float>(designH) / static_cast<float>(h);
+    return {2.0f / (sx + sy)};
+  }
+  float Coverage(float d) const { return std::clamp(0.5f - d * drawnPerDesign, 0.0f, 1.0f); }
 };
 
 inline constexpr int kCellPixels = 128;
 inline constexpr float kArtPixelsPerUnit = 128.0f;
 
 // Makes the sprites on the first call (their pixels are drawn only when asked for); later
-// calls return the same ones.
-const GameSprites& MakeGameSprites();
+// calls give the same ones, kept by the engine's asset store.
+GameSprites MakeGameSprites();
 
 // A card's background for a card of `width` by `height` world units: the panel's white
 // rounded rectangle drawn for that size, so that its corners are round arcs of one radius

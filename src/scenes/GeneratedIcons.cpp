@@ -16,13 +16,6 @@ constexpr float kPi = 3.14159265f;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-// Design pixels per pixel drawn, inverted: the icons are designed on a 128-pixel square and
-// drawn at the size they cover on screen, so an edge stays one drawn pixel soft at any size.
-float gEdgeScale = 1.0f;
-
-// Coverage of a pixel from its signed distance (design pixels, negative inside).
-float Cover(float d) { return Clamp01(0.5f - d * gEdgeScale); }
-
 float Circle(float x, float y, float cx, float cy, float r) {
   return std::hypot(x - cx, y - cy) - r;
 }
@@ -72,22 +65,26 @@ float Head(float x, float y, float x0, float y0, float a, float size) {
                   y0 - fy * size * 0.4f - ly * size);
 }
 
-const engine::Sprite* Draw(const char* name, std::function<float(float, float)> alpha) {
+// An icon designed on a 128-pixel square and drawn at the size it covers on screen: `alpha`
+// is given positions in design pixels and the edge ramp of the size drawn, so an edge stays
+// one drawn pixel soft at any size. An icon of that name made before is given back as it is.
+const engine::Sprite* Draw(const char* name,
+                           std::function<float(float, float, const EdgeRamp&)> alpha) {
+  if (const engine::Sprite* made = engine::Assets::FindSprite(name)) return made;
   engine::Texture* texture = engine::Assets::CreateDrawnTexture(
       name, kSize, kSize, [alpha = std::move(alpha)](std::uint32_t* out, int w, int h) {
         const float sx = static_cast<float>(kSize) / static_cast<float>(w);
         const float sy = static_cast<float>(kSize) / static_cast<float>(h);
-        gEdgeScale = 2.0f / (sx + sy);
+        const EdgeRamp edge = EdgeRamp::For(kSize, kSize, w, h);
         for (int y = 0; y < h; ++y) {
           for (int x = 0; x < w; ++x) {
-            const float a = Clamp01(
-                alpha((static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy));
+            const float a = Clamp01(alpha((static_cast<float>(x) + 0.5f) * sx,
+                                          (static_cast<float>(y) + 0.5f) * sy, edge));
             const auto channel = static_cast<std::uint32_t>(a * 255.0f + 0.5f);
             out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
                 static_cast<std::size_t>(x)] = 0x00FFFFFFu | (channel << 24);
           }
         }
-        gEdgeScale = 1.0f;
       });
   ++texture->revision;
   return engine::Assets::CreateSprite(name, texture, kArtPixelsPerUnit);
@@ -102,67 +99,68 @@ float Speaker(float x, float y) {
 
 GameIcons Build() {
   GameIcons i;
-  i.pause = Draw("icon.pause", [](float x, float y) {
-    return Cover(std::min(Box(x, y, 46, 64, 10, 36, 5), Box(x, y, 82, 64, 10, 36, 5)));
+  i.pause = Draw("icon.pause", [](float x, float y, const EdgeRamp& edge) {
+    return edge.Coverage(std::min(Box(x, y, 46, 64, 10, 36, 5), Box(x, y, 82, 64, 10, 36, 5)));
   });
-  i.play = Draw("icon.play", [](float x, float y) {
-    return Cover(Triangle(x, y, 40, 24, 40, 104, 102, 64) + 2);
+  i.play = Draw("icon.play", [](float x, float y, const EdgeRamp& edge) {
+    return edge.Coverage(Triangle(x, y, 40, 24, 40, 104, 102, 64) + 2);
   });
-  i.soundOn = Draw("icon.soundOn", [](float x, float y) {
+  i.soundOn = Draw("icon.soundOn", [](float x, float y, const EdgeRamp& edge) {
     const float waves =
         std::min(Arc(x, y, 66, 64, 18, -0.9f, 0.9f, 5), Arc(x, y, 66, 64, 36, -0.9f, 0.9f, 5));
-    return Cover(std::min(Speaker(x, y), waves));
+    return edge.Coverage(std::min(Speaker(x, y), waves));
   });
-  i.close = Draw("icon.close", [](float x, float y) {
-    return Cover(std::min(Segment(x, y, 38, 38, 90, 90, 9), Segment(x, y, 90, 38, 38, 90, 9)));
+  i.close = Draw("icon.close", [](float x, float y, const EdgeRamp& edge) {
+    return edge.Coverage(
+        std::min(Segment(x, y, 38, 38, 90, 90, 9), Segment(x, y, 90, 38, 38, 90, 9)));
   });
-  i.soundOff = Draw("icon.soundOff", [](float x, float y) {
+  i.soundOff = Draw("icon.soundOff", [](float x, float y, const EdgeRamp& edge) {
     const float cross =
         std::min(Segment(x, y, 80, 50, 106, 78, 5), Segment(x, y, 106, 50, 80, 78, 5));
-    return Cover(std::min(Speaker(x, y), cross));
+    return edge.Coverage(std::min(Speaker(x, y), cross));
   });
-  i.lightOn = Draw("icon.lightOn", [](float x, float y) {
+  i.lightOn = Draw("icon.lightOn", [](float x, float y, const EdgeRamp& edge) {
     float d = Circle(x, y, 64, 64, 20);
     for (int k = 0; k < 8; ++k) {
       const float a = static_cast<float>(k) * kPi / 4.0f;
       d = std::min(d, Segment(x, y, 64 + std::cos(a) * 32, 64 + std::sin(a) * 32,
                               64 + std::cos(a) * 44, 64 + std::sin(a) * 44, 5));
     }
-    return Cover(d);
+    return edge.Coverage(d);
   });
-  i.lightOff = Draw("icon.lightOff", [](float x, float y) {
-    return Cover(std::max(Circle(x, y, 62, 66, 38), -Circle(x, y, 84, 50, 32)));
+  i.lightOff = Draw("icon.lightOff", [](float x, float y, const EdgeRamp& edge) {
+    return edge.Coverage(std::max(Circle(x, y, 62, 66, 38), -Circle(x, y, 84, 50, 32)));
   });
-  i.newPieces = Draw("icon.newPieces", [](float x, float y) {
+  i.newPieces = Draw("icon.newPieces", [](float x, float y, const EdgeRamp& edge) {
     const float top = Arc(x, y, 64, 64, 34, kPi * 1.05f, kPi * 1.85f, 6);
     const float bottom = Arc(x, y, 64, 64, 34, kPi * 0.05f, kPi * 0.85f, 6);
     const float h1 = Head(x, y, 64 + 34 * std::cos(kPi * 1.85f), 64 + 34 * std::sin(kPi * 1.85f),
                           kPi * 1.85f + kPi * 0.5f, 16);
     const float h2 = Head(x, y, 64 + 34 * std::cos(kPi * 0.85f), 64 + 34 * std::sin(kPi * 0.85f),
                           kPi * 0.85f + kPi * 0.5f, 16);
-    return Cover(std::min({top, bottom, h1, h2}));
+    return edge.Coverage(std::min({top, bottom, h1, h2}));
   });
-  i.bomb = Draw("icon.bomb", [](float x, float y) {
+  i.bomb = Draw("icon.bomb", [](float x, float y, const EdgeRamp& edge) {
     const float ball = Circle(x, y, 58, 74, 34);
     const float cap = Box(x, y, 80, 44, 9, 7, 2);
     const float fuse = Arc(x, y, 100, 40, 16, kPi * 1.0f, kPi * 1.6f, 3.5f);
     const float spark = Circle(x, y, 106, 24, 7);
     const float shine = Circle(x, y, 46, 62, 8);
-    return Cover(std::min({ball, cap, fuse, spark})) - Cover(shine) * 0.55f;
+    return edge.Coverage(std::min({ball, cap, fuse, spark})) - edge.Coverage(shine) * 0.55f;
   });
-  i.home = Draw("icon.home", [](float x, float y) {
+  i.home = Draw("icon.home", [](float x, float y, const EdgeRamp& edge) {
     const float roof = Triangle(x, y, 64, 18, 112, 62, 16, 62);
     const float body = Box(x, y, 64, 80, 32, 28, 4);
     const float door = Box(x, y, 64, 92, 9, 16, 3);
-    return Cover(std::max(std::min(roof, body), -door));
+    return edge.Coverage(std::max(std::min(roof, body), -door));
   });
-  i.replay = Draw("icon.replay", [](float x, float y) {
+  i.replay = Draw("icon.replay", [](float x, float y, const EdgeRamp& edge) {
     const float ring = Arc(x, y, 64, 66, 34, kPi * -0.35f, kPi * 1.35f, 7);
     const float head = Head(x, y, 64 + 34 * std::cos(kPi * -0.35f),
                             66 + 34 * std::sin(kPi * -0.35f), kPi * -0.35f - kPi * 0.5f, 18);
-    return Cover(std::min(ring, head));
+    return edge.Coverage(std::min(ring, head));
   });
-  i.star = Draw("icon.star", [](float x, float y) {
+  i.star = Draw("icon.star", [](float x, float y, const EdgeRamp& edge) {
     // Five points, each a triangle on two corners of the inner pentagon, and the pentagon.
     constexpr float kOuter = 50.0f, kInner = 21.0f, kStep = 2.0f * kPi / 5.0f;
     float d = 1e9f;
@@ -175,26 +173,23 @@ GameIcons Build() {
           d, Triangle(x, y, 64 + std::cos(a) * kOuter, 68 + std::sin(a) * kOuter, lx, ly, rx, ry));
       d = std::min(d, Triangle(x, y, 64, 68, lx, ly, rx, ry) - 1.0f);
     }
-    return Cover(d);
+    return edge.Coverage(d);
   });
-  i.video = Draw("icon.video", [](float x, float y) {
+  i.video = Draw("icon.video", [](float x, float y, const EdgeRamp& edge) {
     const float frame = Box(x, y, 64, 64, 46, 34, 10);
     const float hole = Triangle(x, y, 54, 46, 54, 82, 84, 64);
-    return Cover(std::max(frame, -hole));
+    return edge.Coverage(std::max(frame, -hole));
   });
-  i.calendar = Draw("icon.calendar", [](float x, float y) {
+  i.calendar = Draw("icon.calendar", [](float x, float y, const EdgeRamp& edge) {
     const float page = Box(x, y, 64, 70, 44, 40, 10);
     const float inside = Box(x, y, 64, 80, 34, 22, 3);
     const float day = Box(x, y, 80, 84, 9, 8, 2);
     const float rings = std::min(Box(x, y, 44, 30, 5, 12, 4), Box(x, y, 84, 30, 5, 12, 4));
-    return Cover(std::min({std::max(page, -inside), day, rings}));
+    return edge.Coverage(std::min({std::max(page, -inside), day, rings}));
   });
   return i;
 }
 
 }  // namespace
 
-const GameIcons& MakeGameIcons() {
-  static const GameIcons icons = Build();
-  return icons;
-}
+GameIcons MakeGameIcons() { return Build(); }

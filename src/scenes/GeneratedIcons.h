@@ -22,4 +22,4 @@ struct GameIcons {
   const engine::Sprite* close = nullptr;     // a cross
 };
 
-const GameIcons& MakeGameIcons();
+GameIcons MakeGameIcons();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Assets.h"
+
 namespace {
 
 constexpr double kRate = engine::AudioClip::kSampleRate;
@@ -322,19 +324,25 @@ engine::AudioClip MakeMusic() {
   return Finish("brixa.music", std::move(b), 0.30f, 0.0);
 }
 
-struct SoundBank {
-  engine::AudioClip drop = MakeDrop();
-  engine::AudioClip clear = MakeClear();
-  engine::AudioClip deal = MakeDeal();
-  engine::AudioClip gameOver = MakeGameOver();
-  engine::AudioClip click = MakeClick();
-  engine::AudioClip music{"brixa.music", [] { return MakeMusic().samples(); }};  // on first play
-  GameSounds sounds{&drop, &clear, &deal, &gameOver, &click, &music};
-};
+// The clip of that name in the engine's asset store, made there on the first call.
+template <class Make>
+const engine::AudioClip* Kept(const char* name, Make make) {
+  if (const engine::AudioClip* clip = engine::Assets::FindAudioClip(name)) return clip;
+  return engine::Assets::AddAudioClip(make());
+}
 
 }  // namespace
 
-const GameSounds& MakeGameSounds() {
-  static const SoundBank bank;
-  return bank.sounds;
+GameSounds MakeGameSounds() {
+  GameSounds s;
+  s.drop = Kept("brixa.drop", MakeDrop);
+  s.clear = Kept("brixa.clear", MakeClear);
+  s.deal = Kept("brixa.deal", MakeDeal);
+  s.gameOver = Kept("brixa.gameOver", MakeGameOver);
+  s.click = Kept("brixa.click", MakeClick);
+  // Synthesised on first play.
+  s.music = Kept("brixa.music", [] {
+    return engine::AudioClip("brixa.music", [] { return MakeMusic().samples(); });
+  });
+  return s;
 }

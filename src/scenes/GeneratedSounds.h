@@ -3,8 +3,8 @@
 #include "engine/AudioSource.h"
 
 // The game's sounds, synthesised the first time they are asked for and kept for the whole
-// process. Mono, 44100 Hz, deterministic (the same samples on every run and machine), each
-// normalised to a fixed peak well below full scale.
+// process by the engine's asset store. Mono, 44100 Hz, deterministic (the same samples on every run
+// and machine), each normalised to a fixed peak well below full scale.
 struct GameSounds {
   const engine::AudioClip* drop = nullptr;      // soft click and thud of a piece, 80 ms
   const engine::AudioClip* clear = nullptr;     // bright rising chime of a clear, 350 ms
@@ -17,4 +17,5 @@ struct GameSounds {
   const engine::AudioClip* music = nullptr;
 };
 
-const GameSounds& MakeGameSounds();
+// Makes the sounds on the first call; later calls give the same ones.
+GameSounds MakeGameSounds();

@@ -20,7 +20,6 @@ constexpr float kBarHeight = 0.22f;
 }  // namespace
 
 void BuildLoadingScene() {
-  ThemedColor::SetActive(DataManager::IsLightOn());
   const Theme& theme = ThemedColor::Active();
   const GameSprites& art = MakeGameSprites();
 

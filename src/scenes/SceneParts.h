@@ -77,6 +77,13 @@ engine::Button* PillButton(engine::GameObject* parent, const char* name, engine:
                            float width, float height, const std::string& text,
                            const engine::Sprite* icon, bool main, int layer, int order);
 
+// A flat rounded rectangle of `size` with corners of `radius`, in the colour of `role`, centred
+// on `local`: two crossed boxes and a disc in each corner, so it needs no texture of its own
+// and its corners stay round and sharp at any size and shape. The plate's own object shows
+// nothing; its parts are its children.
+engine::GameObject* Plate(engine::GameObject* parent, const char* name, engine::Vector3 local,
+                          engine::Vector2 size, float radius, Role role, int order);
+
 // The game's mark: a few board cells in the piece colours, `cell` world units each.
 void Logo(engine::GameObject* parent, engine::Vector3 local, float cell, int order);
 

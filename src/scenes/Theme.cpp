@@ -1,5 +1,6 @@
 #include "scenes/Theme.h"
 
+#include <array>
 #include <cstdint>
 
 namespace {
@@ -10,12 +11,17 @@ constexpr engine::Color Hex(std::uint32_t rgb, float alpha = 1.0f) {
           alpha};
 }
 
-// Shared by both themes: each reads on either background, so a theme switch in play (which
-// only repaints the camera background) leaves nothing out of place.
+// Shared by both themes: the board and the tray are the same dark slate in both, so what is
+// drawn on them is too.
 constexpr engine::Color kBoxMark{0.43f, 0.49f, 0.61f, 0.55f};
 constexpr engine::Color kColorDrop{0.50f, 0.60f, 0.80f, 0.55f};
+// The plate is darker than the empty cells, so the board's rim and the gaps between cells
+// frame them; the tray is the slate of the lighter box shade, so the hand's pieces read on it
+// as they will on the board (and it stands apart from the dark theme's page).
+constexpr engine::Color kBoardPlate = Hex(0x0C0F16);
+constexpr engine::Color kTray = Hex(0x1B2030);
 
-Theme MakeLight() {
+constexpr Theme MakeLight() {
   Theme t;
   t.isLight = true;
   t.background = Hex(0xF2F4F7);
@@ -23,6 +29,8 @@ Theme MakeLight() {
   t.boxShadeA = Over(kEmptyCellShadeA, t.background);
   t.boxShadeB = Over(kEmptyCellShadeB, t.background);
   t.boxMark = kBoxMark;
+  t.boardPlate = kBoardPlate;
+  t.tray = kTray;
   t.colorDrop = kColorDrop;
   t.colorEat = Hex(0xFFD54A);
   t.text = Hex(0x1E2533);
@@ -37,7 +45,7 @@ Theme MakeLight() {
   return t;
 }
 
-Theme MakeDark() {
+constexpr Theme MakeDark() {
   Theme t;
   t.isLight = false;
   t.background = Hex(0x161B26);
@@ -45,6 +53,8 @@ Theme MakeDark() {
   t.boxShadeA = Over(kEmptyCellShadeA, t.background);
   t.boxShadeB = Over(kEmptyCellShadeB, t.background);
   t.boxMark = kBoxMark;
+  t.boardPlate = kBoardPlate;
+  t.tray = kTray;
   t.colorDrop = kColorDrop;
   t.colorEat = Hex(0xFFF0B8);
   t.text = Hex(0xEEF1F6);
@@ -59,36 +69,27 @@ Theme MakeDark() {
   return t;
 }
 
+constexpr Theme kLight = MakeLight();
+constexpr Theme kDark = MakeDark();
+
+// Okabe-Ito order; the published values are in the comments.
+constexpr std::array kPalette = {
+    Hex(0xD4522A),  // vermillion      (D55E00)
+    Hex(0xEC8B16),  // orange          (E69F00)
+    Hex(0xF0CB2E),  // yellow          (F0E442), deepened towards gold for the light theme
+    Hex(0x17A57E),  // bluish green    (009E73)
+    Hex(0x4DB3EC),  // sky blue        (56B4E9)
+    Hex(0x2F73D7),  // blue            (0072B2), turned a little towards violet and lit
+                    // enough to read on the dark board
+    Hex(0xC35FAA),  // reddish purple  (CC79A7), more saturated
+};
+
 }  // namespace
 
-engine::Color Over(engine::Color top, engine::Color below) {
-  const float a = top.a;
-  return {top.r * a + below.r * (1.0f - a), top.g * a + below.g * (1.0f - a),
-          top.b * a + below.b * (1.0f - a), 1.0f};
-}
+const Theme& LightTheme() { return kLight; }
 
-const Theme& LightTheme() {
-  static const Theme theme = MakeLight();
-  return theme;
-}
-
-const Theme& DarkTheme() {
-  static const Theme theme = MakeDark();
-  return theme;
-}
+const Theme& DarkTheme() { return kDark; }
 
 const Theme& ThemeFor(bool lightOn) { return lightOn ? LightTheme() : DarkTheme(); }
 
-const std::vector<engine::Color>& PiecePalette() {
-  // Okabe-Ito order; the published values are in the comments.
-  static const std::vector<engine::Color> palette = {
-      Hex(0xD4522A),  // vermillion      (D55E00)
-      Hex(0xEC8B16),  // orange          (E69F00)
-      Hex(0xF0CB2E),  // yellow          (F0E442), deepened towards gold for the light theme
-      Hex(0x17A57E),  // bluish green    (009E73)
-      Hex(0x4DB3EC),  // sky blue        (56B4E9)
-      Hex(0x2C6CCB),  // blue            (0072B2), turned a little towards violet
-      Hex(0xC35FAA),  // reddish purple  (CC79A7), more saturated
-  };
-  return palette;
-}
+std::span<const engine::Color> PiecePalette() { return kPalette; }

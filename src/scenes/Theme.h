@@ -1,13 +1,15 @@
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "engine/Math.h"
 
 // The colours of the game's two looks. The camera background is the only thing the light
-// switch changes while the game runs, so everything drawn on the board is made to read well
-// on both backgrounds: the empty cells are see-through (they take the background's tone),
-// and the tints below are the same in both themes wherever one value suits both.
+// switch changes that the Parts name; the rest follows through ThemedColor. The board and the
+// hand's tray are a dark slate in both looks (the light one sets them in a light room): a
+// piece in the hand is white or greyed whatever its colour, and a placed piece shows any of
+// the palette's colours, from yellow to a deep blue, so only a dark ground lets every one of
+// them stand out from what is behind it by 3:1 or more.
 struct Theme {
   bool isLight = true;
 
@@ -17,11 +19,13 @@ struct Theme {
   // box shades live in the cell sprites themselves and every empty cell looks the same
   // whether it was drawn by the layout or reset after a clear.
   engine::Color boardColor;
-  // How an empty cell of each box shade looks on this background (opaque; for anything
-  // that wants to echo the board, e.g. a miniature).
+  // How an empty cell of each box shade looks (opaque; for anything that wants to echo the
+  // board, e.g. a miniature).
   engine::Color boxShadeA;
   engine::Color boxShadeB;
-  engine::Color boxMark;  // tint of the box frame sprite
+  engine::Color boxMark;     // tint of the box frame sprite
+  engine::Color boardPlate;  // the slate the board's cells sit on, seen in the gaps and rim
+  engine::Color tray;        // the hand's tray, under the three pieces
 
   engine::Color colorDrop;  // cells a dragged piece would fill: a see-through ghost
   engine::Color colorEat;   // cells the drop would clear: a bright highlight
@@ -45,14 +49,19 @@ const Theme& ThemeFor(bool lightOn);
 // The piece colours, the same for both themes. Based on the Okabe-Ito colour-blind-safe
 // qualitative palette (vermillion, orange, yellow, bluish green, sky blue, blue, reddish
 // purple; black left out), each a little deepened or saturated so that it stands out on the
-// light background as well as the dark one while keeping the lightness steps that tell the
-// colours apart under red-green and blue-yellow colour-vision deficiencies.
-const std::vector<engine::Color>& PiecePalette();
+// light page (the menu's logo) as well as on the dark board while keeping the lightness steps
+// that tell the colours apart under red-green and blue-yellow colour-vision deficiencies.
+std::span<const engine::Color> PiecePalette();
 
-// Colour and opacity of the empty cells of the two box shades, baked into their sprites.
-// See-through, so they are darker than the light background and lighter than the dark one.
-inline constexpr engine::Color kEmptyCellShadeA{0.43f, 0.49f, 0.61f, 0.15f};
-inline constexpr engine::Color kEmptyCellShadeB{0.43f, 0.49f, 0.61f, 0.24f};
+// Colour of the empty cells of the two box shades, baked into their sprites: opaque slate, the
+// same in both themes. Dark enough that the palette's deepest colour (the blue) reaches 3:1
+// against either, and far enough apart that the boxes still alternate.
+inline constexpr engine::Color kEmptyCellShadeA{0x1B / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 1.0f};
+inline constexpr engine::Color kEmptyCellShadeB{0x14 / 255.0f, 0x18 / 255.0f, 0x1F / 255.0f, 1.0f};
 
 // `top` drawn over the opaque `below` with straight alpha.
-engine::Color Over(engine::Color top, engine::Color below);
+constexpr engine::Color Over(engine::Color top, engine::Color below) {
+  const float a = top.a;
+  return {top.r * a + below.r * (1.0f - a), top.g * a + below.g * (1.0f - a),
+          top.b * a + below.b * (1.0f - a), 1.0f};
+}

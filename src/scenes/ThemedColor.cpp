@@ -1,17 +1,11 @@
 #include "scenes/ThemedColor.h"
 
-#include "engine/Engine.h"
+#include "common/DataManager.h"
 #include "engine/GameObject.h"
 #include "engine/ImageWidget.h"
 #include "engine/Scene.h"
 #include "engine/SpriteDisplay.h"
 #include "engine/TextLabel.h"
-
-namespace {
-bool gLight = true;
-[[maybe_unused]] const bool gResetHookAdded =
-    (engine::Engine::AddResetHook([] { gLight = true; }), true);
-}  // namespace
 
 engine::Color ThemedColor::ColorOf(const Theme& theme, Role role) {
   switch (role) {
@@ -37,13 +31,15 @@ engine::Color ThemedColor::ColorOf(const Theme& theme, Role role) {
       return theme.overlay;
     case Role::BoxMark:
       return theme.boxMark;
+    case Role::BoardPlate:
+      return theme.boardPlate;
+    case Role::Tray:
+      return theme.tray;
   }
   return theme.text;
 }
 
-const Theme& ThemedColor::Active() { return ThemeFor(gLight); }
-
-void ThemedColor::SetActive(bool lightOn) { gLight = lightOn; }
+const Theme& ThemedColor::Active() { return ThemeFor(DataManager::IsLightOn()); }
 
 void ThemedColor::RepaintAll() {
   engine::ForEachLive<ThemedColor>([](ThemedColor* t) { t->Paint(); });

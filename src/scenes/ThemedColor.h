@@ -22,14 +22,15 @@ class ThemedColor : public engine::Behaviour {
     Track,
     Overlay,
     BoxMark,
+    BoardPlate,
+    Tray,
   };
   Role role = Role::Text;
 
   static engine::Color ColorOf(const Theme& theme, Role role);
-  // The theme that themed objects take; follows the stored light switch when the scene asks.
+  // The theme that themed objects take: the one of the stored light switch.
   static const Theme& Active();
-  static void SetActive(bool lightOn);
-  // Paints every live themed object with the active theme.
+  // Paints every live themed object with the active theme (after the switch changed).
   static void RepaintAll();
 
   void Paint();

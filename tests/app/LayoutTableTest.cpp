@@ -192,11 +192,31 @@ std::vector<std::string> Faults(const Json& layout) {
     const Box box = Box::Of(item["box"]);
     const Box in = Box::Of(item["in"]["box"]);
     if (!box.Within(screen)) faults.push_back(Describe(item) + " runs off the screen");
-    if (item["kind"] != "piece" && holder(item) != "screen" && !box.Within(in)) {
+    if (holder(item) != "screen" && !box.Within(in)) {
       faults.push_back(Describe(item) + " runs out of " + holder(item));
     }
     if (item["kind"] == "button" && std::min(box.w, box.h) < 0.07f * width) {
       faults.push_back(Describe(item) + " is smaller than 0.07 of the screen's width");
+    }
+  }
+  // The tray that holds the hand: on the screen, and clear of every button a press can reach
+  // while the hand can be played (a panel over the game covers the tray too).
+  bool trayChecked = false;
+  for (const Json& piece : items) {
+    if (piece["kind"] != "piece") continue;
+    if (holder(piece) == "screen") {
+      faults.push_back(Describe(piece) + " has no tray under it");
+      continue;
+    }
+    if (trayChecked || !piece["reachable"].get<bool>()) continue;
+    trayChecked = true;  // one tray holds the whole hand
+    const std::string tray = "the hand's tray in " + holder(piece);
+    const Box box = Box::Of(piece["in"]["box"]);
+    if (!box.Within(screen)) faults.push_back(tray + " runs off the screen");
+    for (const Json& other : items) {
+      if (reachableButton(other) && box.Overlaps(Box::Of(other["box"]))) {
+        faults.push_back(tray + " overlaps " + Describe(other));
+      }
     }
   }
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -341,7 +361,15 @@ TEST(LayoutFaults, SeesEachKindOfFault) {
                 {"in", {{"name", "screen"}, {"box", {0, 0, 100, 200}}}},
                 {"reachable", reachable}};
   };
+  auto piece = [](const char* name, Json box, Json trayBox) {
+    return Json{{"name", name},
+                {"kind", "piece"},
+                {"box", box},
+                {"in", {{"name", "HandTray"}, {"box", trayBox}}},
+                {"reachable", true}};
+  };
   const Json card = {10, 10, 80, 80};
+  const Json tray = {5, 120, 90, 40};
   struct Case {
     const char* what;
     Json items;
@@ -362,6 +390,13 @@ TEST(LayoutFaults, SeesEachKindOfFault) {
        {button("A", {20, 100, 40, 20}, true), button("B", {50, 110, 40, 20}, false)},
        0},
       {"a small button", {button("A", {20, 100, 6, 20}, true)}, 1},
+      {"a hand in its tray",
+       {piece("P", {20, 125, 20, 20}, tray), button("B", {20, 170, 40, 20}, true)},
+       0},
+      {"a piece out of its tray", {piece("P", {20, 110, 20, 20}, tray)}, 1},
+      {"a tray over a button",
+       {piece("P", {20, 125, 20, 20}, tray), button("B", {20, 150, 40, 20}, true)},
+       1},
   };
   for (const Case& c : cases) {
     const Json layout = {{"screen", {100, 200}}, {"items", c.items}};

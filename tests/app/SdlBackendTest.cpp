@@ -27,6 +27,7 @@
 #include "engine/SdlBackend.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteDisplay.h"
+#include "engine/TextFaces.h"
 #include "engine/TextLabel.h"
 #include "engine/Time.h"
 
@@ -458,13 +459,14 @@ TEST_F(SdlBackendTest, ImageFillsFromTheLeftAndTextDraws) {
   EXPECT_EQ(s.CountOther(kBackground, 0, Py(3.2f), kWidth, Py(0.8f)), 0);
 }
 
-// Font faces are kept by their last use: a label whose text changes every second keeps its face
-// while labels in more sizes than the faces kept are drawn once each.
-TEST_F(SdlBackendTest, AFaceInUseIsNotLetGoForOnesDrawnOnce) {
-  auto make = [](float size) {
+// Each weight's face is opened once and set to every size drawn: labels in many sizes open no
+// face again, and a size set for one label never leaks into another's text.
+TEST_F(SdlBackendTest, EachWeightsFaceOpensOnceForEverySize) {
+  auto make = [](float size, bool bold = false) {
     auto* l = GameObject::Create("Label")->AddComponent<TextLabel>();
     l->fontSize = size;
-    l->SetText("8");
+    l->bold = bold;
+    l->SetText("88");
     return l;
   };
   TextLabel* ticking = make(0.1f);
@@ -472,10 +474,24 @@ TEST_F(SdlBackendTest, AFaceInUseIsNotLetGoForOnesDrawnOnce) {
   const int opened = backend->fontsOpened();
   for (int i = 1; i <= 20; ++i) {
     make(0.1f + 0.05f * static_cast<float>(i));
-    ticking->SetText(std::to_string(i));  // its face is used again each time
+    ticking->SetText(std::to_string(i));  // drawn again at its own size among the others
     backend->Step(16667);
   }
-  EXPECT_EQ(backend->fontsOpened(), opened + 20) << "one face a new size, none again";
+  EXPECT_EQ(backend->fontsOpened(), opened) << "no face opened again for a new size";
+  make(0.3f, true);
+  backend->Step(16667);
+  EXPECT_EQ(backend->fontsOpened(), opened + 1) << "the bold face, once";
+
+  TextFaces faces;
+  ASSERT_TRUE(faces.Start());
+  TextLabel* big = make(1.0f);
+  TextLabel* small = make(0.2f);
+  Vector2 first, other, again;
+  ASSERT_TRUE(faces.Measure(*big, 40.0f, first));
+  ASSERT_TRUE(faces.Measure(*small, 40.0f, other));
+  ASSERT_TRUE(faces.Measure(*big, 40.0f, again));
+  EXPECT_LT(other.x * 3.0f, first.x);
+  EXPECT_EQ(again, first);
 }
 
 TEST_F(SdlBackendTest, MouseAndFirstFingerDriveThePointer) {

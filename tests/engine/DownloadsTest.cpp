@@ -141,29 +141,37 @@ TEST_F(DownloadsTest, BadAnswersEndInAnErrorAndNoBytes) {
   EXPECT_EQ(Text(five.bytes), "ok");
 }
 
-TEST_F(DownloadsTest, AStallingServerTimesOutWhileFramesGoOnAtFullRate) {
+// Counts the frames whose updates ran.
+class UpdateCounter : public engine::Behaviour {
+ public:
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+// The frame never waits for the network: once a server has sent its headers and then says
+// nothing, every frame still runs its updates while the download stays in flight (a frame that
+// waited on the socket would hang here); the same silence past a download's limit ends it.
+TEST_F(DownloadsTest, AStallingServerHoldsNoFrameAndTimesOut) {
   server.Serve("/stall", {200, "", "", true});
-  DownloadLimits limits;
-  limits.totalTimeoutMs = 1500;
-  std::optional<DownloadResult> out;
-  Downloads::Start(server.Address("/stall"), limits,
-                   [&out](DownloadResult r) { out = std::move(r); });
-  // The frame never waits for the network: the longest frame stays far below a frame's time
-  // budget while the server says nothing.
-  double longest = 0.0;
-  int frames = 0;
+  auto* counter = engine::GameObject::Create("counter")->AddComponent<UpdateCounter>();
+  DownloadLimits patient;
+  patient.totalTimeoutMs = 600000;
+  std::optional<engine::Download> silent = Downloads::Start(server.Address("/stall"), patient);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!out && std::chrono::steady_clock::now() < until) {
-    const auto t0 = std::chrono::steady_clock::now();
-    Step();
-    longest = std::max(
-        longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    ++frames;
-  }
-  ASSERT_TRUE(out.has_value());
-  EXPECT_NE(out->error.find("timed out"), std::string::npos) << out->error;
-  EXPECT_GT(frames, 100);
-  EXPECT_LT(longest, 0.1);
+  while (server.requests("/stall") == 0 && std::chrono::steady_clock::now() < until) Step();
+  ASSERT_EQ(server.requests("/stall"), 1);
+  const int before = counter->updates;
+  Step(300);
+  EXPECT_EQ(counter->updates, before + 300);
+  EXPECT_FALSE(silent->done());
+  EXPECT_EQ(Downloads::InFlight(), 1);
+  silent.reset();  // let go: the transfer stops
+  Step();
+  EXPECT_EQ(Downloads::InFlight(), 0);
+
+  DownloadLimits limits;
+  limits.totalTimeoutMs = 300;
+  EXPECT_NE(Get(server.Address("/stall"), limits).error.find("timed out"), std::string::npos);
 }
 
 // Downloads move on in frames: while one is in flight an idle window sleeps only a few

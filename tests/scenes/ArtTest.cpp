@@ -136,12 +136,13 @@ const SpriteCase kSprites[] = {
 };
 
 TEST(GeneratedArt, SpritesHaveTheirSizesAndAreMadeOnce) {
-  const GameSprites& sprites = MakeGameSprites();
-  EXPECT_EQ(&sprites, &MakeGameSprites());
+  const GameSprites sprites = MakeGameSprites();
+  const GameSprites again = MakeGameSprites();
   for (const SpriteCase& c : kSprites) {
     SCOPED_TRACE(c.label);
     const Sprite* s = sprites.*c.field;
     ASSERT_NE(s, nullptr);
+    EXPECT_EQ(again.*c.field, s) << "made once";
     ASSERT_NE(s->texture, nullptr);
     EXPECT_EQ(s->w, c.width);
     EXPECT_EQ(s->h, c.height);
@@ -172,10 +173,6 @@ TEST(GeneratedArt, ShapesAreClearAtTheCornersAndSolidInsideAtEverySize) {
         // A frame: hollow, with its line along the sprite's edge.
         EXPECT_EQ(centre.a, 0);
         EXPECT_GE(At(d, w / 2, 0).a, 250);
-      } else if (s == sprites.cellA || s == sprites.cellB) {
-        // Empty cells are see-through by design, with their own shade's opacity.
-        const float shade = s == sprites.cellA ? kEmptyCellShadeA.a : kEmptyCellShadeB.a;
-        EXPECT_NEAR(centre.a, shade * 255.0f, 1.0f);
       } else {
         EXPECT_EQ(centre.a, 255);
       }
@@ -192,6 +189,29 @@ TEST(GeneratedArt, ShapesAreClearAtTheCornersAndSolidInsideAtEverySize) {
     }
     EXPECT_GT(partial, 5) << scale;
   }
+}
+
+// A plate's corner fills its square up to the plate's two outer edges (where the edge strips
+// carry on) and is rounded off at the plate's own corner; each sprite for its own corner.
+TEST(GeneratedArt, PlateCornersRoundTheirOwnCorner) {
+  const GameSprites& sprites = MakeGameSprites();
+  // The plate's outer corner of each sprite, and the inner corner, as pixel positions in a
+  // 20 by 20 drawing.
+  const struct {
+    int corner;
+    int outerX, outerY, innerX, innerY;
+  } cases[] = {{0, 0, 0, 19, 19}, {1, 19, 0, 0, 19}, {2, 0, 19, 19, 0}, {3, 19, 19, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.corner);
+    const Drawing d = DrawAt(sprites.corner[c.corner], 20, 20);
+    EXPECT_EQ(At(d, c.outerX, c.outerY).a, 0);
+    EXPECT_EQ(At(d, c.innerX, c.innerY).a, 255);
+    // Where the corner meets the edge strips: solid (to within the antialiasing of the curve's
+    // last pixel) right up to the plate's edges.
+    EXPECT_GE(At(d, c.innerX, c.outerY).a, 250);
+    EXPECT_GE(At(d, c.outerX, c.innerY).a, 250);
+  }
+  EXPECT_EQ(At(DrawAt(sprites.square, 7, 5), 0, 0).a, 255);
 }
 
 TEST(GeneratedArt, DropCellIsLitFromTheTopLeft) {
@@ -213,7 +233,7 @@ TEST(GeneratedArt, DropCellIsLitFromTheTopLeft) {
 // ---- colours
 
 TEST(Theme, PiecePaletteIsDistinctForEveryViewer) {
-  const std::vector<Color>& palette = PiecePalette();
+  const std::span<const Color> palette = PiecePalette();
   ASSERT_GE(palette.size(), 7u);
   for (std::size_t i = 0; i < palette.size(); ++i) {
     for (std::size_t j = i + 1; j < palette.size(); ++j) {
@@ -278,8 +298,13 @@ int Peak(const engine::AudioClip& clip) {
 }
 
 TEST(GeneratedSounds, ClipsHaveTheirLengthsAndHeadroom) {
-  const GameSounds& sounds = MakeGameSounds();
-  EXPECT_EQ(&sounds, &MakeGameSounds());
+  const GameSounds sounds = MakeGameSounds();
+  const GameSounds again = MakeGameSounds();
+  for (const auto clip : {&GameSounds::drop, &GameSounds::clear, &GameSounds::deal,
+                          &GameSounds::gameOver, &GameSounds::click, &GameSounds::music}) {
+    ASSERT_NE(sounds.*clip, nullptr);
+    EXPECT_EQ(again.*clip, sounds.*clip) << (sounds.*clip)->name() << " made once";
+  }
   struct Case {
     const char* label;
     const engine::AudioClip* clip;

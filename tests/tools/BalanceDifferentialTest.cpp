@@ -164,10 +164,11 @@ void BalanceDifferentialTest::PlayBoth(const DealingTable& table, balance::Playe
 }
 
 TEST_F(BalanceDifferentialTest, ClearingPointsMatchTheRealBoardForEveryLineCount) {
-  // Seen rarely in play: five and more lines at once, beyond the points table.
+  // Seen rarely in play: five and more lines at once, beyond the points table. The simulator
+  // scores with the rules' default table; the board's table in force must be that one.
   BoardScene s = BoardScene::Build();
   for (int lines = 0; lines <= balance::kLineCount; ++lines) {
-    EXPECT_EQ(balance::ClearingPoints(lines), s.board->ClearingPoints(lines)) << lines;
+    EXPECT_EQ(BoardRules::ClearingPoints(lines), s.board->ClearingPoints(lines)) << lines;
   }
 }
 

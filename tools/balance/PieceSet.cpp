@@ -16,30 +16,22 @@ bool PieceSet::Build(const BP_BlockPatternGroup& catalogue, std::string& error) 
         return false;
       }
       PieceShape shape;
+      static_cast<bitboard::PieceMask&>(shape) = bitboard::PieceMask::Of(grid);
       shape.text = text;
       shape.rows = grid.rows;
       shape.cols = grid.cols;
-      if (grid.rows <= kBoardSize && grid.cols <= kBoardSize) {
-        for (int i = 0; i < grid.rows; ++i) {
-          for (int j = 0; j < grid.cols; ++j) {
-            if (grid.At(i, j) == 0) continue;
-            shape.cells |= CellBit(i, j);
-            shape.offsets[static_cast<std::size_t>(shape.cellCount++)] =
-                static_cast<std::uint8_t>(i * kBoardSize + j);
+      // A grid larger than the board has no anchor: it never fits.
+      for (Bits at = shape.anchors; at != 0; at &= at - 1) {
+        const int anchor = LowestBit(at);
+        const Bits placed = shape.At(anchor);
+        std::uint32_t through = 0;
+        for (int k = 0; k < kLineCount; ++k) {
+          if ((placed & bitboard::kLineMasks[static_cast<std::size_t>(k)]) != 0) {
+            through |= 1u << k;
           }
         }
-        for (int r = 0; r + grid.rows <= kBoardSize; ++r) {
-          for (int c = 0; c + grid.cols <= kBoardSize; ++c) {
-            shape.anchors |= CellBit(r, c);
-            const Bits placed = shape.cells << (r * kBoardSize + c);
-            std::uint32_t through = 0;
-            for (int k = 0; k < kLineCount; ++k) {
-              if ((placed & kLineMasks[static_cast<std::size_t>(k)]) != 0) through |= 1u << k;
-            }
-            shape.lines[static_cast<std::size_t>(r * kBoardSize + c)] = through;
-          }
-        }
-      }  // a grid larger than the board never fits: no anchors
+        shape.lines[static_cast<std::size_t>(anchor)] = through;
+      }
       groups[g].push_back(static_cast<int>(shapes.size()));
       shapes.push_back(std::move(shape));
     }

@@ -36,7 +36,7 @@ void SimGame::Drop(int slot, int anchor) {
   Bits cleared = 0;
   lastLines = shape.LinesCompleted(board, anchor, cleared);
   board = (board | shape.At(anchor)) & ~cleared;
-  score += shape.cellCount + ClearingPoints(lastLines);
+  score += shape.cellCount + BoardRules::ClearingPoints(lastLines);
   ++drops;
   remaining &= ~(1u << slot);
   dealt = false;

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "Bitboard.h"
 #include "PieceSet.h"
 #include "SimDealer.h"
 #include "SimRandom.h"

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "Bitboard.h"
 #include "SimGame.h"
 #include "SimRandom.h"
 

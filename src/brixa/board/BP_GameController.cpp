@@ -39,6 +39,10 @@ void BP_GameController::Awake() {
     engine::Log::Error("BP_GameController: the stored high score is below 0; it counts as 0");
     _hScore = 0;
   }
+  // The item buttons show these counts from their creation, before any game is restored.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i] = DataManager::ItemCount(static_cast<int>(i) + 1);
+  }
   listCellCheck.reserve(kCellListCapacity);
   listCellScore.reserve(kCellListCapacity);
   listCol.reserve(16);

@@ -183,6 +183,8 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   // ---- Saved game ------------------------------------------------------------------------
   void SaveData();
   void SaveSpawnBlock();
+  // The items' counts alone, as they are now in the model (a refill, a spent use).
+  void SaveItems();
   bool LoadData();
   // The restore step of the start sequence: the saved board's tints, the score, the
   // high-score flag; without a saved game the items are reset.
@@ -197,7 +199,7 @@ class BP_GameController : public PersistentSingleton<BP_GameController>, public 
   // ---- Lifecycle -------------------------------------------------------------------------
   static const char* SingletonName() { return "BP_GameController"; }
   static constexpr bool MadeOnDemand = false;
-  void Awake() override;  // own creation step: reads the high score, registers nothing
+  void Awake() override;  // own creation step: reads the high score and items, registers nothing
   void OnEnable() override;
   void OnDisable() override;
   void OnApplicationQuit() override;

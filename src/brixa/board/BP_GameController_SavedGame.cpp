@@ -56,6 +56,8 @@ void BP_GameController::SaveSpawnBlock() {
   Store().WriteHand(HandText());
 }
 
+void BP_GameController::SaveItems() { Store().WriteItems(items); }
+
 void BP_GameController::SaveReplayLog() {
   // The daily's store writes its log itself.
   if (session.mode() == GameMode::Classic && saveStore == nullptr) {
@@ -123,11 +125,12 @@ bool BP_GameController::RestoreSavedGame() {
     session.librarySlot = -1;
     session.recorder.Resume(log, session.Header(), _score, _boardCells);
     if (!patterns.empty()) RecordHand();
+    BoardEvents::Fire(events.onItemsRestored);
     return true;
   }
   if (session.mode() == GameMode::Classic) {
-    DataManager::SetItemCount(1, 1);
-    DataManager::SetItemCount(2, 1);
+    RefillItems();
+    SaveItems();
     BoardEvents::Fire(events.onItemsReset);
   }
   return false;

@@ -276,8 +276,8 @@ void BP_GameController::Restart() {
   SetLabel(textScore, _score);
   SetLabel(textScoreGameOver, _score);
   if (classic) {
-    DataManager::SetItemCount(1, 1);
-    DataManager::SetItemCount(2, 1);
+    // The new game's items (refilled by the model) reach storage with the new hand.
+    SaveItems();
     // The game before is no longer restorable, whether it ended or not: a kill before the
     // first drop starts a new game, never the old board with the new hand. The new hand and
     // the dropped board reach storage at once; the board and score are saved by the first

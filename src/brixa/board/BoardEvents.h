@@ -13,6 +13,8 @@ struct BoardEvents {
   std::function<void()> onContinueGranted;
   // The item counts are back to 1 (a new game, or a start without a saved game).
   std::function<void()> onItemsReset;
+  // The item counts are those of a restored game.
+  std::function<void()> onItemsRestored;
 
   static void Fire(const std::function<void()>& event) {
     if (event) event();

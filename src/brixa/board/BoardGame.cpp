@@ -17,11 +17,13 @@ void BoardGame::SetSlot(std::size_t slot, const std::string& shape, bool drawCol
   // A malformed text leaves an empty grid, which fits anywhere and fills nothing; the hand
   // readers refuse such texts before they get here.
   if (!ParseShapeText(shape, _handGrids[slot])) _handGrids[slot] = PieceGrid{};
+  _handMasks[slot] = bitboard::PieceMask::Of(_handGrids[slot]);
   if (drawColor) _handColors[slot] = DrawColor();
 }
 
 void BoardGame::NewGame() {
   canContinue = true;
+  RefillItems();
   _score = 0;
   numberTurn = 0;
   isShowHighScore = false;
@@ -110,10 +112,18 @@ PlaceResult BoardGame::Place(int slot, const PieceGrid& piece, int colorCode, in
 }
 
 bool BoardGame::AnyRemainingFits() const {
-  for (std::size_t slot = 0; slot < patterns.size() && slot < kSlots; ++slot) {
-    if (!patterns[slot].empty() && _boardCells.FitsAnywhere(_handGrids[slot])) return true;
+  const bitboard::Bits filled = bitboard::Filled(_boardCells);
+  for (int slot = 0; slot < kHandSize; ++slot) {
+    if (FitMask(slot, filled) != 0) return true;
   }
   return false;
+}
+
+bitboard::Bits BoardGame::FitMask(int slot, bitboard::Bits filled) const {
+  if (slot < 0 || slot >= static_cast<int>(patterns.size()) || slot >= kHandSize) return 0;
+  const auto s = static_cast<std::size_t>(slot);
+  if (patterns[s].empty()) return 0;
+  return _handMasks[s].Fits(filled);
 }
 
 void BoardGame::Continue() {
@@ -132,12 +142,24 @@ void BoardGame::UseBomb() {
   }
 }
 
+int BoardGame::ItemCount(int id) const {
+  if (id < 1 || id > static_cast<int>(items.size())) return 0;
+  return items[static_cast<std::size_t>(id - 1)];
+}
+
+bool BoardGame::SpendItem(int id) {
+  if (ItemCount(id) <= 0) return false;
+  --items[static_cast<std::size_t>(id - 1)];
+  return true;
+}
+
 void BoardGame::WriteSaved(SavedGame& out) const {
   _boardCells.WriteText(out.board);
   SavedHand::Format(patterns, out.hand);
   out.score = _score;
   out.highScore = _hScore;
   out.canContinue = canContinue;
+  out.items = items;
 }
 
 bool BoardGame::ReadSaved(const SavedGame& saved, std::string* why) {
@@ -169,6 +191,7 @@ bool BoardGame::ReadSaved(const SavedGame& saved, std::string* why) {
   if (!anyPiece) patterns.clear();
 
   _score = saved.score;
+  items = saved.items;
   isShowHighScore = saved.score >= saved.highScore;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "brixa/board/BoardBits.h"
 #include "brixa/board/BoardRules.h"
 #include "brixa/board/HandDealer.h"
 #include "brixa/board/SavedGame.h"
@@ -37,7 +38,8 @@ struct PlaceResult {
 };
 
 // The board's whole model as a value: the board, the hand of three with its colours, the
-// score, the high score, the streak, the continue right, and the step that plays a drop. No
+// score, the high score, the streak, the continue right, the items' uses left, and the step
+// that plays a drop. No
 // engine objects and no views: the board controller shows what a step returns, and the
 // headless player, the golden games and the tools play the same core. A game draws its hands
 // and colours from its own random source through a dealer; both are borrowed, never owned, and
@@ -68,6 +70,7 @@ class BoardGame {
   int numberTurn = 0;  // the streak: clearing drops in a row
   bool isShowHighScore = false;
   bool canContinue = true;  // the continue right of this game
+  ItemCounts items{1, 1};   // uses left of item 1 (a new hand) and item 2 (the bomb)
   // The score raises the high score (not in a daily, which keeps its own best).
   bool keepsHighScore = true;
   BoardRules::PointsTable scoreCombo = BoardRules::kPointsTable;
@@ -78,7 +81,8 @@ class BoardGame {
   int colorCount = 1;
 
   // ---- Steps -----------------------------------------------------------------------------
-  // A new game: empty board, score 0, no streak, the continue right back, a hand dealt.
+  // A new game: empty board, score 0, no streak, the continue right and the items back, a
+  // hand dealt.
   void NewGame();
   // Deals a new hand at `score` and draws its colours; returns false (nothing dealt) without a
   // dealer or a random source.
@@ -92,20 +96,33 @@ class BoardGame {
   PlaceResult Place(int slot, const PieceGrid& piece, int colorCode, int row, int column);
   // Whether any piece of the hand not yet placed fits anywhere.
   bool AnyRemainingFits() const;
+  // The anchors (bit 9 row + column of the top-left grid cell) at which the piece of `slot`
+  // fits on `filled` (the board's filled cells); 0 for a placed slot or one outside the hand.
+  bitboard::Bits FitMask(int slot, bitboard::Bits filled) const;
+  bitboard::Bits FitMask(int slot) const { return FitMask(slot, bitboard::Filled(_boardCells)); }
   bool IsOver() const { return !AnyRemainingFits(); }
   // The continue bought with a video: spends the right and empties the top rows.
   void Continue();
   // The bomb: empties the middle three rows and columns.
   void UseBomb();
+  // Uses left of item `id` (1 a new hand, 2 the bomb); 0 for any other id.
+  int ItemCount(int id) const;
+  // Spends one use of item `id`; false, with nothing spent, when none is left or the id is
+  // not an item. What the item does is the caller's step (Deal, UseBomb).
+  bool SpendItem(int id);
+  // One use of each item again: a new game, or a start without a saved game.
+  void RefillItems() { items = ItemCounts{1, 1}; }
 
   // ---- The saved game --------------------------------------------------------------------
   // Fills `out` (reusing its strings) with this game as storage keeps it.
   void WriteSaved(SavedGame& out) const;
-  // Restores board, hand (colours drawn again) and score; false, with the board empty and the
-  // rest untouched, for a board text that cannot be read or a score below 0.
+  // Restores board, hand (colours drawn again), score and items; false, with the board empty
+  // and the rest untouched, for a board text that cannot be read or a score below 0.
   bool ReadSaved(const SavedGame& saved, std::string* why = nullptr);
 
  private:
   void SetSlot(std::size_t slot, const std::string& shape, bool drawColor);
+  // Each slot's grid as the board's words, made with the grid.
+  std::array<bitboard::PieceMask, kHandSize> _handMasks{};
   int DrawColor();
 };

@@ -7,7 +7,13 @@
 #include "engine/Log.h"
 
 AdReload::AdReload(engine::Behaviour& owner, Rule rule, std::function<void()> load)
-    : _owner(owner), _rule(rule), _load(std::move(load)) {}
+    : _owner(owner),
+      _rule(rule),
+      _routine([this, load = std::move(load)](float wait) { return IEReload(wait, load); }) {}
+
+AdReload::AdReload(engine::Behaviour& owner, Rule rule,
+                   std::function<engine::Routine(float)> routine)
+    : _owner(owner), _rule(rule), _routine(std::move(routine)) {}
 
 void AdReload::Failed() {
   if (_rule.limit >= 0 && requests >= _rule.limit) {
@@ -20,7 +26,7 @@ void AdReload::Failed() {
   const float wait = NextWait();
   // A format that never gives up stops counting where the wait stops growing.
   if (_rule.limit >= 0 || requests < 64) ++requests;
-  _owner.StartRoutine(IEReload(wait));
+  _owner.StartRoutine(_routine(wait));
 }
 
 float AdReload::NextWait() const {
@@ -39,8 +45,8 @@ float AdReload::NextWait() const {
   return _rule.seconds;
 }
 
-engine::Routine AdReload::IEReload(float wait) {
+engine::Routine AdReload::IEReload(float wait, std::function<void()> load) const {
   co_await engine::WaitForSecondsRealtime(wait);
   if (_rule.reloadLine != nullptr) engine::Log::Diagnostic(_rule.reloadLine);
-  _load();
+  load();
 }

@@ -25,7 +25,10 @@ class AdReload {
     const char* giveUp = nullptr;      // written and sent as an analytics event on giving up
   };
 
+  // `load` asks the network again; the reload routine is the shared one below.
   AdReload(engine::Behaviour& owner, Rule rule, std::function<void()> load);
+  // `routine` is the format's own named reload routine, given the wait; it runs IEReload.
+  AdReload(engine::Behaviour& owner, Rule rule, std::function<engine::Routine(float)> routine);
   AdReload(const AdReload&) = delete;
   AdReload& operator=(const AdReload&) = delete;
 
@@ -40,10 +43,12 @@ class AdReload {
   // Real-time seconds the next reload would wait.
   float NextWait() const;
 
- private:
-  engine::Routine IEReload(float wait);
+  // The body of every reload routine: waits `wait` seconds of real time, writes the rule's
+  // reload line and calls `load`.
+  engine::Routine IEReload(float wait, std::function<void()> load) const;
 
+ private:
   engine::Behaviour& _owner;
   Rule _rule;
-  std::function<void()> _load;
+  std::function<engine::Routine(float)> _routine;
 };

@@ -20,9 +20,10 @@ class AdSlot {
     const char* empty;
   };
 
-  // `request` asks the network for the format's next ad; the reloads call it.
-  AdSlot(engine::Behaviour& owner, AdReload::Rule retry, std::function<void()> request)
-      : reload(owner, retry, std::move(request)) {}
+  // `reloadRoutine` is the format's named reload routine (it runs AdReload::IEReload).
+  AdSlot(engine::Behaviour& owner, AdReload::Rule retry,
+         std::function<engine::Routine(float)> reloadRoutine)
+      : reload(owner, retry, std::move(reloadRoutine)) {}
 
   std::shared_ptr<T> ad;
   AdReload reload;

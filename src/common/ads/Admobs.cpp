@@ -59,10 +59,24 @@ bool InLoadingScene() { return engine::SceneManager::ActiveSceneName() == kLoadi
 }  // namespace
 
 Admobs::Admobs()
-    : _banner(*this, kBannerRetry, [this] { RequestBannerAd(); }),
-      _interstitial(*this, kInterRetry, [this] { RequestAndLoadInterstitialAd(); }),
-      _rewarded(*this, kVideoRetry, [this] { RequestAndLoadRewardedAd(); }),
-      _appOpen(*this, kAppOpenRetry, [this] { RequestAndLoadAppOpenAd(); }) {}
+    : _banner(*this, kBannerRetry, [this](float wait) { return IEReloadBannerAd(wait); }),
+      _interstitial(*this, kInterRetry, [this](float wait) { return IEReloadInterAd(wait); }),
+      _rewarded(*this, kVideoRetry, [this](float wait) { return IERequestRewardedAd(wait); }),
+      _appOpen(*this, kAppOpenRetry, [this](float wait) { return IEReloadAppOpen(wait); }) {}
+
+// Each format's reload routine: its slot's wait, then the format's request.
+engine::Routine Admobs::IEReloadBannerAd(float wait) {
+  return _banner.reload.IEReload(wait, [this] { RequestBannerAd(); });
+}
+engine::Routine Admobs::IEReloadInterAd(float wait) {
+  return _interstitial.reload.IEReload(wait, [this] { RequestAndLoadInterstitialAd(); });
+}
+engine::Routine Admobs::IERequestRewardedAd(float wait) {
+  return _rewarded.reload.IEReload(wait, [this] { RequestAndLoadRewardedAd(); });
+}
+engine::Routine Admobs::IEReloadAppOpen(float wait) {
+  return _appOpen.reload.IEReload(wait, [this] { RequestAndLoadAppOpenAd(); });
+}
 
 template <class... Args>
 std::function<void(Args...)> Admobs::Weak(void (Admobs::*method)(Args...)) {

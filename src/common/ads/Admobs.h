@@ -89,6 +89,10 @@ class Admobs : public PersistentSingleton<Admobs> {
                       const std::optional<std::string>& error,
                       const AdSlot<AdNetworkA::FullScreenAd>::LoadTexts& texts);
 
+  engine::Routine IEReloadBannerAd(float wait);
+  engine::Routine IEReloadInterAd(float wait);
+  engine::Routine IERequestRewardedAd(float wait);
+  engine::Routine IEReloadAppOpen(float wait);
   engine::Routine IECloseInter();
   engine::Routine IEWaitRewardedAdClosed();
 

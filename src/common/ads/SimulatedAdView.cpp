@@ -102,27 +102,25 @@ const engine::Sprite* RoundedBox() {
 
 // A white cross with round ends filling its square, for the close button's face.
 const engine::Sprite* Cross() {
-  static const engine::Sprite* sprite = [] {
-    constexpr int n = 64;
-    engine::Texture* t =
-        engine::Assets::CreateDrawnTexture("ads.cross", n, n, [](std::uint32_t* out, int w, int h) {
-          const float s = static_cast<float>(std::min(w, h));
-          const float r = s * 0.09f;
-          Fill(out, w, h, [s, r](float x, float y) {
-            // Distance to the nearer diagonal, kept to the segment between the corners' insets.
-            const float lo = s * 0.2f, hi = s * 0.8f;
-            auto segment = [&](float ax, float ay, float bx, float by) {
-              const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
-              const float k = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-              return std::hypot(px - dx * k, py - dy * k) - r;
-            };
-            return std::min(segment(lo, lo, hi, hi), segment(hi, lo, lo, hi));
-          });
+  if (const engine::Sprite* made = engine::Assets::FindSprite("ads.cross")) return made;
+  constexpr int n = 64;
+  engine::Texture* t =
+      engine::Assets::CreateDrawnTexture("ads.cross", n, n, [](std::uint32_t* out, int w, int h) {
+        const float s = static_cast<float>(std::min(w, h));
+        const float r = s * 0.09f;
+        Fill(out, w, h, [s, r](float x, float y) {
+          // Distance to the nearer diagonal, kept to the segment between the corners' insets.
+          const float lo = s * 0.2f, hi = s * 0.8f;
+          auto segment = [&](float ax, float ay, float bx, float by) {
+            const float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+            const float k = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+            return std::hypot(px - dx * k, py - dy * k) - r;
+          };
+          return std::min(segment(lo, lo, hi, hi), segment(hi, lo, lo, hi));
         });
-    ++t->revision;
-    return engine::Assets::CreateSprite("ads.cross", t, static_cast<float>(n));
-  }();
-  return sprite;
+      });
+  ++t->revision;
+  return engine::Assets::CreateSprite("ads.cross", t, static_cast<float>(n));
 }
 
 GameObject* Part(GameObject* parent, const char* name) {

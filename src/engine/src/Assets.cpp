@@ -1,10 +1,11 @@
-// Textures and sprites made by code, owned for the whole process.
+// Textures, sprites and sounds made by code, owned for the whole process.
 #include "engine/Assets.h"
 
 #include <algorithm>
 #include <deque>
 #include <memory>
 
+#include "engine/AudioSource.h"
 #include "engine/Engine.h"
 
 namespace engine {
@@ -18,7 +19,23 @@ std::deque<std::unique_ptr<Sprite>>& Sprites() {
   static std::deque<std::unique_ptr<Sprite>> s;
   return s;
 }
+std::deque<AudioClip>& Clips() {
+  static std::deque<AudioClip> c;  // a deque: a clip never moves once added
+  return c;
+}
 }  // namespace
+
+const AudioClip* Assets::AddAudioClip(AudioClip clip) {
+  Clips().push_back(std::move(clip));
+  return &Clips().back();
+}
+
+const AudioClip* Assets::FindAudioClip(std::string_view name) {
+  for (const AudioClip& c : Clips()) {
+    if (c.name() == name) return &c;
+  }
+  return nullptr;
+}
 
 Texture* Assets::CreateTexture(std::string name, int width, int height) {
   auto t = std::make_unique<Texture>();

@@ -25,11 +25,6 @@ std::int64_t gUpdateBy = kNoUpdateAsked;            // real microseconds; asked 
 constexpr std::int64_t kDownloadPollMicros = 5000;  // how often a download in flight moves on
 std::vector<std::function<void()>> gPosted;
 std::vector<std::function<void()>> gRunning;
-std::vector<std::function<void()>>& ResetHooks() {
-  static std::vector<std::function<void()>> hooks;
-  return hooks;
-}
-
 template <class F>
 void ForEachLiveNow(F&& fn) {
   auto& all = World::Behaviours();
@@ -106,8 +101,6 @@ void Engine::SendApplicationQuit() {
   Preferences::Flush();  // the platform writes pending preferences when the app ends
 }
 
-void Engine::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
-
 void Engine::Reset() {
   World::Reset();
   SceneManager::Reset();
@@ -119,7 +112,6 @@ void Engine::Reset() {
   gPosted.clear();
   gInFrame = false;
   gUpdateBy = kNoUpdateAsked;
-  for (auto& hook : ResetHooks()) hook();
 }
 
 }  // namespace engine

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "brixa/board/BoardGame.h"
 #include "brixa/board/GoldenGame.h"
@@ -192,6 +195,84 @@ TEST_F(BoardGameTest, SavedGameReadsBackAsItWasWritten) {
   EXPECT_FALSE(restored.ReadSaved(saved, &why));
   EXPECT_FALSE(why.empty());
   EXPECT_EQ(restored._boardCells, BoardRules{});
+}
+
+}  // namespace
+
+namespace {
+
+// Each item has one use a game: a spent use stays spent through the save, and a new game gives
+// both back. A refused save leaves the counts as they were.
+TEST_F(BoardGameTest, ItemsAreSpentOnceAGameAndTravelWithTheSave) {
+  engine::RandomSource random(1);
+  BoardGame game = MakeGame(random);
+  EXPECT_EQ(game.items, (ItemCounts{1, 1}));
+  EXPECT_TRUE(game.SpendItem(2));
+  EXPECT_FALSE(game.SpendItem(2)) << "no use left";
+  for (const int other : {0, 3, -1}) EXPECT_FALSE(game.SpendItem(other)) << other;
+  EXPECT_EQ(game.ItemCount(1), 1);
+  EXPECT_EQ(game.ItemCount(2), 0);
+  EXPECT_EQ(game.ItemCount(3), 0);
+
+  SavedGame saved;
+  game.WriteSaved(saved);
+  EXPECT_EQ(saved.items, (ItemCounts{1, 0}));
+  BoardGame restored(dealer, &random, golden::kColors);
+  ASSERT_TRUE(restored.ReadSaved(saved));
+  EXPECT_EQ(restored.items, (ItemCounts{1, 0}));
+
+  saved.items = {0, 0};
+  saved.board = "damaged";
+  EXPECT_FALSE(restored.ReadSaved(saved));
+  EXPECT_EQ(restored.items, (ItemCounts{1, 0}));
+
+  restored.NewGame();
+  EXPECT_EQ(restored.items, (ItemCounts{1, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+// The hand's fit masks answer exactly as the rules' own placement test, anchor by anchor: on
+// boards with any colour numbers (negative ones from a damaged save too), for pieces of every
+// size, a malformed one (an empty grid, which fits anywhere) and one larger than the board.
+TEST_F(BoardGameTest, FitMasksAgreeWithThePlacementTestEverywhere) {
+  engine::RandomSource random(3);
+  BoardGame game(dealer, &random, golden::kColors);
+  const std::string tall = "1\n1\n1\n1\n1\n1\n1\n1\n1\n1";  // ten rows
+  const std::string shapes[] = {"1", "1:1:1:1:1", "0:1\n1:1\n1:0", "not a shape", tall};
+  const std::function<int(int, int)> boards[] = {
+      [](int, int) { return 0; },
+      [](int r, int c) { return (r < 4 && c != 4) || (r == 4 && c != 8) ? 3 : 0; },
+      [](int r, int c) { return (r * 7 + c * 3) % 4 == 0 ? -2 : 0; },
+      [](int r, int c) { return r == 8 && c == 8 ? 0 : 12; },
+  };
+  for (std::size_t b = 0; b < std::size(boards); ++b) {
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 9; ++c) game._boardCells(r, c) = boards[b](r, c);
+    }
+    for (std::size_t first = 0; first < std::size(shapes); first += 3) {
+      std::vector<std::string> hand(shapes + first,
+                                    shapes + std::min(first + 3, std::size(shapes)));
+      game.TakeHand(hand);
+      bool anyFits = false;
+      for (int slot = 0; slot < static_cast<int>(hand.size()); ++slot) {
+        const PieceGrid& grid = game._handGrids[static_cast<std::size_t>(slot)];
+        const bitboard::Bits fits = game.FitMask(slot);
+        for (int r = 0; r < 9; ++r) {
+          for (int c = 0; c < 9; ++c) {
+            const bool fitsHere = (fits & bitboard::CellBit(r, c)) != 0;
+            EXPECT_EQ(fitsHere, game._boardCells.Fits(grid, r, c))
+                << "board " << b << ", \"" << hand[static_cast<std::size_t>(slot)] << "\" at " << r
+                << "," << c;
+          }
+        }
+        anyFits = anyFits || game._boardCells.FitsAnywhere(grid);
+      }
+      EXPECT_EQ(game.AnyRemainingFits(), anyFits) << "board " << b;
+    }
+  }
 }
 
 }  // namespace

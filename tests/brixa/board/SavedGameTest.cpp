@@ -231,6 +231,25 @@ TEST_F(SavedGameTest, HandWithItsMiddlePiecePlacedEndsAfterTwoMoreDrops) {
   }
 }
 
+// The items' counts are part of the saved game: a file stored under the keys of today
+// ("Item_1", "Item_2") restores them, and a drop writes the board's counts with the rest.
+TEST_F(SavedGameTest, TheItemCountsAreRestoredAndWrittenByEveryDrop) {
+  StoreGame(BoardTextWith({}), "1||1", 5);
+  DataManager::SetItemCount(2, 0);
+  ASSERT_TRUE(engine::Preferences::Flush());
+  engine::Preferences::Reset();
+  s = BoardScene::Build();
+  EXPECT_EQ(s.board->items, (ItemCounts{1, 0}));
+
+  RunSeconds(0.5f);
+  s.board->SpendItem(1);  // counted by the board, not yet stored
+  DropPiece(0, 0, 0);
+  EXPECT_FALSE(engine::Preferences::HasPendingChanges());
+  engine::Preferences::Reset();
+  EXPECT_EQ(DataManager::ItemCount(1), 0);
+  EXPECT_EQ(DataManager::ItemCount(2), 0);
+}
+
 TEST_F(SavedGameTest, HandWithoutAPieceIsDealtAgainForTheRestoredScore) {
   const struct {
     const char* hand;

@@ -410,7 +410,11 @@ int SdlBackend::Run() {
       }
       wait = Engine::IdleMicros(longest);
     }
-    if (!s.hidden && !paced) wait = std::max(wait, kFrameMicros - micros(last));
+    // Until the first picture is on the screen nothing waits for the pace: the window shows
+    // the game as soon as it can.
+    if (!s.hidden && !paced && s.firstPresent != 0) {
+      wait = std::max(wait, kFrameMicros - micros(last));
+    }
     if (wait >= 1000) {
       SDL_Event e;
       if (s.hidden || idle) {

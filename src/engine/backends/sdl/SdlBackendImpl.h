@@ -89,13 +89,13 @@ struct SdlBackend::Impl {
   struct UploadedTexture {
     SDL_Texture* texture = nullptr;
     int revision = -1;
-    std::uint64_t usedAt = 0;  // SDL ticks, milliseconds
+    std::uint64_t usedAt = 0;       // SDL ticks, milliseconds
+    std::uint64_t usedInFrame = 0;  // drawn frame
     std::array<SizedCopy, kSizedCopies> sized{};
     std::array<SizeWanted, kSizedCopies> wanted{};
   };
   DrawList drawList;
   std::unordered_map<const Texture*, UploadedTexture> textures;
-  std::vector<std::uint32_t> drawnPixels;  // where textures drawn by code are drawn first
   static constexpr int kWhiteSide = 4;
   SDL_Texture* white = nullptr;  // stands in for a missing sprite
 
@@ -160,8 +160,14 @@ struct SdlBackend::Impl {
   // the screen shows, not every screen seen since the start.
   static constexpr std::uint64_t kUnusedTextureMs = 1000;
   std::uint64_t frameTicks = 0;  // SDL ticks at the start of this drawn frame
+  std::uint64_t textsSweptAt = 0;
   std::uint64_t sweptAt = 0;
   void SweepTextures();
+  // Large pictures drawn by code (a panel at its size on screen) are let go in the first drawn
+  // frame that does not show them: a closed panel gives its megabyte back at once, and every
+  // picture on the screen is measured in every drawn frame, so none that is shown goes.
+  static constexpr int kLargePixels = 256 * 256;
+  void LetLargeUnusedGo();
   void FreeTextures();                         // the white square too
   void ReleaseTexture(const Texture& source);  // its copy and its sized copies
   void MakeWhite();
@@ -177,8 +183,21 @@ struct SdlBackend::Impl {
     SDL_Texture* texture = nullptr;  // white text; the label's colour is applied when drawn
     int width = 0;
     int height = 0;
-    std::uint64_t lastUsed = 0;
+    std::uint64_t usedAt = 0;  // frameTicks when last drawn
+    // The point size found for the label (measured with its face), and what it was found for.
+    struct Sized {
+      int revision = -1;
+      float fontSize = 0.0f;
+      float pixelsPerUnit = 0.0f;
+      float maxWidth = 0.0f;
+      bool bold = false;
+      bool wrap = false;
+      int pointSize = 0;
+    } sized;
   };
+  // The label's point size on this screen: measured once for each text and look, not each
+  // frame (measuring sets the text with the face).
+  int PointSize(const TextLabel& label);
   TextFaces faces;
   std::unordered_map<int, CachedText> texts;  // by label identity
   std::uint64_t frameNumber = 0;

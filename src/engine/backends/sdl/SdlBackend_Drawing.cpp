@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
+#include <vector>
 
 #include "SdlBackendImpl.h"
 #include "engine/DrawRevision.h"
@@ -35,41 +37,54 @@ std::uint64_t Address(const void* p) {
 
 SDL_Texture* SdlBackend::Impl::MakeTexture(const Texture& source, int width, int height,
                                            std::uint32_t tint) {
-  const std::uint32_t* pixels = nullptr;
-  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (width <= 0 || height <= 0) return nullptr;
-  if (width == source.width && height == source.height && source.pixels.size() >= count) {
-    pixels = source.pixels.data();
-  } else if (source.drawAtSize) {
-    // Kept between uses: textures are drawn again only when the window's size changes.
-    drawnPixels.resize(count);
-    source.drawAtSize(drawnPixels.data(), width, height);
-    pixels = drawnPixels.data();
-  } else {
-    return nullptr;
-  }
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const bool own =
+      width == source.width && height == source.height && source.pixels.size() >= count;
+  if (!own && !source.drawAtSize) return nullptr;
   // The software renderer blends a texture of the window's own layout (ARGB) with its fast
   // blitters, and one of another layout with slow generic ones: it gets ARGB.
   const Uint32 format = software ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+  const bool asIs = own && format == SDL_PIXELFORMAT_RGBA32 && tint == 0xFFFFFFFFu;
+  // The software renderer's texture is plain memory: the picture is drawn straight into it,
+  // with no copy on the side. Elsewhere the pixels go up from a buffer of this call only.
+  const bool inPlace = software && !asIs;
+  SDL_Texture* texture = SDL_CreateTexture(
+      renderer, format, inPlace ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width,
+      height);
   if (texture == nullptr) {
     Log::Error("The texture " + source.name + " could not be made: " + SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  if (format == SDL_PIXELFORMAT_RGBA32 && tint == 0xFFFFFFFFu) {
-    SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+  if (asIs) {
+    SDL_UpdateTexture(texture, nullptr, source.pixels.data(), width * 4);
     return texture;
   }
-  // The drawn pixels are reused, a texture's own are copied.
-  if (pixels != drawnPixels.data()) drawnPixels.assign(pixels, pixels + count);
+  std::vector<std::uint32_t> buffer;
+  std::uint32_t* pixels = nullptr;
+  void* locked = nullptr;
+  int pitch = 0;
+  if (inPlace && SDL_LockTexture(texture, nullptr, &locked, &pitch) == 0 && pitch == width * 4) {
+    pixels = static_cast<std::uint32_t*>(locked);
+  } else {
+    if (locked != nullptr) SDL_UnlockTexture(texture);
+    locked = nullptr;
+    buffer.resize(count);
+    pixels = buffer.data();
+  }
+  if (own) {
+    std::copy_n(source.pixels.data(), count, pixels);
+  } else {
+    source.drawAtSize(pixels, width, height);
+  }
+  const std::span<std::uint32_t> made(pixels, count);
   if (tint != 0xFFFFFFFFu) {
     // As the blitters tint: each channel times the tint's, over 255, rounded down.
     const std::uint32_t m[4] = {tint & 0xFFu, (tint >> 8) & 0xFFu, (tint >> 16) & 0xFFu,
                                 tint >> 24};
-    for (std::uint32_t& p : drawnPixels) {
+    for (std::uint32_t& p : made) {
       std::uint32_t out = 0;
       for (int c = 0; c < 4; ++c) {
         out |= (((p >> (8 * c)) & 0xFFu) * m[c] / 255u) << (8 * c);
@@ -78,17 +93,22 @@ SDL_Texture* SdlBackend::Impl::MakeTexture(const Texture& source, int width, int
     }
   }
   if (format != SDL_PIXELFORMAT_RGBA32) {
-    for (std::uint32_t& p : drawnPixels) {  // red and blue change places
+    for (std::uint32_t& p : made) {  // red and blue change places
       p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
     }
   }
-  SDL_UpdateTexture(texture, nullptr, drawnPixels.data(), width * 4);
+  if (locked != nullptr) {
+    SDL_UnlockTexture(texture);
+  } else {
+    SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+  }
   return texture;
 }
 
 SDL_Texture* SdlBackend::Impl::Upload(const Texture& source) {
   UploadedTexture& up = textures[&source];
   up.usedAt = frameTicks;
+  up.usedInFrame = frameNumber;
   if (up.revision == source.revision) return up.texture;  // a failure is not retried
   if (up.texture != nullptr) SDL_DestroyTexture(up.texture);
   up.texture = MakeTexture(source, source.width, source.height);
@@ -174,6 +194,27 @@ void SdlBackend::Impl::SweepTextures() {
     }
     for (SizedCopy& c : up.sized) {
       if (c.texture != nullptr && frameTicks - c.usedAt >= kUnusedTextureMs) {
+        SDL_DestroyTexture(c.texture);
+        c = {};
+      }
+    }
+  }
+}
+
+void SdlBackend::Impl::LetLargeUnusedGo() {
+  const auto large = [](int width, int height) {
+    return static_cast<std::int64_t>(width) * height >= kLargePixels;
+  };
+  for (auto& [source, up] : textures) {
+    if (!source->drawAtSize) continue;
+    if (up.texture != nullptr && up.usedInFrame != frameNumber &&
+        large(source->width, source->height)) {
+      SDL_DestroyTexture(up.texture);
+      up.texture = nullptr;
+      up.revision = -1;
+    }
+    for (SizedCopy& c : up.sized) {
+      if (c.texture != nullptr && c.lastUsed != frameNumber && large(c.width, c.height)) {
         SDL_DestroyTexture(c.texture);
         c = {};
       }
@@ -282,14 +323,18 @@ void SdlBackend::Impl::DrawScene(bool force) {
     sharpenedRevision = DrawRevision::current();
     redrawCheck.Invalidate();
   }
+  LetLargeUnusedGo();
   if (frameTicks - sweptAt >= kUnusedTextureMs / 2) {
     sweptAt = frameTicks;
     SweepTextures();
   }
-  // A label that has not been drawn for a while has most likely gone: let its text go.
-  if (frameNumber % 300 == 0) {
+  // A label not drawn for a second (a closed panel's, a menu's left behind) lets its text go,
+  // as art drawn by code does: every label on the screen is drawn in each drawn frame, and
+  // one that comes back is set again.
+  if (frameTicks - textsSweptAt >= kUnusedTextureMs / 2) {
+    textsSweptAt = frameTicks;
     for (auto it = texts.begin(); it != texts.end();) {
-      if (frameNumber - it->second.lastUsed > 300) {
+      if (frameTicks - it->second.usedAt >= kUnusedTextureMs) {
         if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
         it = texts.erase(it);
       } else {
@@ -615,8 +660,16 @@ void SdlBackend::Impl::DrawImage(const DrawItem& item) {
       }
       SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b), alpha);
-      const SDL_FRect box{at.x - w * 0.5f, at.y - h * 0.5f, w * fill, h};
-      SDL_RenderFillRectF(renderer, &box);
+      // Each edge on its nearest pixel boundary, as the page draws a box and as an upright
+      // sprite is placed (the software renderer would cut the position and the size down
+      // apart), so a box meets the sprites beside it on the same pixel.
+      const int x0 = static_cast<int>(std::lround(at.x - w * 0.5f));
+      const int y0 = static_cast<int>(std::lround(at.y - h * 0.5f));
+      const int x1 = static_cast<int>(std::lround(at.x - w * 0.5f + w * fill));
+      const int y1 = static_cast<int>(std::lround(at.y + h * 0.5f));
+      if (x1 <= x0 || y1 <= y0) return;
+      const SDL_Rect box{x0, y0, x1 - x0, y1 - y0};
+      SDL_RenderFillRect(renderer, &box);
       return;
     }
     const SDL_Rect source{0, 0, kWhiteSide, kWhiteSide};
@@ -663,7 +716,7 @@ void SdlBackend::Impl::DrawParticles(const DrawItem& item) {
 
 void SdlBackend::Impl::DrawText(const DrawItem& item) {
   const auto& label = static_cast<const TextLabel&>(*item.what);
-  const int pointSize = faces.PointSize(label, pixelsPerUnit);
+  const int pointSize = PointSize(label);
   if (pointSize <= 0) return;
   const CachedText* text = Text(label, pointSize);
   if (text == nullptr || text->texture == nullptr) return;

@@ -10,7 +10,7 @@ namespace engine {
 
 const SdlBackend::Impl::CachedText* SdlBackend::Impl::Text(const TextLabel& label, int pointSize) {
   CachedText& c = texts[label.GetInstanceID()];
-  c.lastUsed = frameNumber;
+  c.usedAt = frameTicks;
   if (c.revision == label.revision() && c.pointSize == pointSize && c.bold == label.bold &&
       c.align == label.align && c.maxWidth == label.maxWidth && c.wrap == label.wrap) {
     return &c;
@@ -38,6 +38,22 @@ const SdlBackend::Impl::CachedText* SdlBackend::Impl::Text(const TextLabel& labe
   }
   SDL_FreeSurface(surface);
   return &c;
+}
+
+int SdlBackend::Impl::PointSize(const TextLabel& label) {
+  CachedText::Sized& s = texts[label.GetInstanceID()].sized;
+  if (s.revision != label.revision() || s.fontSize != label.fontSize ||
+      s.pixelsPerUnit != pixelsPerUnit || s.maxWidth != label.maxWidth || s.bold != label.bold ||
+      s.wrap != label.wrap) {
+    s = {label.revision(),
+         label.fontSize,
+         pixelsPerUnit,
+         label.maxWidth,
+         label.bold,
+         label.wrap,
+         faces.PointSize(label, pixelsPerUnit)};
+  }
+  return s.pointSize;
 }
 
 void SdlBackend::Impl::ForgetText() {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "engine/Log.h"
@@ -19,7 +20,6 @@ constexpr const char* kRegularFont = "/usr/share/fonts/truetype/lato/Lato-Regula
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 constexpr const char* kFallbackRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kFallbackBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr std::size_t kMaxFaces = 12;  // sizes change only with the window; a few are plenty
 
 int WrappedAlign(TextLabel::Align align) {
   switch (align) {
@@ -76,8 +76,10 @@ void TextFaces::SetFiles(std::string regular, std::string bold) {
 }
 
 void TextFaces::Free() {
-  for (const Face& f : _faces) TTF_CloseFont(f.font);
-  _faces.clear();
+  for (Face& f : _faces) {
+    if (f.font != nullptr) TTF_CloseFont(f.font);
+    f = {};
+  }
   _capHeight[0] = _capHeight[1] = 0.0f;
   _missing[0] = _missing[1] = false;
 }
@@ -93,48 +95,48 @@ std::string TextFaces::File(bool bold) const {
 }
 
 TTF_Font* TextFaces::Font(bool bold, int pointSize) {
-  // The faces in the order of their last use: when one must go, the one unused the longest
-  // goes (a label whose text changes every second keeps its face, however many sizes the
-  // other labels were drawn in).
-  for (auto it = _faces.begin(); it != _faces.end(); ++it) {
-    if (it->bold == bold && it->pointSize == pointSize) {
-      std::rotate(it, it + 1, _faces.end());
-      return _faces.back().font;
+  // One face a weight, opened once and set to the size asked for: every face opened would
+  // keep its own tables, shaping plans and glyphs, and a size is changed far more cheaply
+  // than a face is opened.
+  Face& face = _faces[bold ? 1 : 0];
+  if (face.font == nullptr) {
+    if (!_started || _missing[bold ? 1 : 0]) return nullptr;
+    std::string file = File(bold);
+    const std::string regular = File(false);
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pointSize);
+    if (font == nullptr && bold && file != regular) {
+      file = regular;  // no bold face: let the font engine embolden the regular one
+      font = TTF_OpenFont(file.c_str(), pointSize);
     }
-  }
-  if (!_started || _missing[bold ? 1 : 0]) return nullptr;
-  std::string file = File(bold);
-  const std::string regular = File(false);
-  TTF_Font* font = TTF_OpenFont(file.c_str(), pointSize);
-  if (font == nullptr && bold && file != regular) {
-    file = regular;  // no bold face: let the font engine embolden the regular one
-    font = TTF_OpenFont(file.c_str(), pointSize);
-  }
-  if (font == nullptr) {
-    _missing[bold ? 1 : 0] = true;  // not tried again every frame
-    if (!_errorLogged) {
-      _errorLogged = true;
-      Log::Error("The font " + file + " could not be opened: " + TTF_GetError());
+    if (font == nullptr) {
+      _missing[bold ? 1 : 0] = true;  // not tried again every frame
+      if (!_errorLogged) {
+        _errorLogged = true;
+        Log::Error("The font " + file + " could not be opened: " + TTF_GetError());
+      }
+      return nullptr;
     }
-    return nullptr;
+    if (bold && file == regular) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    face = {pointSize, font};
+    ++_opened;
+  } else if (face.pointSize != pointSize) {
+    if (TTF_SetFontSize(face.font, pointSize) != 0) {
+      Log::Error(std::string("Text could not be set in size ") + std::to_string(pointSize) + ": " +
+                 TTF_GetError());
+      return nullptr;
+    }
+    face.pointSize = pointSize;
   }
-  if (bold && file == regular) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
   float& cap = _capHeight[bold ? 1 : 0];
   if (cap <= 0.0f) {
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (TTF_GlyphMetrics32(font, 'H', &minx, &maxx, &miny, &maxy, &advance) == 0 && maxy > 0) {
+    if (TTF_GlyphMetrics32(face.font, 'H', &minx, &maxx, &miny, &maxy, &advance) == 0 && maxy > 0) {
       cap = static_cast<float>(maxy) / static_cast<float>(pointSize);
     } else {
       cap = 0.73f;  // about what most faces have
     }
   }
-  if (_faces.size() >= kMaxFaces) {
-    TTF_CloseFont(_faces.front().font);
-    _faces.erase(_faces.begin());
-  }
-  _faces.push_back({bold, pointSize, font});
-  ++_opened;
-  return font;
+  return face.font;
 }
 
 int TextFaces::WrapPixels(const TextLabel& label, float pixelsPerUnit) const {

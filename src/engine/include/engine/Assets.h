@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Sprite.h"
 
 namespace engine {
 
-// Textures and sprites made at start live for the whole process, owned here.
+class AudioClip;
+
+// Textures, sprites and sounds made at start live for the whole process, owned here.
 class Assets {
  public:
   static Texture* CreateTexture(std::string name, int width, int height);
@@ -18,6 +21,9 @@ class Assets {
                                      Texture::DrawAtSize draw);
   static Sprite* CreateSprite(std::string name, const Texture* texture, float pixelsPerUnit);
   static Sprite* FindSprite(const std::string& name);
+  // A sound made by code, kept under its own name.
+  static const AudioClip* AddAudioClip(AudioClip clip);
+  static const AudioClip* FindAudioClip(std::string_view name);
 
   // A sprite over the whole of a texture made at run time (a downloaded picture, pixels as in
   // Texture): the sprite and its texture are released when the last holder lets go, and the

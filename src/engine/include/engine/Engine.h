@@ -63,11 +63,11 @@ class Engine {
   static void SendApplicationPause(bool paused);
   static void SendApplicationQuit();
 
-  // Destroys every object, template, routine and scene and forgets registered resources,
-  // then runs the reset hooks (game layers register theirs to clear their static state).
-  // Tests call it between cases; a program never needs to.
+  // Destroys every object, template, routine and scene and forgets registered resources: the
+  // engine alone. The game's own state lives in objects that their owners make and destroy,
+  // so nothing above the engine has a part in this. Tests call it between cases; a program
+  // never needs to.
   static void Reset();
-  static void AddResetHook(std::function<void()> hook);
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/Math.h"
 #include "engine/TextLabel.h"
@@ -11,9 +10,9 @@ struct SDL_Surface;
 
 namespace engine {
 
-// The faces labels are drawn in, opened per size, and the one way a label's text is set in
-// lines: the window draws with it, and the layout check measures with it, headless too (the
-// font library needs no window).
+// The faces labels are drawn in, each opened once and set to the size drawn, and the one way a
+// label's text is set in lines: the window draws with it, and the layout check measures with it,
+// headless too (the font library needs no window).
 class TextFaces {
  public:
   // Font files for regular and bold text; as SdlOptions says when empty.
@@ -40,9 +39,8 @@ class TextFaces {
 
  private:
   struct Face {
-    bool bold;
-    int pointSize;
-    _TTF_Font* font;
+    int pointSize = 0;
+    _TTF_Font* font = nullptr;
   };
   std::string File(bool bold) const;
   _TTF_Font* Font(bool bold, int pointSize);
@@ -52,7 +50,7 @@ class TextFaces {
   std::string _bold;
   bool _started = false;
   bool _startFailed = false;
-  std::vector<Face> _faces;
+  Face _faces[2];  // regular and bold
   int _opened = 0;
   float _capHeight[2] = {0.0f, 0.0f};  // cap height per point, regular and bold
   bool _missing[2] = {false, false};
