@@ -331,18 +331,22 @@ const engine::AudioClip* Kept(const char* name, Make make) {
   return engine::Assets::AddAudioClip(make());
 }
 
+// A clip synthesised the first time it plays: the scenes that hold the sounds are built before
+// the window's first picture, and no sound is heard before it.
+const engine::AudioClip* OnFirstPlay(const char* name, engine::AudioClip (*make)()) {
+  return Kept(
+      name, [name, make] { return engine::AudioClip(name, [make] { return make().samples(); }); });
+}
+
 }  // namespace
 
 GameSounds MakeGameSounds() {
   GameSounds s;
-  s.drop = Kept("brixa.drop", MakeDrop);
-  s.clear = Kept("brixa.clear", MakeClear);
-  s.deal = Kept("brixa.deal", MakeDeal);
-  s.gameOver = Kept("brixa.gameOver", MakeGameOver);
-  s.click = Kept("brixa.click", MakeClick);
-  // Synthesised on first play.
-  s.music = Kept("brixa.music", [] {
-    return engine::AudioClip("brixa.music", [] { return MakeMusic().samples(); });
-  });
+  s.drop = OnFirstPlay("brixa.drop", MakeDrop);
+  s.clear = OnFirstPlay("brixa.clear", MakeClear);
+  s.deal = OnFirstPlay("brixa.deal", MakeDeal);
+  s.gameOver = OnFirstPlay("brixa.gameOver", MakeGameOver);
+  s.click = OnFirstPlay("brixa.click", MakeClick);
+  s.music = OnFirstPlay("brixa.music", MakeMusic);
   return s;
 }
