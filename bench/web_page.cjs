@@ -9,11 +9,12 @@
 // Also the whole browser's CPU (every process of it: the page's renderer, the GPU and browser
 // processes) while the board is still, from the kernel's scheduler figures of each process
 // (/proc/PID/task/*/schedstat), beside the same browser showing a still canvas page and a page
-// that only runs an empty animation-frame loop: the floor and what a frame loop alone costs.
+// that only runs an empty animation-frame loop: the floor and what a frame loop alone costs;
+// and the whole browser's CPU while a piece is dragged, per frame the game drew.
 //
 //   node bench/web_page.cjs [build/web/web] [loads] [still seconds (10)]
 //
-// With BRIXA_BENCH_REFERENCES=0 the two reference pages are left out (they do not depend on
+// With BRIXA_BENCH_REFERENCES=0 the reference pages are left out (they do not depend on
 // the build: a run that measures several builds round by round needs them once).
 //
 // Needs the web build (scripts/web --build-only) and tests/web's driver (cd tests/web && npm ci).
@@ -31,9 +32,9 @@ const folder = path.resolve(process.argv[2] || path.join(root, 'build/web/web'))
 const loads = Number(process.argv[3] || 9);
 const stillSeconds = Number(process.argv[4] || 10);
 
-// Nanoseconds on a CPU of every thread of the browser's processes (the launched process and
-// all its descendants).
-function browserCpuNs(rootPid) {
+// Nanoseconds on a CPU of each thread of the browser's processes (the launched process and all
+// its descendants), by "pid/tid"; with `renderersOnly`, of the processes that run pages only.
+function browserThreadsNs(rootPid, renderersOnly = false) {
   const parents = new Map();
   for (const d of fs.readdirSync('/proc')) {
     if (!/^[0-9]+$/.test(d)) continue;
@@ -53,28 +54,52 @@ function browserCpuNs(rootPid) {
       }
     }
   }
-  let total = 0;
+  const threads = new Map();
   for (const pid of tree) {
+    if (renderersOnly) {
+      let line = '';
+      try { line = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'); } catch (e) { continue; }
+      if (!line.includes('--type=renderer')) continue;
+    }
     let tasks = [];
     try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (e) { continue; }
     for (const t of tasks) {
       try {
-        total += Number(fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, 'utf8').split(' ')[0]);
+        threads.set(`${pid}/${t}`, Number(
+            fs.readFileSync(`/proc/${pid}/task/${t}/schedstat`, 'utf8').split(' ')[0]));
       } catch (e) { /* gone */ }
     }
   }
-  return total;
+  return threads;
 }
 
-// Share of one core the whole browser used over `seconds`.
+// A snapshot of the browser's threads; `since(earlier)` is the CPU they spent in between, in
+// nanoseconds. A thread that ended in between is left out rather than taken off the sum (a sum
+// of the live threads alone falls when one ends, even below zero); one that began counts whole.
+function browserCpu(rootPid, renderersOnly = false) {
+  const threads = browserThreadsNs(rootPid, renderersOnly);
+  return {
+    threads,
+    since(earlier) {
+      let total = 0;
+      for (const [id, ns] of threads) total += ns - (earlier.threads.get(id) || 0);
+      return total;
+    },
+  };
+}
+
+// Share of one core the whole browser used over `seconds`, after as long again to settle: the
+// browser goes on for some seconds after a page's last change (its storage written to the
+// disk, its history), whatever the page does.
 async function browserCpuShare(browser, seconds) {
+  await new Promise((r) => setTimeout(r, seconds * 1000));
   const pid = browser.process().pid;
-  const c0 = browserCpuNs(pid);
+  const c0 = browserCpu(pid);
   const t0 = process.hrtime.bigint();
   await new Promise((r) => setTimeout(r, seconds * 1000));
-  const c1 = browserCpuNs(pid);
+  const c1 = browserCpu(pid);
   const t1 = process.hrtime.bigint();
-  return (100 * (c1 - c0)) / Number(t1 - t0);
+  return (100 * c1.since(c0)) / Number(t1 - t0);
 }
 
 const referencePages = {
@@ -84,7 +109,33 @@ const referencePages = {
   'raf.html': '<!doctype html><canvas id=c width=864 height=1536></canvas><script>' +
               'const x=document.getElementById("c").getContext("2d");x.fillStyle="#1b1d24";' +
               'x.fillRect(0,0,864,1536);const f=()=>requestAnimationFrame(f);f();</script>',
+  // The floor of a drawn frame while the pointer moves: one small box drawn where the pointer
+  // is, in the animation frame after each movement.
+  'moves.html': '<!doctype html><style>body{margin:0}canvas{width:432px;height:768px}</style>' +
+                '<canvas id=c width=864 height=1536></canvas><script>' +
+                'const x=document.getElementById("c").getContext("2d",{alpha:false});' +
+                'x.fillStyle="#1b1d24";x.fillRect(0,0,864,1536);let p=null,q=0;window.drawn=0;' +
+                'addEventListener("pointermove",(e)=>{p=[e.clientX*2,e.clientY*2];' +
+                'if(!q)q=requestAnimationFrame(()=>{q=0;x.fillStyle="#1b1d24";' +
+                'x.fillRect(0,0,864,1536);x.fillStyle="#e0a030";x.fillRect(p[0]-60,p[1]-60,120,120);' +
+                'window.drawn++;});});</script>',
 };
+
+// Moves the mouse about as a player drags a piece for three seconds; the whole browser's CPU
+// over it in milliseconds, and that of its page processes alone.
+async function dragAbout(page, browser) {
+  const c0 = browserCpu(browser.process().pid);
+  const r0 = browserCpu(browser.process().pid, true);
+  const t0 = process.hrtime.bigint();
+  for (let k = 0; k < 180; k++) {
+    const t = k / 180;
+    await page.mouse.move(60 + 300 * t, 200 + 200 * Math.sin(t * 6));
+    await new Promise((r) => setTimeout(r, 16));
+  }
+  return {browserMs: browserCpu(browser.process().pid).since(c0) / 1e6,
+          rendererMs: browserCpu(browser.process().pid, true).since(r0) / 1e6,
+          seconds: Number(process.hrtime.bigint() - t0) / 1e9};
+}
 
 // The page's clock is coarse (a tenth of a millisecond in Chromium), so means are given too.
 function mean(values) {
@@ -197,13 +248,16 @@ async function main() {
         await page.mouse.down();
         await page.evaluate(() => { window.brixa.frameCostCount = 0; });
         const dragCallsBefore = (await costs()).calls;
-        for (let k = 0; k < 180; k++) {
-          const t = k / 180;
-          await page.mouse.move(60 + 300 * t, 200 + 200 * Math.sin(t * 6));
-          await new Promise((r) => setTimeout(r, 16));
-        }
+        const dragDrawnBefore = await page.evaluate(() => window.brixa.framesDrawn);
+        const dragged = await dragAbout(page, browser);
         drag = await costs();
         drag.calls -= dragCallsBefore;
+        // The whole browser's CPU over the drag (the canvas's rasterizing and compositing
+        // included), per frame the game drew.
+        drag.browserMs = dragged.browserMs;
+        drag.rendererMs = dragged.rendererMs;
+        drag.seconds = dragged.seconds;
+        drag.framesDrawn = (await page.evaluate(() => window.brixa.framesDrawn)) - dragDrawnBefore;
         await page.mouse.up();
         // The board still: once nothing is scheduled (pages that cannot say so: 14 s after the
         // board, past the promotion's first showing), the whole browser's CPU.
@@ -216,6 +270,11 @@ async function main() {
         } else {
           await new Promise((r) => setTimeout(r, Math.max(0, restBy - Date.now() - 6000)));
         }
+        // No sound effect still playing or about to rest either, where the page can say so
+        // (the last press's click keeps the effects' audio context running for a second).
+        await page.waitForFunction(() => !window.brixa.audio ||
+                                         window.brixa.audio().effects !== 'running',
+                                   {polling: 200, timeout: 10000}).catch(() => {});
         const framesBefore = await page.evaluate(() => window.brixa.frames);
         still.game = await browserCpuShare(browser, stillSeconds);
         still.gameFrames = (await page.evaluate(() => window.brixa.frames)) - framesBefore;
@@ -247,6 +306,16 @@ async function main() {
           await new Promise((r) => setTimeout(r, 1000));
           still[ref] = await browserCpuShare(browser, stillSeconds);
         }
+        if (references.length > 0) {
+          await page.goto(`http://127.0.0.1:${server.address().port}/moves.html`,
+                          {waitUntil: 'load'});
+          await page.mouse.move(60, 200);
+          await page.mouse.down();
+          const floor = await dragAbout(page, browser);
+          await page.mouse.up();
+          floor.framesDrawn = await page.evaluate(() => window.drawn);
+          drag.floor = floor;
+        }
       }
     } finally {
       await browser.close();
@@ -268,6 +337,18 @@ async function main() {
   };
   report('idle', idle);
   report('dragging', drag);
+  console.log(`whole browser while dragging: ${(drag.browserMs / drag.framesDrawn).toFixed(2)} ms ` +
+              `of CPU per drawn frame (${drag.framesDrawn} frames drawn in ` +
+              `${drag.seconds.toFixed(1)} s, ${(drag.browserMs / 10 / drag.seconds).toFixed(1)} % ` +
+              `of a core; the page's process alone ` +
+              `${(drag.rendererMs / drag.framesDrawn).toFixed(2)} ms)` +
+              (drag.floor === undefined
+                   ? ''
+                   : `; a page drawing one box per movement: ` +
+                         `${(drag.floor.browserMs / drag.floor.framesDrawn).toFixed(2)} ms per ` +
+                         `drawn frame (its process alone ` +
+                         `${(drag.floor.rendererMs / drag.floor.framesDrawn).toFixed(2)} ms, ` +
+                         `${drag.floor.framesDrawn} frames)`));
   const pc = (v) => `${v.toFixed(2)} % of a core`;
   console.log(`whole browser, board still (${stillSeconds} s): ${pc(still.game)} ` +
               `(${still.gameFrames} game frames), with the sound switched off ` +

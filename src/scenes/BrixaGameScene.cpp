@@ -988,9 +988,8 @@ GameObject* ConfirmPopupTemplate() {
   constexpr float kCardHeight = 3.3f;
   GameObject* panel = part(t, "Panel", {0.0f, 0.0f, 0.0f});
   popup->mainPanel = panel;
-  GameObject* card = part(panel, "Card", {0.0f, 0.0f, 0.0f});
-  sprite(card, art.panel, Role::Panel, parts::kOrderPopup);  // 2 by 2 units
-  card->SetLocalScale({kCardWidth * 0.5f, kCardHeight * 0.5f, 1.0f});
+  parts::Card(panel, "Card", {0.0f, 0.0f, 0.0f}, kCardWidth, kCardHeight, Role::Panel,
+              parts::kOrderPopup);
 
   popup->textTitle =
       label(panel, "Title", {0.0f, kCardHeight * 0.5f - 0.5f, 0.0f}, 0.3f, Role::Text, true);

@@ -135,10 +135,8 @@ GameObject* BuildPromotionPanel(GameObject* parent, const Theme& theme, const Ga
 
   // The shade over the whole screen takes presses too, so nothing under the panel is touched.
   parts::ScreenShade(Child(card, "Shade", {0.0f, 0.0f, 0.1f}), kOrderShade, kUiLayer);
-  // The 2 by 2 unit rounded square, stretched to the card.
-  Themed(Shape(card, "Card", {0.0f, 0.0f, 0.05f}, art.panel,
-               {cardWidth * 0.5f, cardHeight * 0.5f, 1.0f}, theme.panel, kOrderCard),
-         Role::Panel);
+  // The card drawn at its own size, so its corners are round arcs of one radius.
+  parts::Card(card, "Card", {0.0f, 0.0f, 0.05f}, cardWidth, cardHeight, Role::Panel, kOrderCard);
 
   Themed(InkLabel(card, "Caption", {0.0f, top - 0.38f, 0.0f}, 0.16f, theme.textDim,
                   "YOU MAY ALSO LIKE", kOrderInk),

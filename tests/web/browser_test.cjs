@@ -314,6 +314,38 @@ async function checkIdle(page, what) {
   if (scaled !== 0) fail(`${what}: ${scaled} pictures drawn scaled or off whole pixels`);
 }
 
+// The music loops on an audio context of its own, while the sound effects' context rests
+// between sounds (a still board costs the browser little). The sound switch stops the music
+// and puts its context to rest; switched on again, the music plays again.
+async function checkSound(page) {
+  const audio = () => page.evaluate(() => window.brixa.audio());
+  const until = async (predicate, what) => {
+    try {
+      await page.waitForFunction(predicate, {polling: 100, timeout: 30000});
+    } catch (e) {
+      fail(`${what} (sound ${JSON.stringify(await audio())})`);
+    }
+  };
+  const a = await audio();
+  if (!a.musicPlaying || !a.ownMusicContext || a.music !== 'running') {
+    fail(`the board's music does not play on a context of its own: ${JSON.stringify(a)}`);
+  }
+  await until(() => window.brixa.audio().effects === 'suspended',
+              'the sound effects\' context does not rest while the music plays alone');
+  const toggle = async (from, to) => {
+    const s = await state(page);
+    if (!s.layout.buttons[from]) fail(`no ${from} on the board: ${JSON.stringify(s.layout.buttons)}`);
+    await press(page, (await pageMapping(page))(s.layout.buttons[from]));
+    await waitFor(page, (t) => t.layout && t.layout.buttons[to], 10000, `${from} did not switch`);
+  };
+  await toggle('ButtonSoundOnInGame', 'ButtonSoundOffInGame');
+  await until(() => !window.brixa.audio().musicPlaying && window.brixa.audio().music === 'suspended',
+              'the music or its context goes on with the sound switched off');
+  await toggle('ButtonSoundOffInGame', 'ButtonSoundOnInGame');
+  await until(() => window.brixa.audio().musicPlaying && window.brixa.audio().music === 'running',
+              'the music does not come back with the sound switched on');
+}
+
 // Another size and density; resolves once a frame has been drawn at it.
 async function resize(page, view, what) {
   const screen = (await state(page)).layout.screen;
@@ -408,6 +440,7 @@ async function main() {
     if (opening.scene !== 'Loading') fail(`the game opened on ${JSON.stringify(opening)}`);
     const start = await waitForBoard(page, 'first visit');
     await checkIdle(page, 'the board at rest');
+    await checkSound(page);
     // Another size and density (a turned phone, another screen): the page draws the new size
     // once, and sharp once at rest, with no change of the game to prompt it.
     await resize(page, {...VIEW, width: 500, height: 760, deviceScaleFactor: 1.5}, 'a resize');

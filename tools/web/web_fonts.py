@@ -5,8 +5,9 @@ in the page's script (no request at run time), and each face's licence beside th
     web_fonts.py SCRIPT_OUT LICENCE_FOLDER
 
 Writes SCRIPT_OUT, a script run before the game that adds the faces "BrixaBold" (Comfortaa
-Bold: titles, numbers, buttons) and "BrixaText" (Lato: running text) to the page and holds the
-game's start until they are ready, and copies each face's licence into LICENCE_FOLDER.
+Bold: titles, numbers, buttons) and "BrixaText" (Lato: running text) to the page while the
+game's code compiles and holds the game's start until they are ready (so every text, the first
+frame's too, is drawn in them), and copies each face's licence into LICENCE_FOLDER.
 """
 import base64
 import io
@@ -45,29 +46,34 @@ def main():
     script_out, licence_folder = sys.argv[1], sys.argv[2]
     lines = [
         "// The game's typefaces, cut down to the characters it draws (made by",
-        "// tools/web/web_fonts.py); the game starts once they are ready.",
-        "Module['preRun'] = Module['preRun'] || [];",
-        "Module['preRun'].push(function() {",
+        "// tools/web/web_fonts.py). They are read as soon as this script runs, while the game's",
+        "// code is still compiling, so they are ready before its first frame; the game's start",
+        "// waits for them only if they are not.",
+        "(function() {",
         "  if (typeof FontFace === 'undefined' || !document.fonts) return;",
         "  var bytes = function(text) {",
         "    var raw = atob(text), out = new Uint8Array(raw.length);",
         "    for (var i = 0; i < raw.length; i++) out[i] = raw.charCodeAt(i);",
         "    return out;",
         "  };",
-        "  var faces = [",
+        "  var ready = false;",
+        "  var loading = Promise.all([",
     ]
     for family, path, licence, name in FACES:
         data = base64.b64encode(cut(path)).decode("ascii")
-        lines.append("    new FontFace('%s', bytes('%s')),  // %s" % (family, data, name))
+        lines.append("    new FontFace('%s', bytes('%s')).load(),  // %s" % (family, data, name))
         shutil.copyfile(licence, "%s/%s.licence.txt" % (licence_folder, name))
     lines += [
-        "  ];",
-        "  addRunDependency('brixa-fonts');",
-        "  Promise.all(faces.map(function(f) { return f.load(); }))",
-        "      .then(function(loaded) { loaded.forEach(function(f) { document.fonts.add(f); }); })",
+        "  ]).then(function(loaded) { loaded.forEach(function(f) { document.fonts.add(f); }); })",
         "      .catch(function() {})  // the fallback faces serve",
-        "      .then(function() { removeRunDependency('brixa-fonts'); });",
-        "});",
+        "      .then(function() { ready = true; });",
+        "  Module['preRun'] = Module['preRun'] || [];",
+        "  Module['preRun'].push(function() {",
+        "    if (ready) return;",
+        "    addRunDependency('brixa-fonts');",
+        "    loading.then(function() { removeRunDependency('brixa-fonts'); });",
+        "  });",
+        "})();",
         "",
     ]
     with open(script_out, "w") as f:

@@ -16,7 +16,8 @@ mergeInto(LibraryManager.library, {
     calls: 0,             // canvas calls made, clearing and drawing
     scaled: 0,            // pictures made by code drawn scaled, turned or off whole pixels
     uploads: 0,           // pictures handed over, at their own size or another
-    audio: null,
+    audio: null,          // the sound effects' audio context
+    musicAudio: null,     // the music's (the effects' own where a second cannot be made)
     clips: null,          // clip id -> { samples, count, buffer }
     playing: 0,
     music: null,          // { id, source, gain }
@@ -256,8 +257,15 @@ mergeInto(LibraryManager.library, {
 
     // ---- sound
 
-    // Browsers let a page make sound only after the player has touched it: the audio context
-    // is made at the first press, and the music asked for before then starts with it.
+    // Browsers let a page make sound only after the player has touched it: the audio contexts
+    // are made at the first press, and the music asked for before then starts with it.
+    //
+    // Two contexts: the sound effects' answers at once (a piece's sound lands with the piece)
+    // and is put to rest while nothing plays; the music's renders in long blocks (about 0.2 s
+    // of latency, which a loop starting or stopping does not mind), so the browser's audio
+    // thread wakes a few times a second while only the music plays instead of every few
+    // milliseconds, which was most of a still board's cost with the music on.
+    musicLatency: 0.25,
     resumeAudio: function() {
       if (!BrixaWeb.wantAudio || document.visibilityState === 'hidden') return;
       var a = BrixaWeb.audio;
@@ -272,26 +280,41 @@ mergeInto(LibraryManager.library, {
           BrixaWeb.wantAudio = false;
           return;
         }
+        try {
+          BrixaWeb.musicAudio = new Ctor({latencyHint: BrixaWeb.musicLatency});
+        } catch (e) {
+          BrixaWeb.musicAudio = null;
+        }
+        if (!BrixaWeb.musicAudio) BrixaWeb.musicAudio = a;  // one context plays both
         var m = BrixaWeb.pendingMusic;
         BrixaWeb.pendingMusic = null;
         if (m) _brixa_js_music(m[0], m[1], m[2], m[3]);
+        // The music's context runs only while the music plays.
+        if (!BrixaWeb.music && BrixaWeb.musicAudio !== a) {
+          BrixaWeb.musicAudio.suspend().catch(function() {});
+        }
       }
       // A context put to rest while quiet waits for the next sound.
       if (a.state === 'suspended' && !BrixaWeb.quiet) a.resume().catch(function() {});
+      var ma = BrixaWeb.musicAudio;
+      if (ma !== a && BrixaWeb.music && ma.state === 'suspended') ma.resume().catch(function() {});
       BrixaWeb.hush();
     },
+    // Whether the effects' context must keep running: a sound plays, or the music shares it.
+    busy: function() {
+      return BrixaWeb.playing > 0 || (BrixaWeb.music !== null && BrixaWeb.musicAudio === BrixaWeb.audio);
+    },
 
-    // While nothing plays, the audio context is suspended a second after the last sound: its
-    // rendering thread costs the browser CPU even in silence (most of a still page's cost).
-    // The next sound or music wakes it.
+    // While no sound plays, the effects' context is suspended a second after the last sound:
+    // its rendering thread costs the browser CPU even in silence. The next sound wakes it.
     quiet: false,
     quietTimer: 0,
     hush: function() {
       var a = BrixaWeb.audio;
-      if (!a || BrixaWeb.playing > 0 || BrixaWeb.music || BrixaWeb.quietTimer) return;
+      if (!a || BrixaWeb.busy() || BrixaWeb.quietTimer) return;
       BrixaWeb.quietTimer = setTimeout(function() {
         BrixaWeb.quietTimer = 0;
-        if (BrixaWeb.playing > 0 || BrixaWeb.music || a.state !== 'running') return;
+        if (BrixaWeb.busy() || a.state !== 'running') return;
         BrixaWeb.quiet = true;
         a.suspend().catch(function() {});
       }, 1000);
@@ -308,6 +331,7 @@ mergeInto(LibraryManager.library, {
     clip: function(id, ptr, count) {
       var c = BrixaWeb.clips.get(id);
       if (c && c.samples === ptr && c.count === count) return c.buffer;
+      // A buffer plays in either context.
       var buffer = BrixaWeb.audio.createBuffer(1, count, 44100);
       var data = buffer.getChannelData(0);
       var first = ptr >> 1;
@@ -572,6 +596,15 @@ mergeInto(LibraryManager.library, {
     BrixaWeb.listen();
     BrixaWeb.openStorage(UTF8ToString(folder));
     BrixaWeb.wantAudio = audio !== 0;
+    // For the tests: where the sound stands (each context's state, whether the music plays).
+    if (window.brixa) {
+      window.brixa.audio = function() {
+        var a = BrixaWeb.audio, m = BrixaWeb.musicAudio;
+        return {effects: a ? a.state : null, music: m ? m.state : null,
+                ownMusicContext: !!m && m !== a, musicLatency: m ? m.baseLatency : null,
+                musicPlaying: BrixaWeb.music !== null, soundsPlaying: BrixaWeb.playing};
+      };
+    }
     return 1;
   },
 
@@ -786,7 +819,7 @@ mergeInto(LibraryManager.library, {
 
   brixa_js_music__deps: ['$BrixaWeb'],
   brixa_js_music: function(id, ptr, count, volume) {
-    var a = BrixaWeb.audio;
+    var a = BrixaWeb.musicAudio;
     if (!a) {
       BrixaWeb.pendingMusic = id !== 0 ? [id, ptr, count, volume] : null;
       return;
@@ -801,10 +834,16 @@ mergeInto(LibraryManager.library, {
       BrixaWeb.music = null;
     }
     if (id === 0) {
+      if (a !== BrixaWeb.audio) a.suspend().catch(function() {});
       BrixaWeb.hush();
       return;
     }
-    BrixaWeb.unhush();
+    if (a === BrixaWeb.audio) {
+      BrixaWeb.unhush();
+    } else if (a.state === 'suspended' && document.visibilityState !== 'hidden') {
+      a.resume().catch(function() {});
+    }
+    // Made once and kept: the same loop starts again from the same buffer.
     var source = a.createBufferSource();
     source.buffer = BrixaWeb.clip(id, ptr, count);
     source.loop = true;
@@ -821,6 +860,8 @@ mergeInto(LibraryManager.library, {
     if (!a) return;
     if (hidden) {
       if (a.state === 'running') a.suspend().catch(function() {});
+      var ma = BrixaWeb.musicAudio;
+      if (ma && ma !== a && ma.state === 'running') ma.suspend().catch(function() {});
     } else {
       BrixaWeb.resumeAudio();
     }
