@@ -1,9 +1,9 @@
-// The balancing simulator: whole games of the game's catalogue and built-in dealing table in
-// the bitboard model, with each player. A drop here is everything the simulator does per move:
-// finding where the remaining pieces fit, the player's choice, placing, clearing, scoring and
-// (every third drop) dealing the next hand. Scores are tallied by score as in a real run; only
-// the report at the end of a run is left out. The threaded case shows the scaling over cores
-// (Google Benchmark's threads play disjoint game numbers).
+// The balancing simulator: whole games of the game's catalogue and built-in dealing table played
+// by the board's model (BoardGame, dealt the piece set's pieces), with each player. A drop here is
+// everything the simulator does per move: finding where the remaining pieces fit, the player's
+// choice, placing, clearing, scoring and (every third drop) dealing the next hand. Scores are
+// tallied by score as in a real run; only the report at the end of a run is left out. The threaded
+// case shows the scaling over cores (Google Benchmark's threads play disjoint game numbers).
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -77,12 +77,11 @@ void BM_BalanceLookaheadPlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_BalanceLookaheadPlayer)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The random player's games again, played by the board's own model (BoardGame: the grid of
-// colour numbers, the hand as shape texts and grids, the real dealer with the same catalogue and
-// table) instead of the simulator's own game. A drop is the same work: every place where a
-// remaining piece fits (the model's fit masks), a uniform choice among them, the drop with its
-// clearing and scoring, and every third drop the deal of the next hand. The two figures side by
-// side show what the simulator's own model buys.
+// The random player's games again, dealt by the game's own dealer (BP_BlockSpawnController: the
+// hand as shape texts, read again at every deal, the rate list read from its text) instead of
+// the simulator's tables. A drop is the same work: every place where a remaining piece fits, a
+// uniform choice among them, the drop with its clearing and scoring, and every third drop the
+// deal of the next hand. The two figures side by side show what dealing pieces read once buys.
 void BM_BoardGameRandomPlayer(benchmark::State& state) {
   const Shared& shared = TheShared();
   BenchSession session(1);

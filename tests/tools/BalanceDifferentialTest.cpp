@@ -1,8 +1,9 @@
-// The simulator's bitboard model and dealer against the real board controller: seeded games
-// are played drop by drop in both, and after every drop the board (with its colours), the
-// score, the hand and which pieces can still be played must agree. The real board takes each
-// drop through its placement test and DropBlock, and deals through the real dealer with the
-// game's Random seeded as the simulator's game is.
+// The simulator's games against the real board controller: seeded games are played drop by drop
+// in both, and after every drop the board (with its colours), the score, the hand and which
+// pieces can still be played must agree. The simulator plays the board's model dealt from its
+// own tables and piece set, and its players read the lines from its own tables of each shape;
+// the real board takes each drop through its placement test and DropBlock, and deals through
+// the real dealer with the game's Random seeded as the simulator's game is.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include "BalanceRun.h"
 #include "BalanceTables.h"
 #include "SimDealer.h"
-#include "SimGame.h"
 #include "SimPlayer.h"
 #include "brixa/board/BP_GameController.h"
 #include "brixa/pieces/BP_BlockController.h"
@@ -74,7 +74,11 @@ void BalanceDifferentialTest::PlayBoth(const DealingTable& table, balance::Playe
                                        std::uint64_t runSeed, int games,
                                        const std::string& storedTable) {
   const balance::SimDealer dealer(table, data.pieces, balance::GameData::ColorCount());
-  balance::SimGame sim(dealer, data.pieces);
+  balance::SimHands hands(dealer, data.pieces);
+  balance::SimRandom dealing;
+  BoardGame sim(&hands, &dealing, dealer.colorCount());
+  balance::Turn turn;
+  bool simOver = false;
   balance::SimPlayer player(kind);
   balance::SimRandom choices;
 
@@ -86,36 +90,37 @@ void BalanceDifferentialTest::PlayBoth(const DealingTable& table, balance::Playe
   ASSERT_EQ(static_cast<int>(s.board->cellColors.size()), balance::GameData::ColorCount());
   BP_GameController& board = *s.board;
 
-  std::array<int, balance::kCellCount> colors{};
   auto compareHand = [&](const std::string& where) {
     for (int slot = 0; slot < 3; ++slot) {
       BP_BlockController* piece = s.Piece(slot);
       ASSERT_NE(piece, nullptr) << where;
-      ASSERT_EQ(piece->GetData(), sim.Shape(slot).text) << where << ", slot " << slot;
-      ASSERT_EQ(piece->_colorCode, sim.hand.color[static_cast<std::size_t>(slot)])
+      ASSERT_EQ(piece->GetData(), turn.Shape(slot).text) << where << ", slot " << slot;
+      ASSERT_EQ(piece->_colorCode, sim._handColors[static_cast<std::size_t>(slot)])
           << where << ", slot " << slot;
     }
   };
   auto compareState = [&](const std::string& where) {
-    ASSERT_EQ(board._score, sim.score) << where;
+    ASSERT_EQ(board._score, sim._score) << where;
+    const BoardRules& cells = sim._boardCells;
     for (int r = 0; r < balance::kBoardSize; ++r) {
       for (int c = 0; c < balance::kBoardSize; ++c) {
-        const bool filled = (sim.board & balance::CellBit(r, c)) != 0;
-        const int expected = filled ? colors[static_cast<std::size_t>(r * 9 + c)] : 0;
-        ASSERT_EQ(board._boardCells(r, c), expected) << where << ", cell " << r << "," << c;
+        ASSERT_EQ((turn.board & balance::CellBit(r, c)) != 0, cells(r, c) != 0)
+            << where << ", cell " << r << "," << c;
+        ASSERT_EQ(board._boardCells(r, c), cells(r, c)) << where << ", cell " << r << "," << c;
       }
     }
     // A remaining piece can be picked up exactly when the model finds a place for it.
     for (int slot = 0; slot < 3; ++slot) {
       BP_BlockController* piece = s.Piece(slot);
       const bool remaining = piece != nullptr && piece->gameObject()->activeInHierarchy();
-      ASSERT_EQ(remaining, sim.Remaining(slot)) << where << ", slot " << slot;
+      ASSERT_EQ(remaining, turn.Remaining(slot)) << where << ", slot " << slot;
       if (remaining) {
-        ASSERT_EQ(piece->hitArea->enabled(), sim.fits[static_cast<std::size_t>(slot)] != 0)
+        ASSERT_EQ(piece->hitArea->enabled(), turn.fits[static_cast<std::size_t>(slot)] != 0)
             << where << ", slot " << slot;
       }
     }
-    ASSERT_EQ(s.textGameOver->gameObject()->activeSelf(), sim.gameOver) << where;
+    ASSERT_EQ(simOver, turn.Over()) << where;
+    ASSERT_EQ(s.textGameOver->gameObject()->activeSelf(), simOver) << where;
   };
 
   for (int g = 0; g < games; ++g) {
@@ -126,16 +131,18 @@ void BalanceDifferentialTest::PlayBoth(const DealingTable& table, balance::Playe
     }
     s.textGameOver->gameObject()->SetActive(false);
     board.CheckGameOver();  // what the board runs 0.2 s after every deal
-    sim.Start(seed);
+    dealing.Seed(seed);
+    sim.NewGame();
+    turn = balance::Turn::Of(sim, data.pieces);
+    simOver = sim.IsOver();
     choices.Seed(balance::PlayerSeed(runSeed, static_cast<std::uint64_t>(g)));
     player.NewGame();
-    colors.fill(0);
     compareHand(Where(g, 0));
     compareState(Where(g, 0));
     if (HasFatalFailure()) return;
 
-    for (int drop = 1; !sim.gameOver; ++drop) {
-      const balance::Move move = player.Choose(sim, choices);
+    for (int drop = 1; !simOver; ++drop) {
+      const balance::Move move = player.Choose(turn, choices);
       const int r = move.anchor / balance::kBoardSize;
       const int c = move.anchor % balance::kBoardSize;
       BP_BlockController* piece = s.Piece(move.slot);
@@ -144,13 +151,19 @@ void BalanceDifferentialTest::PlayBoth(const DealingTable& table, balance::Playe
           << Where(g, drop);
       // The drag hides a dropped piece before the drop reaches the board.
       piece->gameObject()->SetActive(false);
-      const Bits placed = sim.Shape(move.slot).At(move.anchor);
-      for (int k = 0; k < balance::kCellCount; ++k) {
-        if ((placed >> k) & 1u) colors[static_cast<std::size_t>(k)] = piece->_colorCode + 1;
-      }
       board.DropBlock(piece->_colorCode, piece, move.slot);
-      sim.Drop(move.slot, move.anchor);
-      if (sim.dealt) {
+      // The players' own tables of the lines through each shape foretell what the drop clears.
+      const balance::PieceShape& shape = turn.Shape(move.slot);
+      Bits cleared = 0;
+      const int lines = shape.LinesCompleted(turn.board, move.anchor, cleared);
+      const Bits after = (turn.board | shape.At(move.anchor)) & ~cleared;
+      const PlaceResult result = sim.Place(move.slot, r, c);
+      ASSERT_TRUE(result.placed) << Where(g, drop);
+      ASSERT_EQ(result.lines.Count(), lines) << Where(g, drop);
+      ASSERT_TRUE(bitboard::Filled(sim._boardCells) == after) << Where(g, drop);
+      simOver = result.gameOver;
+      turn = balance::Turn::Of(sim, data.pieces);
+      if (result.dealt) {
         board.CheckGameOver();
         compareHand(Where(g, drop));
       }

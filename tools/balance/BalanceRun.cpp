@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "SimGame.h"
 #include "SimRandom.h"
+#include "brixa/board/BoardGame.h"
 
 namespace balance {
 
@@ -51,27 +51,44 @@ std::uint64_t PlayerSeed(std::uint64_t runSeed, std::uint64_t game) {
 void PlayGames(const SimDealer& dealer, const PieceSet& pieces, const RunSettings& settings,
                std::uint64_t first, std::uint64_t last, TableStats& stats,
                std::atomic<std::uint64_t>* gamesDone) {
-  SimGame game(dealer, pieces);
+  // Each game is the board's own model, dealt from the table with its own seeded source.
+  SimHands hands(dealer, pieces);
+  SimRandom dealing;
+  BoardGame game(&hands, &dealing, dealer.colorCount());
+  game.keepsHighScore = false;
   SimPlayer player(settings.player);
   SimRandom choices;
   for (std::uint64_t g = first; g < last; ++g) {
-    game.Start(DealSeed(settings.seed, g));
+    dealing.Seed(DealSeed(settings.seed, g));
+    game.NewGame();
     choices.Seed(PlayerSeed(settings.seed, g));
     player.NewGame();
-    Count(stats.deals, game.dealScore);
-    if (game.deadDeal) Count(stats.deadDeals, game.dealScore);
-    while (!game.gameOver && game.drops < settings.maxDrops) {
-      const Move move = player.Choose(game, choices);
-      game.Drop(move.slot, move.anchor);
-      if (game.dealt) {
-        Count(stats.deals, game.dealScore);
-        if (game.deadDeal) Count(stats.deadDeals, game.dealScore);
+    // A deal is counted at the score it was dealt at, and as dead when one of its pieces fits
+    // nowhere.
+    Turn turn = Turn::Of(game, pieces);
+    auto countDeal = [&] {
+      Count(stats.deals, game._score);
+      if (turn.fits[0] == 0 || turn.fits[1] == 0 || turn.fits[2] == 0) {
+        Count(stats.deadDeals, game._score);
       }
+    };
+    countDeal();
+    bool over = turn.Over();
+    int drops = 0;
+    while (!over && drops < settings.maxDrops) {
+      const Move move = player.Choose(turn, choices);
+      const PlaceResult result =
+          game.Place(move.slot, move.anchor / kBoardSize, move.anchor % kBoardSize);
+      if (!result.placed) break;  // a player only chooses where a piece fits
+      ++drops;
+      over = result.gameOver;
+      turn = Turn::Of(game, pieces);
+      if (result.dealt) countDeal();
     }
     ++stats.games;
-    stats.drops += static_cast<std::uint64_t>(game.drops);
-    if (!game.gameOver) ++stats.capped;
-    Count(stats.endings, game.score);
+    stats.drops += static_cast<std::uint64_t>(drops);
+    if (!over) ++stats.capped;
+    Count(stats.endings, game._score);
     if (gamesDone != nullptr) gamesDone->fetch_add(1, std::memory_order_relaxed);
   }
 }

@@ -7,6 +7,7 @@ namespace balance {
 
 bool PieceSet::Build(const BP_BlockPatternGroup& catalogue, std::string& error) {
   shapes.clear();
+  dealt.clear();
   groups.assign(catalogue.listBlockGroup.size(), {});
   PieceGrid grid;
   for (std::size_t g = 0; g < catalogue.listBlockGroup.size(); ++g) {
@@ -33,6 +34,7 @@ bool PieceSet::Build(const BP_BlockPatternGroup& catalogue, std::string& error) 
         shape.lines[static_cast<std::size_t>(anchor)] = through;
       }
       groups[g].push_back(static_cast<int>(shapes.size()));
+      dealt.push_back({text, grid, shape});
       shapes.push_back(std::move(shape));
     }
   }

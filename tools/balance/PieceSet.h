@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brixa/board/BoardBits.h"
+#include "brixa/board/HandDealer.h"
 
 struct BP_BlockPatternGroup;
 
@@ -47,6 +48,16 @@ class PieceSet {
 
   std::vector<PieceShape> shapes;
   std::vector<std::vector<int>> groups;
+  // The same shapes as the board's model deals them (text, grid and words), by the same index.
+  std::vector<DealtPiece> dealt;
+  // The index of a piece of `dealt`; -1 for one from elsewhere (or null).
+  int IndexOf(const DealtPiece* piece) const {
+    if (piece == nullptr || dealt.empty() || piece < dealt.data() ||
+        piece >= dealt.data() + dealt.size()) {
+      return -1;
+    }
+    return static_cast<int>(piece - dealt.data());
+  }
 };
 
 }  // namespace balance

@@ -36,6 +36,11 @@ std::array<int, 3> SimDealer::ChooseGroups(const float* rates, int count, SimRan
 }
 
 void SimDealer::Deal(int score, SimRandom& random, SimHand& hand) const {
+  DealShapes(score, random, hand.piece);
+  for (std::size_t i = 0; i < 3; ++i) hand.color[i] = random.Range(0, _colorCount);
+}
+
+void SimDealer::DealShapes(int score, SimRandom& random, std::array<int, 3>& piece) const {
   const int a = DealingTable::ChooseRule(_thresholds, score);
   static const Rule kGroupZero = [] {
     Rule rule;
@@ -47,16 +52,31 @@ void SimDealer::Deal(int score, SimRandom& random, SimHand& hand) const {
   const std::array<int, 3> groups = ChooseGroups(rule.rates.data(), rule.count, random);
   for (std::size_t i = 0; i < 3; ++i) {
     const std::vector<int>& group = _pieces->groups[static_cast<std::size_t>(groups[i])];
-    hand.piece[i] =
-        group[static_cast<std::size_t>(random.Range(0, static_cast<int>(group.size())))];
+    piece[i] = group[static_cast<std::size_t>(random.Range(0, static_cast<int>(group.size())))];
   }
   // Fisher-Yates from the end, as the dealer shuffles its list.
   for (int n = 3; n > 1;) {
     const int k = random.Range(0, n);
     --n;
-    std::swap(hand.piece[static_cast<std::size_t>(k)], hand.piece[static_cast<std::size_t>(n)]);
+    std::swap(piece[static_cast<std::size_t>(k)], piece[static_cast<std::size_t>(n)]);
   }
-  for (std::size_t i = 0; i < 3; ++i) hand.color[i] = random.Range(0, _colorCount);
+}
+
+bool SimHands::DealPieces(int score, SimRandom& random, std::array<const DealtPiece*, 3>& hand) {
+  std::array<int, 3> piece{};
+  _table->DealShapes(score, random, piece);
+  for (std::size_t i = 0; i < 3; ++i) {
+    hand[i] = &_pieces->dealt[static_cast<std::size_t>(piece[i])];
+  }
+  return true;
+}
+
+const std::vector<std::string>& SimHands::DealHand(int score, SimRandom& random) {
+  std::array<const DealtPiece*, 3> hand{};
+  DealPieces(score, random, hand);
+  _texts.resize(3);
+  for (std::size_t i = 0; i < 3; ++i) _texts[i] = hand[i]->text;
+  return _texts;
 }
 
 }  // namespace balance

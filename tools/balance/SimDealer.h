@@ -6,6 +6,7 @@
 
 #include "PieceSet.h"
 #include "SimRandom.h"
+#include "brixa/board/HandDealer.h"
 
 struct DealingTable;
 
@@ -31,10 +32,13 @@ class SimDealer {
   SimDealer(const DealingTable& table, const PieceSet& pieces, int colorCount);
 
   void Deal(int score, SimRandom& random, SimHand& hand) const;
+  // The hand's three shapes alone, without their colours (the first draws of Deal).
+  void DealShapes(int score, SimRandom& random, std::array<int, 3>& piece) const;
   // The weighted choice of three group numbers for a rate list.
   static std::array<int, 3> ChooseGroups(const float* rates, int count, SimRandom& random);
 
   const std::vector<int>& thresholds() const { return _thresholds; }
+  int colorCount() const { return _colorCount; }
 
  private:
   struct Rule {
@@ -45,6 +49,23 @@ class SimDealer {
   std::vector<Rule> _rules;
   const PieceSet* _pieces;
   int _colorCount;
+};
+
+// A table's deals as a game of the board's model takes them: the pieces of the piece set,
+// dealt with the table's draws (the colours are the game's own draws after them). One a game;
+// the table and the pieces are shared and must outlive it.
+class SimHands final : public HandDealer {
+ public:
+  SimHands(const SimDealer& table, const PieceSet& pieces) : _table(&table), _pieces(&pieces) {}
+
+  bool DealPieces(int score, SimRandom& random, std::array<const DealtPiece*, 3>& hand) override;
+  // The same deal as texts.
+  const std::vector<std::string>& DealHand(int score, SimRandom& random) override;
+
+ private:
+  const SimDealer* _table;
+  const PieceSet* _pieces;
+  std::vector<std::string> _texts;
 };
 
 }  // namespace balance

@@ -46,7 +46,7 @@ struct SimPlayer::LastPieceMemo {
 
 namespace {
 
-Plan Search(const SimGame& game, Bits board, unsigned remaining, int depth,
+Plan Search(const Turn& game, Bits board, unsigned remaining, int depth,
             SimPlayer::LastPieceMemo* memo) {
   Plan best;
   best.emptyCells = kCellCount - PopCount(board);
@@ -65,8 +65,8 @@ Plan Search(const SimGame& game, Bits board, unsigned remaining, int depth,
     bool repeat = false;
     for (int earlier = 0; earlier < slot; ++earlier) {
       repeat = repeat || (((remaining >> earlier) & 1u) != 0 &&
-                          game.hand.piece[static_cast<std::size_t>(earlier)] ==
-                              game.hand.piece[static_cast<std::size_t>(slot)]);
+                          game.piece[static_cast<std::size_t>(earlier)] ==
+                              game.piece[static_cast<std::size_t>(slot)]);
     }
     if (repeat) continue;
     const PieceShape& shape = game.Shape(slot);
@@ -88,6 +88,21 @@ Plan Search(const SimGame& game, Bits board, unsigned remaining, int depth,
 
 }  // namespace
 
+Turn Turn::Of(const BoardGame& game, const PieceSet& pieces) {
+  Turn turn;
+  turn.board = bitboard::Filled(game._boardCells);
+  for (int slot = 0; slot < 3; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    const int index = pieces.IndexOf(game.Piece(slot));
+    turn.piece[s] = index;
+    if (index < 0) continue;
+    turn.remaining |= 1u << slot;
+    turn.shapes[s] = &pieces.shapes[static_cast<std::size_t>(index)];
+    turn.fits[s] = game.FitMask(slot);
+  }
+  return turn;
+}
+
 std::optional<PlayerKind> ParsePlayerKind(std::string_view name) {
   if (name == "random") return PlayerKind::Random;
   if (name == "greedy") return PlayerKind::Greedy;
@@ -107,7 +122,7 @@ const char* PlayerName(PlayerKind kind) {
   return "random";
 }
 
-Move SimPlayer::Choose(const SimGame& game, SimRandom& random) {
+Move SimPlayer::Choose(const Turn& game, SimRandom& random) {
   switch (_kind) {
     case PlayerKind::Random:
       return ChooseRandom(game, random);
@@ -119,7 +134,7 @@ Move SimPlayer::Choose(const SimGame& game, SimRandom& random) {
   return {};
 }
 
-Move SimPlayer::ChooseRandom(const SimGame& game, SimRandom& random) const {
+Move SimPlayer::ChooseRandom(const Turn& game, SimRandom& random) const {
   const std::array<int, 3> counts = {PopCount(game.fits[0]), PopCount(game.fits[1]),
                                      PopCount(game.fits[2])};
   int k = random.Range(0, counts[0] + counts[1] + counts[2]);
@@ -131,13 +146,14 @@ Move SimPlayer::ChooseRandom(const SimGame& game, SimRandom& random) const {
   return {};
 }
 
-Move SimPlayer::ChooseGreedy(const SimGame& game, SimRandom& random) const {
+Move SimPlayer::ChooseGreedy(const Turn& game, SimRandom& random) const {
   // Slots in order, places by row then column, ties by reservoir choice: the order and the
   // draws of the game's own automatic player.
   Move best;
   int bestLines = -1;
   int ties = 0;
   for (int slot = 0; slot < 3; ++slot) {
+    if (!game.Remaining(slot)) continue;
     const PieceShape& shape = game.Shape(slot);
     for (Bits at = game.fits[static_cast<std::size_t>(slot)]; at != 0; at &= at - 1) {
       const int anchor = LowestBit(at);
@@ -155,7 +171,7 @@ Move SimPlayer::ChooseGreedy(const SimGame& game, SimRandom& random) const {
   return best;
 }
 
-Move SimPlayer::ChooseLookahead(const SimGame& game) {
+Move SimPlayer::ChooseLookahead(const Turn& game) {
   if (_planNext < _planLength && game.board == _planBoard && game.remaining == _planRemaining) {
     const Move move = _plan[static_cast<std::size_t>(_planNext)];
     if ((game.fits[static_cast<std::size_t>(move.slot)] >> move.anchor) & 1u) {

@@ -86,15 +86,7 @@ inline int FullLines(Bits board, Bits& cleared) {
 }
 
 // The filled cells of a board (any colour number but 0).
-inline Bits Filled(const BoardRules& board) {
-  Bits filled = 0;
-  for (int r = 0; r < kSize; ++r) {
-    for (int c = 0; c < kSize; ++c) {
-      if (board(r, c) != 0) filled |= CellBit(r, c);
-    }
-  }
-  return filled;
-}
+inline Bits Filled(const BoardRules& board) { return board.FilledWord(); }
 
 // A piece's grid as the board's words: its filled cells from the top-left grid cell and the
 // anchors (top-left cells) at which its whole grid lies on the board. A grid larger than the

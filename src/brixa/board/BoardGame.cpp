@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 
 #include "brixa/board/SavedHand.h"
 
@@ -18,6 +19,8 @@ void BoardGame::SetSlot(std::size_t slot, const std::string& shape, bool drawCol
   // readers refuse such texts before they get here.
   if (!ParseShapeText(shape, _handGrids[slot])) _handGrids[slot] = PieceGrid{};
   _handMasks[slot] = bitboard::PieceMask::Of(_handGrids[slot]);
+  _handPieces[slot] = nullptr;
+  _fitsKept = false;
   if (drawColor) _handColors[slot] = DrawColor();
 }
 
@@ -33,6 +36,20 @@ void BoardGame::NewGame() {
 
 bool BoardGame::Deal(int score) {
   if (dealer == nullptr || random == nullptr) return false;
+  std::array<const DealtPiece*, kSlots> pieces{};
+  if (dealer->DealPieces(score, *random, pieces)) {
+    patterns.resize(kSlots);
+    numberBlockDrop = 0;
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+      patterns[slot] = pieces[slot]->text;
+      _handGrids[slot] = pieces[slot]->grid;
+      _handMasks[slot] = pieces[slot]->mask;
+      _handPieces[slot] = pieces[slot];
+      _handColors[slot] = DrawColor();
+    }
+    KeepFits(bitboard::Filled(_boardCells));
+    return true;
+  }
   const std::vector<std::string>& dealt = dealer->DealHand(score, *random);
   // A hand is three pieces; any further shapes the dealer gives are not part of it.
   const std::size_t count = std::min(dealt.size(), kSlots);
@@ -63,17 +80,37 @@ PlaceResult BoardGame::Place(int slot, int row, int column) {
     return none;
   }
   const auto s = static_cast<std::size_t>(slot);
+  // The slot's words answer the fit at once; the grid is asked only where they say no, since a
+  // grid may fit with an empty edge of it off the board.
+  _boardCells.Resync();
+  if (s < kSlots && BoardRules::Contains(row, column)) {
+    const int anchor = row * BoardRules::kSize + column;
+    if ((_handMasks[s].Fits(_boardCells.FilledWord()) >> anchor) & 1u) {
+      return PlaceFitting(slot, _handGrids[s], _handColors[s], row, column);
+    }
+  }
   return Place(slot, _handGrids[s], _handColors[s], row, column);
 }
 
 PlaceResult BoardGame::Place(int slot, const PieceGrid& piece, int colorCode, int row, int column) {
+  _boardCells.Resync();
+  if (!_boardCells.Fits(piece, row, column)) {
+    PlaceResult none;
+    none.slot = slot;
+    return none;
+  }
+  return PlaceFitting(slot, piece, colorCode, row, column);
+}
+
+PlaceResult BoardGame::PlaceFitting(int slot, const PieceGrid& piece, int colorCode, int row,
+                                    int column) {
   PlaceResult result;
   result.slot = slot;
-  if (!_boardCells.Fits(piece, row, column)) return result;
   result.placed = true;
   result.colorNumber = colorCode + 1;
   if (slot >= 0 && slot < static_cast<int>(patterns.size())) {
     patterns[static_cast<std::size_t>(slot)].clear();
+    if (slot < kHandSize) _handPieces[static_cast<std::size_t>(slot)] = nullptr;
   }
 
   // The piece's cells in reading order: the order in which the completed lines are found.
@@ -81,8 +118,8 @@ PlaceResult BoardGame::Place(int slot, const PieceGrid& piece, int colorCode, in
     for (int j = 0; j < piece.cols; ++j) {
       if (piece.At(i, j) != 1) continue;
       const BoardCell cell{row + i, column + j};
-      _boardCells(cell.r, cell.c) = result.colorNumber;
-      result._filled[static_cast<std::size_t>(result._filledCount++)] = cell;
+      _boardCells.Set(cell.r, cell.c, result.colorNumber);
+      std::construct_at(&result._filled.cells[result._filledCount++], cell);
     }
   }
   result.cellPoints = result._filledCount;
@@ -107,16 +144,40 @@ PlaceResult BoardGame::Place(int slot, const PieceGrid& piece, int colorCode, in
 
   ++numberBlockDrop;
   if (numberBlockDrop == kHandSize) result.dealt = Deal(_score);
+  if (!result.dealt) KeepFits(_boardCells.FilledWord());
   result.gameOver = !AnyRemainingFits();
   return result;
 }
 
-bool BoardGame::AnyRemainingFits() const {
-  const bitboard::Bits filled = bitboard::Filled(_boardCells);
+void BoardGame::KeepFits(bitboard::Bits filled) {
   for (int slot = 0; slot < kHandSize; ++slot) {
-    if (FitMask(slot, filled) != 0) return true;
+    _fits[static_cast<std::size_t>(slot)] = FitMask(slot, filled);
+  }
+  _fitsBoard = filled;
+  _fitsKept = true;
+}
+
+bool BoardGame::AnyRemainingFits() const {
+  for (int slot = 0; slot < kHandSize; ++slot) {
+    if (FitMask(slot) != 0) return true;
   }
   return false;
+}
+
+bitboard::Bits BoardGame::FitMask(int slot) const {
+  const bitboard::Bits filled = bitboard::Filled(_boardCells);
+  if (_fitsKept && filled == _fitsBoard && slot >= 0 && slot < kHandSize &&
+      slot < static_cast<int>(patterns.size()) &&
+      !patterns[static_cast<std::size_t>(slot)].empty()) {
+    return _fits[static_cast<std::size_t>(slot)];
+  }
+  return FitMask(slot, filled);
+}
+
+const DealtPiece* BoardGame::Piece(int slot) const {
+  if (slot < 0 || slot >= kHandSize || slot >= static_cast<int>(patterns.size())) return nullptr;
+  const auto s = static_cast<std::size_t>(slot);
+  return patterns[s].empty() ? nullptr : _handPieces[s];
 }
 
 bitboard::Bits BoardGame::FitMask(int slot, bitboard::Bits filled) const {
@@ -129,16 +190,16 @@ bitboard::Bits BoardGame::FitMask(int slot, bitboard::Bits filled) const {
 void BoardGame::Continue() {
   canContinue = false;
   for (int r = 0; r < kContinueRows; ++r) {
-    for (int c = 0; c < BoardRules::kSize; ++c) _boardCells(r, c) = 0;
+    for (int c = 0; c < BoardRules::kSize; ++c) _boardCells.Set(r, c, 0);
   }
 }
 
 void BoardGame::UseBomb() {
   for (int r = kBombFirst; r <= kBombLast; ++r) {
-    for (int c = 0; c < BoardRules::kSize; ++c) _boardCells(r, c) = 0;
+    for (int c = 0; c < BoardRules::kSize; ++c) _boardCells.Set(r, c, 0);
   }
   for (int c = kBombFirst; c <= kBombLast; ++c) {
-    for (int r = 0; r < BoardRules::kSize; ++r) _boardCells(r, c) = 0;
+    for (int r = 0; r < BoardRules::kSize; ++r) _boardCells.Set(r, c, 0);
   }
 }
 

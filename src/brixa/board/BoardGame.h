@@ -28,12 +28,18 @@ struct PlaceResult {
   bool dealt = false;            // the hand's last piece: a new hand was dealt
   bool gameOver = false;         // no remaining piece fits anywhere
   std::span<const BoardCell> Filled() const {
-    return {_filled.data(), static_cast<std::size_t>(_filledCount)};
+    return {_filled.cells, static_cast<std::size_t>(_filledCount)};
   }
 
  private:
   friend class BoardGame;
-  std::array<BoardCell, BoardRules::kCellCount> _filled{};
+  // Room for every cell of the board, of which the first _filledCount are written: left
+  // unwritten beyond them, since a drop fills a handful and a result is made at every drop.
+  union FilledCells {
+    FilledCells() {}
+    BoardCell cells[BoardRules::kCellCount];
+  };
+  FilledCells _filled;
   int _filledCount = 0;
 };
 
@@ -99,7 +105,10 @@ class BoardGame {
   // The anchors (bit 9 row + column of the top-left grid cell) at which the piece of `slot`
   // fits on `filled` (the board's filled cells); 0 for a placed slot or one outside the hand.
   bitboard::Bits FitMask(int slot, bitboard::Bits filled) const;
-  bitboard::Bits FitMask(int slot) const { return FitMask(slot, bitboard::Filled(_boardCells)); }
+  bitboard::Bits FitMask(int slot) const;
+  // The dealer's own piece of a remaining slot dealt as pieces (HandDealer::DealPieces);
+  // null for a placed slot, one outside the hand, or a piece taken as a text.
+  const DealtPiece* Piece(int slot) const;
   bool IsOver() const { return !AnyRemainingFits(); }
   // The continue bought with a video: spends the right and empties the top rows.
   void Continue();
@@ -122,7 +131,17 @@ class BoardGame {
 
  private:
   void SetSlot(std::size_t slot, const std::string& shape, bool drawColor);
+  // The drop itself, once the piece is known to fit.
+  PlaceResult PlaceFitting(int slot, const PieceGrid& piece, int colorCode, int row, int column);
+  // Finds where each remaining piece fits on `filled` and keeps it for the questions that follow
+  // on the same board and hand.
+  void KeepFits(bitboard::Bits filled);
   // Each slot's grid as the board's words, made with the grid.
   std::array<bitboard::PieceMask, kHandSize> _handMasks{};
+  std::array<const DealtPiece*, kHandSize> _handPieces{};
+  // Where each slot's piece fits on the board `_fitsBoard`, while `_fitsKept`.
+  std::array<bitboard::Bits, kHandSize> _fits{};
+  bitboard::Bits _fitsBoard = 0;
+  bool _fitsKept = false;
   int DrawColor();
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <system_error>
 
+#include "brixa/board/BoardBits.h"
 #include "brixa/board/TextParts.h"
 
 namespace {
@@ -120,20 +121,33 @@ bool BoardRules::IsBoxFull(int box) const {
 
 CompletedLines BoardRules::CompletedBy(std::span<const BoardCell> filled) const {
   CompletedLines lines;
+  unsigned rowsSeen = 0;
+  unsigned columnsSeen = 0;
   for (const BoardCell& cell : filled) {
     if (!Contains(cell.r, cell.c)) continue;
-    if (!lines.touchedColumns.Has(cell.c)) lines.touchedColumns.Add(cell.c);
-    if (!lines.touchedRows.Has(cell.r)) lines.touchedRows.Add(cell.r);
+    if (((columnsSeen >> cell.c) & 1u) == 0) {
+      columnsSeen |= 1u << cell.c;
+      lines.touchedColumns.Add(cell.c);
+    }
+    if (((rowsSeen >> cell.r) & 1u) == 0) {
+      rowsSeen |= 1u << cell.r;
+      lines.touchedRows.Add(cell.r);
+    }
   }
   // Every box is tested at every drop; rows and columns only where the drop reached.
+  const Word board = FilledWord();
+  auto full = [board](int line) {
+    const Word mask = bitboard::kLineMasks[static_cast<std::size_t>(line)];
+    return (board & mask) == mask;
+  };
   for (int b = 0; b < kBoxCount; ++b) {
-    if (IsBoxFull(b)) lines.boxes.Add(b);
+    if (full(2 * kSize + b)) lines.boxes.Add(b);
   }
   for (const int r : lines.touchedRows) {
-    if (IsRowFull(r)) lines.rows.Add(r);
+    if (full(r)) lines.rows.Add(r);
   }
   for (const int c : lines.touchedColumns) {
-    if (IsColumnFull(c)) lines.columns.Add(c);
+    if (full(kSize + c)) lines.columns.Add(c);
   }
   return lines;
 }
@@ -145,7 +159,7 @@ CompletedLines BoardRules::CompletedByPlacing(const PieceGrid& piece, int r, int
   for (int i = 0; i < piece.rows; ++i) {
     for (int j = 0; j < piece.cols; ++j) {
       if (piece.At(i, j) == 0 || !Contains(r + i, c + j) || count == filled.size()) continue;
-      after(r + i, c + j) = 1;
+      after.Set(r + i, c + j, 1);
       filled[count++] = {r + i, c + j};
     }
   }
@@ -157,7 +171,7 @@ int BoardRules::Place(const PieceGrid& piece, int r, int c, int colorNumber) {
   for (int i = 0; i < piece.rows; ++i) {
     for (int j = 0; j < piece.cols; ++j) {
       if (piece.At(i, j) == 0 || !Contains(r + i, c + j)) continue;
-      (*this)(r + i, c + j) = colorNumber;
+      Set(r + i, c + j, colorNumber);
       ++written;
     }
   }
@@ -165,18 +179,27 @@ int BoardRules::Place(const PieceGrid& piece, int r, int c, int colorNumber) {
 }
 
 void BoardRules::EmptyLines(const CompletedLines& lines) {
+  Resync();
   for (const int b : lines.boxes) {
     for (int k = 0; k < 9; ++k) {
       const BoardCell cell = BoxCell(b, k);
-      (*this)(cell.r, cell.c) = 0;
+      Set(cell.r, cell.c, 0);
     }
   }
   for (const int r : lines.rows) {
-    for (int c = 0; c < kSize; ++c) (*this)(r, c) = 0;
+    for (int c = 0; c < kSize; ++c) Set(r, c, 0);
   }
   for (const int c : lines.columns) {
-    for (int r = 0; r < kSize; ++r) (*this)(r, c) = 0;
+    for (int r = 0; r < kSize; ++r) Set(r, c, 0);
   }
+}
+
+BoardRules::Word BoardRules::BuildWord() const {
+  Word filled = 0;
+  for (std::size_t i = 0; i < _cells.size(); ++i) {
+    if (_cells[i] != 0) filled |= Word{1} << i;
+  }
+  return filled;
 }
 
 BoardRules::DropResult BoardRules::Drop(const PieceGrid& piece, int r, int c, int colorNumber,
@@ -241,7 +264,7 @@ bool BoardRules::ReadText(std::string_view text, BoardTextFault* fault) {
       const std::string_view item = NextPart(row, itemPos, kItemSeparator);
       int value = 0;
       if (!ParseInt(item, value)) return refuse(BoardTextFault::Kind::NotInteger, i, j);
-      (*this)(i, j) = value;
+      Set(i, j, value);
     }
   }
   if (fault != nullptr) *fault = {};

@@ -82,16 +82,41 @@ class BoardRules {
   // Points for each completed line beyond the last entry of the table (six or more at once).
   static constexpr int kPointsBeyondTable = 50;
 
-  int& operator()(int r, int c) { return _cells[Index(r, c)]; }
+  // A cell for writing. Writes through it are not seen by the word of filled cells below, so
+  // the word is rebuilt from the cells on the next question that needs it.
+  int& operator()(int r, int c) {
+    _wordInStep = false;
+    return _cells[Index(r, c)];
+  }
   int operator()(int r, int c) const { return _cells[Index(r, c)]; }
+  // Writes one cell and keeps the word of filled cells in step.
+  void Set(int r, int c, int value) {
+    _cells[Index(r, c)] = value;
+    const Word bit = Word{1} << Index(r, c);
+    _filled = value != 0 ? (_filled | bit) : (_filled & ~bit);
+  }
+  // The filled cells (any colour number but 0) as one word, cell (r, c) at bit 9 r + c.
+  __extension__ typedef unsigned __int128 Word;
+  Word FilledWord() const { return _wordInStep ? _filled : BuildWord(); }
+  // Rebuilds the word from the cells when a write went past it; cheap when it did not.
+  void Resync() {
+    if (!_wordInStep) {
+      _filled = BuildWord();
+      _wordInStep = true;
+    }
+  }
   static constexpr int rows() { return kSize; }
   static constexpr int cols() { return kSize; }
   static constexpr bool Contains(int r, int c) {
     return r >= 0 && r < kSize && c >= 0 && c < kSize;
   }
   // Every cell empty.
-  void Clear() { _cells.fill(0); }
-  friend bool operator==(const BoardRules&, const BoardRules&) = default;
+  void Clear() {
+    _cells.fill(0);
+    _filled = 0;
+    _wordInStep = true;
+  }
+  friend bool operator==(const BoardRules& a, const BoardRules& b) { return a._cells == b._cells; }
 
   // The k-th cell (0 to 8) of box b: rows from the top, within a row columns from the left.
   static constexpr BoardCell BoxCell(int box, int k) {
@@ -155,5 +180,8 @@ class BoardRules {
     return static_cast<std::size_t>(r) * static_cast<std::size_t>(kSize) +
            static_cast<std::size_t>(c);
   }
+  Word BuildWord() const;
   std::array<int, kCellCount> _cells{};
+  Word _filled = 0;
+  bool _wordInStep = true;
 };

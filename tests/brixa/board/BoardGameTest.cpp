@@ -275,4 +275,42 @@ TEST_F(BoardGameTest, FitMasksAgreeWithThePlacementTestEverywhere) {
   }
 }
 
+// The model keeps its word of filled cells and each slot's fits between drops; a cell written
+// from outside (a restore, the controller, a test) must still be seen by the next question.
+TEST_F(BoardGameTest, CellsWrittenFromOutsideAreSeenByTheNextFitAndDrop) {
+  engine::RandomSource random(5);
+  BoardGame game = MakeGame(random);
+  int slot = 0, row = 0, column = 0;
+  ASSERT_TRUE(FirstFit(game, slot, row, column));
+  ASSERT_TRUE(game.Place(slot, row, column).placed);
+  ASSERT_NE(game.FitMask(0) | game.FitMask(1) | game.FitMask(2), 0);
+
+  auto wordOfCells = [](const BoardRules& cells) {
+    bitboard::Bits word = 0;
+    for (int r = 0; r < 9; ++r) {
+      for (int c = 0; c < 9; ++c) {
+        if (cells(r, c) != 0) word |= bitboard::CellBit(r, c);
+      }
+    }
+    return word;
+  };
+  for (int r = 0; r < 9; ++r) {
+    for (int c = 0; c < 9; ++c) game._boardCells(r, c) = 4;
+  }
+  EXPECT_TRUE(game.IsOver());
+  for (int s = 0; s < BoardGame::kHandSize; ++s) EXPECT_EQ(game.FitMask(s), 0) << s;
+  EXPECT_FALSE(game.Place(slot == 0 ? 1 : 0, 0, 0).placed);
+
+  // One cell emptied from outside, then drops by the model: the word follows both.
+  game._boardCells.Clear();
+  game._boardCells(4, 4) = 2;
+  ASSERT_TRUE(FirstFit(game, slot, row, column));
+  const PlaceResult result = game.Place(slot, row, column);
+  ASSERT_TRUE(result.placed);
+  EXPECT_EQ(game._boardCells(4, 4), 2);
+  EXPECT_TRUE(bitboard::Filled(game._boardCells) == wordOfCells(game._boardCells));
+  game.UseBomb();
+  EXPECT_TRUE(bitboard::Filled(game._boardCells) == wordOfCells(game._boardCells));
+}
+
 }  // namespace
