@@ -16,11 +16,13 @@
 
 #include "engine/Image.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
+#include "support/TestImages.h"
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 struct Shape {
   const char* name;
@@ -122,29 +124,7 @@ const char* const kPromotionScript =
     "wait 300\n"
     "layout\n";
 
-struct Ran {
-  int code = -1;
-  std::vector<Json> lines;
-  std::string err;
-};
-
-Ran RunProgram(const std::filesystem::path& folder, const std::string& args,
-               const std::string& script) {
-  { std::ofstream(folder / "script") << script; }
-  const std::string program = std::string(BRIXA_BINARY_DIR) + "/src/app/brixa";
-  const std::string command = "cd '" + folder.string() + "' && '" + program + "' --headless " +
-                              args + " --data-dir data --script - <script >out 2>err";
-  Ran ran;
-  const int status = std::system(command.c_str());
-  ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream out(folder / "out");
-  std::string line;
-  while (std::getline(out, line)) ran.lines.push_back(Json::parse(line, nullptr, false));
-  std::ostringstream text;
-  text << std::ifstream(folder / "err").rdbuf();
-  ran.err = text.str();
-  return ran;
-}
+using Ran = ProgramRun;
 
 struct Box {
   float x, y, w, h;
@@ -247,15 +227,6 @@ std::vector<std::string> Faults(const Json& layout) {
     }
   }
   return faults;
-}
-
-std::string Png(int w, int h, std::uint32_t colour) {
-  engine::Image image;
-  image.width = w;
-  image.height = h;
-  image.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), colour);
-  const auto png = image.EncodePng();
-  return std::string(png.begin(), png.end());
 }
 
 class LayoutTableTest : public ::testing::Test {

@@ -16,6 +16,7 @@
 
 #include "engine/Image.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 #include "support/TestImages.h"
 
@@ -23,33 +24,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-struct Ran {
-  int code = -1;
-  std::vector<Json> lines;  // standard output, one JSON value a line
-  std::string err;
-};
-
-// The built program in `folder` with its data folder there, this script on its standard input.
-// `env` goes before the command (NAME=value words).
-Ran RunProgram(const std::filesystem::path& folder, const std::string& args,
-               const std::string& script, const std::string& env = "") {
-  { std::ofstream(folder / "script") << script; }
-  const std::string program = std::string(BRIXA_BINARY_DIR) + "/src/app/brixa";
-  const std::string command = "cd '" + folder.string() + "' && " + env + " '" + program +
-                              "' --headless " + args +
-                              " --data-dir data --script - <script >out 2>err";
-  Ran ran;
-  const int status = std::system(command.c_str());
-  ran.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream out(folder / "out");
-  std::string line;
-  while (std::getline(out, line)) ran.lines.push_back(Json::parse(line, nullptr, false));
-  std::ifstream err(folder / "err");
-  std::ostringstream text;
-  text << err.rdbuf();
-  ran.err = text.str();
-  return ran;
-}
+using Ran = ProgramRun;
 
 std::vector<std::string> Events(const std::filesystem::path& file) {
   std::vector<std::string> events;

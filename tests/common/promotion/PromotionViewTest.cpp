@@ -22,17 +22,11 @@
 #include "engine/OpenAddress.h"
 #include "support/EngineFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/TestImages.h"
 
 namespace {
 
-std::string Png(int w, int h, std::uint32_t colour = 0xff00ff00u) {
-  engine::Image image;
-  image.width = w;
-  image.height = h;
-  image.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), colour);
-  const auto png = image.EncodePng();
-  return std::string(png.begin(), png.end());
-}
+std::string Png(int w, int h) { return ::Png(w, h, 0xff00ff00u); }
 
 class PromotionViewTest : public EngineFixture {
  protected:
