@@ -1,7 +1,6 @@
 #include "scenes/SceneParts.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "common/PlaySoundOnClick.h"
 #include "engine/HitArea.h"
@@ -144,36 +143,16 @@ engine::Button* PillButton(GameObject* parent, const char* name, Vector3 local, 
 GameObject* Plate(GameObject* parent, const char* name, Vector3 local, engine::Vector2 size,
                   float radius, Role role, int order) {
   GameObject* plate = Child(parent, name, local);
-  radius = std::clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
   const GameSprites& art = MakeGameSprites();
-  // The outline is drawn by sprites alone: a rounded corner in each corner's square and an
-  // edge strip between each two, a strip as wide as a corner and centred on the same line,
-  // so that a strip and its corners land on the very same pixels whatever the screen. The
-  // middle is one box, reaching under the strips so that no pixel is left out between them.
-  const float half = radius * 0.5f;
-  const float cx = size.x * 0.5f - half;
-  const float cy = size.y * 0.5f - half;
-  const float under = std::min(0.02f, radius * 0.25f);
-  auto piece = [&](const char* part, const engine::Sprite* sprite, float x, float y, float w,
-                   float h) {
-    // The corner and square sprites are 0.5 units.
-    Sprite(plate, part, sprite, {x, y, 0.0f}, {w * 2.0f, h * 2.0f, 1.0f}, role, order);
-  };
-  for (const auto& [part, corner, sx, sy] :
-       {std::tuple{"CornerTL", 0, -1.0f, 1.0f}, std::tuple{"CornerTR", 1, 1.0f, 1.0f},
-        std::tuple{"CornerBL", 2, -1.0f, -1.0f}, std::tuple{"CornerBR", 3, 1.0f, -1.0f}}) {
-    piece(part, art.corner[corner], sx * cx, sy * cy, radius, radius);
-  }
-  const float across = size.x - 2.0f * radius + 2.0f * under;
-  const float along = size.y - 2.0f * radius + 2.0f * under;
-  piece("EdgeTop", art.square, 0.0f, cy, across, radius);
-  piece("EdgeBottom", art.square, 0.0f, -cy, across, radius);
-  piece("EdgeLeft", art.square, -cx, 0.0f, radius, along);
-  piece("EdgeRight", art.square, cx, 0.0f, radius, along);
-  auto* middle = Child(plate, "Middle", {0.0f, 0.0f, 0.0f})->AddComponent<engine::ImageWidget>();
-  middle->size = {across, along};
-  middle->sortingOrder = order;
-  Themed(middle, role);
+  // One box with a rounded corner in each corner's square; its straight parts reach a little
+  // under the corners, so the outline runs on from each arc without a notch.
+  auto* box = plate->AddComponent<engine::ImageWidget>();
+  box->size = size;
+  box->cornerRadius = std::clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
+  box->cornerOverlap = std::min(0.02f, box->cornerRadius * 0.25f);
+  box->corners = {art.corner[0], art.corner[1], art.corner[2], art.corner[3]};
+  box->sortingOrder = order;
+  Themed(box, role);
   return plate;
 }
 

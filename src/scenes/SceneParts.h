@@ -78,9 +78,8 @@ engine::Button* PillButton(engine::GameObject* parent, const char* name, engine:
                            const engine::Sprite* icon, bool main, int layer, int order);
 
 // A flat rounded rectangle of `size` with corners of `radius`, in the colour of `role`, centred
-// on `local`: two crossed boxes and a disc in each corner, so it needs no texture of its own
-// and its corners stay round and sharp at any size and shape. The plate's own object shows
-// nothing; its parts are its children.
+// on `local`: one box with rounded corners (a quarter disc in each corner, the rest filled), so
+// it needs no texture of its own and its corners stay round and sharp at any size and shape.
 engine::GameObject* Plate(engine::GameObject* parent, const char* name, engine::Vector3 local,
                           engine::Vector2 size, float radius, Role role, int order);
 

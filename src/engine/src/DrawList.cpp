@@ -1,6 +1,7 @@
 #include "engine/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -72,6 +73,60 @@ void DrawList::Add(Behaviour* b) {
   item.position = b->gameObject()->position();
   item.z = item.position.z;
   _items.push_back(item);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool DrawList::RoundedParts(const Item& item, RoundedBoxParts& parts) const {
+  if (item.kind != Kind::Image) return false;
+  const auto& iw = static_cast<const ImageWidget&>(*item.what);
+  const std::array<const Sprite*, 4>& corners = iw.corners;
+  if (iw.sprite != nullptr || !(iw.cornerRadius > 0.0f) || iw.fillAmount < 1.0f) return false;
+  for (const Sprite* c : corners) {
+    if (c == nullptr || c->texture == nullptr) return false;
+  }
+  const GameObject& go = *iw.gameObject();
+  if (go.rotation().degrees != 0.0f) return false;
+  const Vector3 scale = go.lossyScale();
+  const float sx = std::fabs(scale.x);
+  const float sy = std::fabs(scale.y);
+  const Vector2 size = iw.size;
+  const float w = size.x * sx;
+  const float h = size.y * sy;
+  // In world units, laid out as corner squares and edge strips of the radius's width centred
+  // on the same lines, so that a strip and its corners land on the very same pixels.
+  const float radius = std::clamp(iw.cornerRadius * std::min(sx, sy), 0.0f, std::min(w, h) * 0.5f);
+  if (!(radius > 0.0f)) return false;
+  const float under = std::clamp(iw.cornerOverlap * std::min(sx, sy), 0.0f, radius);
+  const float half = radius * 0.5f;
+  const float cx = w * 0.5f - half;
+  const float cy = h * 0.5f - half;
+  const Vector3 p = item.position;
+  static constexpr float kSide[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}};
+  for (int i = 0; i < 4; ++i) {
+    parts.sprite[i] = corners[static_cast<std::size_t>(i)];
+    parts.corner[i] = ToScreen({p.x + kSide[i][0] * cx, p.y + kSide[i][1] * cy, p.z});
+  }
+  parts.cornerSide = radius * _pixelsPerUnit;
+  // A strip of w by h pixels centred at c, placed as an upright sprite is.
+  const auto strip = [](Vector2 c, float sw, float sh) {
+    const int x0 = static_cast<int>(std::lround(c.x - sw * 0.5f));
+    const int y0 = static_cast<int>(std::lround(c.y - sh * 0.5f));
+    return RoundedBoxParts::Rect{x0, y0, x0 + static_cast<int>(std::lround(sw)),
+                                 y0 + static_cast<int>(std::lround(sh))};
+  };
+  const float across = (w - 2.0f * radius + 2.0f * under) * _pixelsPerUnit;
+  const float along = (h - 2.0f * radius + 2.0f * under) * _pixelsPerUnit;
+  const float side = radius * _pixelsPerUnit;
+  const RoundedBoxParts::Rect top = strip(ToScreen({p.x, p.y + cy, p.z}), across, side);
+  const RoundedBoxParts::Rect bottom = strip(ToScreen({p.x, p.y - cy, p.z}), across, side);
+  const RoundedBoxParts::Rect left = strip(ToScreen({p.x - cx, p.y, p.z}), side, along);
+  const RoundedBoxParts::Rect right = strip(ToScreen({p.x + cx, p.y, p.z}), side, along);
+  parts.band[0] = {top.x0, top.y0, top.x1, bottom.y1};
+  parts.band[1] = {left.x0, left.y0, right.x1, left.y1};
+  return true;
 }
 
 }  // namespace engine

@@ -153,6 +153,8 @@ struct SdlBackend::Impl {
                 SDL_RendererFlip flip = SDL_FLIP_NONE);
   void DrawSprite(const DrawItem& item);
   void DrawImage(const DrawItem& item);
+  // A box with rounded corners: its corners copied, its straight parts filled.
+  void DrawRounded(const RoundedBoxParts& parts, Color color);
   void DrawParticles(const DrawItem& item);
   void DrawText(const DrawItem& item);
   // Textures drawn by code that nothing has drawn for a second (a panel that closed) let

@@ -643,6 +643,10 @@ void SdlBackend::Impl::DrawImage(const DrawItem& item) {
   const Vector2 at = ToScreen(item.position);
   const float degrees = go.rotation().degrees;
   const Color color = iw.color;
+  if (RoundedBoxParts parts{}; color.a > 0.0f && drawList.RoundedParts(item, parts)) {
+    DrawRounded(parts, color);
+    return;
+  }
   if (iw.sprite == nullptr || iw.sprite->texture == nullptr) {
     if (degrees == 0.0f) {
       // A plain box is a filled rectangle: no texture to stretch. An opaque one is filled
@@ -687,6 +691,46 @@ void SdlBackend::Impl::DrawImage(const DrawItem& item) {
   source.w = std::max(1, static_cast<int>(std::lround(static_cast<float>(source.w) * fill)));
   // Filled from the left edge: the shown part keeps its place inside the full box.
   DrawQuad(texture, &source, at, -w * 0.5f, -h * 0.5f, w * fill, h, degrees, tint);
+}
+
+void SdlBackend::Impl::DrawRounded(const RoundedBoxParts& parts, Color color) {
+  const float side = parts.cornerSide;
+  for (int i = 0; i < 4; ++i) {
+    const Sprite& sprite = *parts.sprite[i];
+    if (recording != nullptr) {
+      recording->digest = Mix(recording->digest,
+                              Address(sprite.texture) ^
+                                  static_cast<std::uint64_t>(sprite.texture->revision.get()) << 1);
+    }
+    SDL_Rect source;
+    Color tint = color;
+    SDL_Texture* texture = Fitted(sprite, side, side, tint, source);
+    DrawQuad(texture, &source, parts.corner[i], -side * 0.5f, -side * 0.5f, side, side, 0.0f, tint);
+  }
+  // The straight parts on whole pixels already; opaque, filled without blending.
+  const Uint8 alpha = Channel(color.a);
+  const std::uint64_t rgba = static_cast<std::uint64_t>(Channel(color.r)) | Channel(color.g) << 8 |
+                             Channel(color.b) << 16 | static_cast<std::uint64_t>(alpha) << 24;
+  if (recording == nullptr) {
+    SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, Channel(color.r), Channel(color.g), Channel(color.b), alpha);
+  }
+  for (const RoundedBoxParts::Rect& r : parts.band) {
+    if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+    const SDL_Rect box{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+    if (recording != nullptr) {
+      const std::uint64_t d =
+          Mix(Mix(rgba, static_cast<std::uint64_t>(static_cast<std::uint32_t>(box.x)) |
+                            static_cast<std::uint64_t>(box.y) << 32),
+              static_cast<std::uint64_t>(static_cast<std::uint32_t>(box.w)) |
+                  static_cast<std::uint64_t>(box.h) << 32);
+      Record({static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
+              static_cast<float>(box.h)},
+             0.0f, d, true);
+      continue;
+    }
+    SDL_RenderFillRect(renderer, &box);
+  }
 }
 
 void SdlBackend::Impl::DrawParticles(const DrawItem& item) {

@@ -192,10 +192,40 @@ mergeInto(LibraryManager.library, {
       return t;
     },
 
+    // The context's drawing state as last set this frame, so that a draw sets only what
+    // differs from the one before it (most of a frame is upright, opaque boxes on whole pixels,
+    // and the canvas parses a colour or a font anew at every set). Forgotten at each frame's
+    // start: a canvas laid out again loses its whole state.
+    state: {a: 1, b: 0, c: 0, d: 1, e: 0, f: 0, alpha: 1, fill: -1, em: -1, bold: -1, align: -1},
+    forgetState: function() {
+      var s = BrixaWeb.state;
+      s.a = 1; s.b = 0; s.c = 0; s.d = 1; s.e = 0; s.f = 0;
+      s.alpha = 1;
+      s.fill = -1;
+      s.em = -1;
+      s.bold = -1;
+      s.align = -1;
+    },
     setTransform: function(ptr) {
-      var i = ptr >> 2;
-      BrixaWeb.ctx.setTransform(HEAPF32[i], HEAPF32[i + 1], HEAPF32[i + 2], HEAPF32[i + 3],
-                                HEAPF32[i + 4], HEAPF32[i + 5]);
+      var i = ptr >> 2, s = BrixaWeb.state;
+      var a = HEAPF32[i], b = HEAPF32[i + 1], c = HEAPF32[i + 2], d = HEAPF32[i + 3];
+      var e = HEAPF32[i + 4], f = HEAPF32[i + 5];
+      if (a === s.a && b === s.b && c === s.c && d === s.d && e === s.e && f === s.f) return;
+      s.a = a; s.b = b; s.c = c; s.d = d; s.e = e; s.f = f;
+      BrixaWeb.ctx.setTransform(a, b, c, d, e, f);
+    },
+    setAlpha: function(alpha) {
+      alpha = Math.min(1, alpha);
+      if (alpha === BrixaWeb.state.alpha) return;
+      BrixaWeb.state.alpha = alpha;
+      BrixaWeb.ctx.globalAlpha = alpha;
+    },
+    // Channels of 0 to 255.
+    setFill: function(r, g, b) {
+      var key = (r << 16) | (g << 8) | b;
+      if (key === BrixaWeb.state.fill) return;
+      BrixaWeb.state.fill = key;
+      BrixaWeb.ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
     },
 
     // A text set in lines as the window sets it: lines at "\n", with a width its words wrap
@@ -662,11 +692,12 @@ mergeInto(LibraryManager.library, {
     BrixaWeb.calls++;
     x.setTransform(1, 0, 0, 1, 0, 0);
     x.globalAlpha = 1;
-    x.fillStyle = 'rgb(' + BrixaWeb.channel(r) + ',' + BrixaWeb.channel(g) + ',' +
-                  BrixaWeb.channel(b) + ')';
+    BrixaWeb.forgetState();
+    BrixaWeb.setFill(BrixaWeb.channel(r), BrixaWeb.channel(g), BrixaWeb.channel(b));
     x.fillRect(0, 0, BrixaWeb.canvas.width, BrixaWeb.canvas.height);
     x.imageSmoothingEnabled = true;
     x.imageSmoothingQuality = 'high';
+    x.textBaseline = 'alphabetic';
     BrixaWeb.frame++;
     BrixaWeb.scaled = 0;
   },
@@ -734,13 +765,13 @@ mergeInto(LibraryManager.library, {
     var x = BrixaWeb.ctx;
     BrixaWeb.calls++;
     BrixaWeb.setTransform(t);
-    x.globalAlpha = Math.min(1, a);
+    BrixaWeb.setAlpha(a);
     var cr = BrixaWeb.channel(r), cg = BrixaWeb.channel(g), cb = BrixaWeb.channel(b);
     var texture = id ? BrixaWeb.textures.get(id) : null;
     var entry = texture ? (cw === 0 && ch === 0 ? texture.own : texture.copies.get(cw * 8192 + ch))
                         : null;
     if (!entry) {
-      x.fillStyle = 'rgb(' + cr + ',' + cg + ',' + cb + ')';
+      BrixaWeb.setFill(cr, cg, cb);
       x.fillRect(left, top, w, h);
       return;
     }
@@ -770,13 +801,18 @@ mergeInto(LibraryManager.library, {
     BrixaWeb.calls++;
     var x = BrixaWeb.ctx;
     BrixaWeb.setTransform(t);
-    x.globalAlpha = Math.min(1, a);
-    x.fillStyle = 'rgb(' + BrixaWeb.channel(r) + ',' + BrixaWeb.channel(g) + ',' +
-                  BrixaWeb.channel(b) + ')';
-    var set = entry.set;
-    x.font = BrixaWeb.font(set.em, bold);
-    x.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
-    x.textBaseline = 'alphabetic';
+    BrixaWeb.setAlpha(a);
+    BrixaWeb.setFill(BrixaWeb.channel(r), BrixaWeb.channel(g), BrixaWeb.channel(b));
+    var set = entry.set, s = BrixaWeb.state;
+    if (set.em !== s.em || bold !== s.bold) {
+      s.em = set.em;
+      s.bold = bold;
+      x.font = BrixaWeb.font(set.em, bold);
+    }
+    if (align !== s.align) {
+      s.align = align;
+      x.textAlign = align === 0 ? 'left' : align === 2 ? 'right' : 'center';
+    }
     // Lines as the window sets them, the block centred on the label.
     var line = set.em * BrixaWeb.lineHeight(bold);
     var top = -line * set.lines.length / 2;

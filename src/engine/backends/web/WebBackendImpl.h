@@ -144,6 +144,8 @@ struct WebBackend::Impl {
             float left, float top, float w, float h, Color color);
   void DrawSprite(const DrawItem& item);
   void DrawImage(const DrawItem& item);
+  // A box with rounded corners: its corners copied, its straight parts filled.
+  void DrawRounded(const RoundedBoxParts& parts, Color color);
   void DrawParticles(const DrawItem& item);
   void DrawText(const DrawItem& item);
   void Release(const Texture& texture);

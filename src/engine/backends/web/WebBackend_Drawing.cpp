@@ -171,6 +171,10 @@ void WebBackend::Impl::DrawSprite(const DrawItem& item) {
 void WebBackend::Impl::DrawImage(const DrawItem& item) {
   const auto& iw = static_cast<const ImageWidget&>(*item.what);
   if (iw.color.a <= 0.0f) return;
+  if (RoundedBoxParts parts{}; drawList.RoundedParts(item, parts)) {
+    DrawRounded(parts, iw.color);
+    return;
+  }
   const GameObject& go = *iw.gameObject();
   const Vector3 scale = go.lossyScale();
   const float fill = std::min<float>(iw.fillAmount, 1.0f);
@@ -184,6 +188,22 @@ void WebBackend::Impl::DrawImage(const DrawItem& item) {
   // Filled from the left edge: the shown part keeps its place inside the full box.
   Draw(source, ToScreen(item.position), go.rotation().degrees, false, false, -w * 0.5f, -h * 0.5f,
        w * fill, h, iw.color);
+}
+
+void WebBackend::Impl::DrawRounded(const RoundedBoxParts& parts, Color color) {
+  const float side = parts.cornerSide;
+  for (int i = 0; i < 4; ++i) {
+    const Source source = Fitted(*parts.sprite[i], side, side);
+    if (source.id == 0) continue;
+    Draw(source, parts.corner[i], 0.0f, false, false, -side * 0.5f, -side * 0.5f, side, side,
+         color);
+  }
+  for (const RoundedBoxParts::Rect& r : parts.band) {
+    if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+    Draw(Source{}, {0.0f, 0.0f}, 0.0f, false, false, static_cast<float>(r.x0),
+         static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0), static_cast<float>(r.y1 - r.y0),
+         color);
+  }
 }
 
 void WebBackend::Impl::DrawParticles(const DrawItem& item) {

@@ -8,6 +8,24 @@
 namespace engine {
 
 class Behaviour;
+class ImageWidget;
+struct Sprite;
+
+// A box with rounded corners as drawn on screen (ImageWidget): the four corners' sprites
+// centred at `corner` each, `cornerSide` pixels square and placed as an upright sprite is (its
+// left edge on the nearest pixel, then its size on whole pixels), and the straight parts as
+// two filled pixel rectangles [x0, x1) by [y0, y1) crossing in the middle: the upright band
+// between the corners' columns and the lying one between their rows, each reaching under the
+// corners by the box's overlap.
+struct RoundedBoxParts {
+  const Sprite* sprite[4];
+  Vector2 corner[4];
+  float cornerSide;
+  struct Rect {
+    int x0, y0, x1, y1;
+  };
+  Rect band[2];
+};
 
 // What the main camera shows on a screen, in drawing order: the live sprites, images, particle
 // bursts and labels that have something to show, back to front (by sorting order, then further
@@ -52,6 +70,11 @@ class DrawList {
            static_cast<float>(width) <= _halfWidth * 4.0f &&
            static_cast<float>(height) <= _halfHeight * 4.0f;
   }
+
+  // The parts of an image item that is drawn as a box with rounded corners; false when it is
+  // drawn another way (a sprite, square corners, turned, filled only in part, or no corner
+  // art).
+  bool RoundedParts(const Item& item, RoundedBoxParts& parts) const;
 
   // Hands every item to the painter in drawing order: painter.DrawSprite(item),
   // DrawImage(item), DrawParticles(item) or DrawText(item).
