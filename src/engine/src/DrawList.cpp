@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -36,21 +37,28 @@ bool DrawList::Collect(int width, int height) {
 }
 
 namespace {
-// The kind and sorting order of what a behaviour draws, when it draws something now.
+// The kind and sorting order of what a behaviour draws, when it draws something now. Asked of
+// every live behaviour at every drawn frame: the drawable types are final, so their exact type
+// says it (one comparison each, not a search of the class tree as a cast would make).
 bool Drawable(const Behaviour* b, DrawList::Kind& kind, int& order) {
-  if (const auto* sd = dynamic_cast<const SpriteDisplay*>(b)) {
+  const std::type_info& type = typeid(*b);
+  if (type == typeid(SpriteDisplay)) {
+    const auto* sd = static_cast<const SpriteDisplay*>(b);
     if (sd->sprite == nullptr || sd->sprite->texture == nullptr) return false;
     kind = DrawList::Kind::Sprite;
     order = sd->sortingOrder;
-  } else if (const auto* iw = dynamic_cast<const ImageWidget*>(b)) {
+  } else if (type == typeid(ImageWidget)) {
+    const auto* iw = static_cast<const ImageWidget*>(b);
     if (iw->fillAmount <= 0.0f) return false;
     kind = DrawList::Kind::Image;
     order = iw->sortingOrder;
-  } else if (const auto* pb = dynamic_cast<const ParticleBurst*>(b)) {
+  } else if (type == typeid(ParticleBurst)) {
+    const auto* pb = static_cast<const ParticleBurst*>(b);
     if (!pb->isPlaying()) return false;
     kind = DrawList::Kind::Particles;
     order = pb->sortingOrder;
-  } else if (const auto* tl = dynamic_cast<const TextLabel*>(b)) {
+  } else if (type == typeid(TextLabel)) {
+    const auto* tl = static_cast<const TextLabel*>(b);
     if (tl->text().empty()) return false;
     kind = DrawList::Kind::Text;
     order = tl->sortingOrder;
@@ -64,7 +72,7 @@ bool Drawable(const Behaviour* b, DrawList::Kind& kind, int& order) {
 bool DrawList::Shows(const Behaviour* b) {
   Kind kind = Kind::Sprite;
   int order = 0;
-  return dynamic_cast<const Camera*>(b) != nullptr || Drawable(b, kind, order);
+  return typeid(*b) == typeid(Camera) || Drawable(b, kind, order);
 }
 
 void DrawList::Add(Behaviour* b) {

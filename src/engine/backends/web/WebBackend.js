@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
     seen: null,           // [width, height, density] of the page the canvas was laid out for
     events: [],           // [kind, x, y] waiting for the next frame
     pointer: null,        // id of the one pointer the game follows
-    textures: null,       // texture id -> { own, copies: size -> copy }, each { canvas, tints }
+    textures: null,       // texture id -> { own, copies: size -> copy }, each { image, tints }
     texts: null,          // label id -> { revision, size, width, lines set, used }
     frame: 0,             // frames drawn
     calls: 0,             // canvas calls made, clearing and drawing
@@ -171,23 +171,52 @@ mergeInto(LibraryManager.library, {
 
     // ---- drawing
 
+    // A picture to draw from: a bitmap where the browser can make one at once (the canvas
+    // copies it without first taking a snapshot of a canvas, as it must at each copy of a
+    // canvas), else the canvas it was drawn on. `paint(x)` draws it on a 2D context x.
+    picture: function(w, h, paint) {
+      if (typeof OffscreenCanvas === 'function') {
+        var o = new OffscreenCanvas(w, h);
+        var ox = o.getContext('2d');
+        if (ox && typeof o.transferToImageBitmap === 'function') {
+          paint(ox);
+          return o.transferToImageBitmap();
+        }
+      }
+      var c = document.createElement('canvas');  // made at run time
+      c.width = w;
+      c.height = h;
+      paint(c.getContext('2d'));
+      return c;
+    },
+    // A bitmap's memory goes at once, not when the collector next runs.
+    release: function(image) {
+      if (image && typeof image.close === 'function') image.close();
+    },
+    releaseEntry: function(entry) {
+      BrixaWeb.release(entry.image);
+      entry.tints.forEach(BrixaWeb.release);
+      entry.tints.clear();
+    },
+
     tinted: function(entry, r, g, b) {
-      if (r === 255 && g === 255 && b === 255) return entry.canvas;
+      if (r === 255 && g === 255 && b === 255) return entry.image;
       var key = (r << 16) | (g << 8) | b;
       var t = entry.tints.get(key);
       if (t) return t;
-      if (entry.tints.size >= BrixaWeb.maxTints) entry.tints.clear();
+      if (entry.tints.size >= BrixaWeb.maxTints) {
+        entry.tints.forEach(BrixaWeb.release);
+        entry.tints.clear();
+      }
       // The window multiplies a sprite's colour by its tint and keeps its alpha: so here.
-      t = document.createElement('canvas');
-      t.width = entry.canvas.width;
-      t.height = entry.canvas.height;
-      var x = t.getContext('2d');
-      x.drawImage(entry.canvas, 0, 0);
-      x.globalCompositeOperation = 'multiply';
-      x.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
-      x.fillRect(0, 0, t.width, t.height);
-      x.globalCompositeOperation = 'destination-in';
-      x.drawImage(entry.canvas, 0, 0);
+      t = BrixaWeb.picture(entry.w, entry.h, function(x) {
+        x.drawImage(entry.image, 0, 0);
+        x.globalCompositeOperation = 'multiply';
+        x.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+        x.fillRect(0, 0, entry.w, entry.h);
+        x.globalCompositeOperation = 'destination-in';
+        x.drawImage(entry.image, 0, 0);
+      });
       entry.tints.set(key, t);
       return t;
     },
@@ -736,27 +765,32 @@ mergeInto(LibraryManager.library, {
     var key = cw * 8192 + ch;
     var entry = key === 0 ? texture.own : texture.copies.get(key);
     if (!entry) {
-      entry = {canvas: document.createElement('canvas'), tints: new Map()};  // made at run time
+      entry = {image: null, w: 0, h: 0, tints: new Map()};
       if (key === 0) texture.own = entry; else texture.copies.set(key, entry);
     }
     BrixaWeb.uploads++;
+    BrixaWeb.releaseEntry(entry);
     entry.byCode = byCode !== 0;
-    entry.canvas.width = w;
-    entry.canvas.height = h;
-    entry.tints.clear();
+    entry.w = w;
+    entry.h = h;
     var image = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(pixels, pixels + w * h * 4)),
                               w, h);
-    entry.canvas.getContext('2d').putImageData(image, 0, 0);
+    entry.image = BrixaWeb.picture(w, h, function(x) { x.putImageData(image, 0, 0); });
   },
 
   brixa_js_forget__deps: ['$BrixaWeb'],
   brixa_js_forget: function(id, cw, ch) {
+    var texture = BrixaWeb.textures.get(id);
+    if (!texture) return;
     if (cw === 0 && ch === 0) {
+      if (texture.own) BrixaWeb.releaseEntry(texture.own);
+      texture.copies.forEach(BrixaWeb.releaseEntry);
       BrixaWeb.textures.delete(id);
       return;
     }
-    var texture = BrixaWeb.textures.get(id);
-    if (texture) texture.copies.delete(cw * 8192 + ch);
+    var copy = texture.copies.get(cw * 8192 + ch);
+    if (copy) BrixaWeb.releaseEntry(copy);
+    texture.copies.delete(cw * 8192 + ch);
   },
 
   brixa_js_draw__deps: ['$BrixaWeb'],

@@ -19,7 +19,7 @@ namespace engine {
 // the corners so that an outline runs on from a corner without a notch where the two meet. A
 // backend draws it as a few copies and fills, whatever the box's size; turned or filled only in
 // part, it is a plain box.
-class ImageWidget : public Behaviour {
+class ImageWidget final : public Behaviour {
  public:
   ENGINE_CLONEABLE(ImageWidget)
   Drawn<const Sprite*> sprite{nullptr};

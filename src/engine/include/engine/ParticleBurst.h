@@ -11,7 +11,7 @@ namespace engine {
 
 // A one-shot burst of small squares flying out from its object and fading. Plays when its
 // object becomes active (playOnEnable) or on Play(). The particles live in a fixed array.
-class ParticleBurst : public Behaviour {
+class ParticleBurst final : public Behaviour {
  public:
   ENGINE_CLONEABLE(ParticleBurst)
   static constexpr int kMaxParticles = 24;

@@ -9,7 +9,7 @@ namespace engine {
 
 // Shows a sprite at its object, tinted. Drawn back to front by sortingOrder, then by z (larger
 // z further away).
-class SpriteDisplay : public Behaviour {
+class SpriteDisplay final : public Behaviour {
  public:
   ENGINE_CLONEABLE(SpriteDisplay)
   Drawn<const Sprite*> sprite{nullptr};

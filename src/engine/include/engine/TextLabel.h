@@ -11,7 +11,7 @@ namespace engine {
 // A line (or lines, split at "\n") of text centred on its object. A label given a width keeps
 // within it: with `wrap` its words go on as many lines as they need, otherwise (and for a word
 // longer than the width) the font is drawn smaller until the widest line fits.
-class TextLabel : public Behaviour {
+class TextLabel final : public Behaviour {
  public:
   ENGINE_CLONEABLE(TextLabel)
   enum class Align { Left, Center, Right };
