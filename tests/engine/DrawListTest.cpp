@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,4 +115,106 @@ TEST_F(DrawListTest, ASizedCopyIsWorthItUpToTwiceTheScreen) {
   ASSERT_TRUE(list.Collect(3000, 3000));
   EXPECT_FALSE(list.WorthASizedCopy(4097, 100)) << "never more than 4096 a side";
   EXPECT_TRUE(list.WorthASizedCopy(4096, 100));
+}
+
+// A box with rounded corners: its straight parts are filled on whole pixels and must meet each
+// corner's copy (placed as an upright sprite is: its left edge rounded, then its size) on the
+// very same pixel rows and columns, on screens whose pixels per unit are not whole, and reach
+// under the corners so no pixel is left open between a corner and a straight part.
+TEST_F(DrawListTest, ARoundedBoxMeetsItsCornersOnThePixel) {
+  MakeCamera();
+  struct Case {
+    Vector3 at;
+    Vector2 size;
+    float radius;
+    int width, height;  // the screen
+  };
+  const Case cases[] = {
+      {{0.0f, 0.3f, 0.0f}, {4.37f, 4.37f}, 0.31f, 1079, 1917},
+      {{0.13f, -2.71f, 0.0f}, {4.9f, 1.43f}, 0.22f, 864, 1536},
+      {{-0.41f, 1.07f, 0.0f}, {1.0f, 3.3f}, 0.07f, 541, 1171},
+      {{0.2f, 0.2f, 0.0f}, {0.8f, 0.5f}, 2.0f, 723, 1003},  // the radius held to half a side
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.size.x << "x" << c.size.y << " on " << c.width << "x" << c.height);
+    GameObject* go = GameObject::Create("rounded");
+    go->SetPosition(c.at);
+    auto* box = go->AddComponent<ImageWidget>();
+    box->size = c.size;
+    box->cornerRadius = c.radius;
+    box->cornerOverlap = 0.02f;
+    box->corners = {sprite, sprite, sprite, sprite};
+    DrawList list;
+    ASSERT_TRUE(list.Collect(c.width, c.height));
+    ASSERT_EQ(list.items().size(), 1u);
+    RoundedBoxParts parts{};
+    ASSERT_TRUE(list.RoundedParts(list.items()[0], parts));
+    RoundedBoxParts::Rect corner[4];
+    for (int i = 0; i < 4; ++i) {
+      const int x0 = static_cast<int>(std::lround(parts.corner[i].x - parts.cornerSide * 0.5f));
+      const int y0 = static_cast<int>(std::lround(parts.corner[i].y - parts.cornerSide * 0.5f));
+      const int side = static_cast<int>(std::lround(parts.cornerSide));
+      corner[i] = {x0, y0, x0 + side, y0 + side};
+    }
+    const RoundedBoxParts::Rect& upright = parts.band[0];
+    const RoundedBoxParts::Rect& lying = parts.band[1];
+    // The outline: corner, straight part and corner on one line on each side.
+    EXPECT_EQ(upright.y0, corner[0].y0);
+    EXPECT_EQ(upright.y0, corner[1].y0);
+    EXPECT_EQ(upright.y1, corner[2].y1);
+    EXPECT_EQ(upright.y1, corner[3].y1);
+    EXPECT_EQ(lying.x0, corner[0].x0);
+    EXPECT_EQ(lying.x0, corner[2].x0);
+    EXPECT_EQ(lying.x1, corner[1].x1);
+    EXPECT_EQ(lying.x1, corner[3].x1);
+    // Each straight part reaches under the corners beside it.
+    EXPECT_LT(upright.x0, corner[0].x1);
+    EXPECT_GT(upright.x1, corner[1].x0);
+    EXPECT_LT(lying.y0, corner[0].y1);
+    EXPECT_GT(lying.y1, corner[2].y0);
+    Destroy(go);
+    Step();
+  }
+}
+
+// Only an upright, whole box with all four corners' art is drawn rounded; anything else is
+// drawn as it was, a plain box or its sprite.
+TEST_F(DrawListTest, ARoundedBoxFallsBackToAPlainBox) {
+  MakeCamera();
+  struct Case {
+    const char* what;
+    float radius;
+    float degrees;
+    float fill;
+    bool allCorners;
+    bool ownSprite;
+    bool rounded;
+  };
+  const Case cases[] = {
+      {"rounded", 0.2f, 0.0f, 1.0f, true, false, true},
+      {"square corners", 0.0f, 0.0f, 1.0f, true, false, false},
+      {"turned", 0.2f, 10.0f, 1.0f, true, false, false},
+      {"filled in part", 0.2f, 0.0f, 0.5f, true, false, false},
+      {"a corner without art", 0.2f, 0.0f, 1.0f, false, false, false},
+      {"a sprite of its own", 0.2f, 0.0f, 1.0f, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* go = GameObject::Create(c.what);
+    go->SetRotation({c.degrees});
+    auto* box = go->AddComponent<ImageWidget>();
+    box->size = {2.0f, 1.0f};
+    box->cornerRadius = c.radius;
+    box->fillAmount = c.fill;
+    box->corners = {sprite, sprite, c.allCorners ? sprite : nullptr, sprite};
+    if (c.ownSprite) box->sprite = sprite;
+    DrawList list;
+    ASSERT_TRUE(list.Collect(540, 960));
+    ASSERT_EQ(list.items().size(), 1u);
+    RoundedBoxParts parts{};
+    EXPECT_EQ(list.RoundedParts(list.items()[0], parts), c.rounded);
+    Destroy(go);
+    Step();
+  }
 }
