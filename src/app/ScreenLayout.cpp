@@ -61,7 +61,7 @@ bool OwnShapeBox(const Screen& screen, const GameObject* o, Box& box) {
   return false;
 }
 
-// The same, or for an object that shows nothing itself (a plate made of parts), the box
+// The same, or for an object that shows nothing itself (a group of parts), the box
 // around what its children show.
 bool ShapeBox(const Screen& screen, const GameObject* o, Box& box) {
   if (OwnShapeBox(screen, o, box)) return true;
