@@ -204,6 +204,9 @@ void World::DestroyBehaviourNow(Behaviour* b) {
 }
 
 void World::StartBehaviours() {
+  // Only a behaviour going live unstarted sets the flag: most frames start nothing, and the
+  // walk over every behaviour is skipped.
+  if (!_startPending) return;
   _startPending = false;  // set again by any that goes live from here on
   const std::size_t count = S().behaviours.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -219,7 +222,7 @@ void World::UpdateBehaviours() {
   const std::size_t count = S().behaviours.size();
   for (std::size_t i = 0; i < count; ++i) {
     Behaviour* b = S().behaviours[i];
-    if (b != nullptr && b->_live && b->_started) b->Update();
+    if (b != nullptr && b->_live && b->_started && !b->_noUpdate) b->Update();
   }
 }
 
@@ -231,6 +234,7 @@ void World::DestroySpace(Space space) {
 void World::Reset() {
   S().tearingDown = true;
   _startPending = false;
+  LiveChanged();
   Scheduler::Reset();
   for (auto& roots : S().roots) {
     while (!roots.empty()) {
