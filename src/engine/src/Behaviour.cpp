@@ -15,7 +15,10 @@ void Behaviour::SetEnabled(bool enabled) {
   RefreshLive();
 }
 
-void Behaviour::Update() { _noUpdate = true; }
+void Behaviour::Update() {
+  _noUpdate = true;
+  World::RefreshUpdating(this);
+}
 
 void Behaviour::RefreshLive() {
   const bool objectActive = _gameObject != nullptr && _gameObject->activeInHierarchy();
@@ -36,6 +39,7 @@ void Behaviour::SetLive(bool live) {
   if (live == _live) return;
   _live = live;
   World::LiveChanged();
+  World::RefreshUpdating(this);
   if (live && !_started) World::StartPending();
   if (DrawList::Shows(this)) DrawRevision::Bump();
 }

@@ -69,6 +69,8 @@ class World {
   static void StartPending() { _startPending = true; }
   static bool HasStartPending() { return _startPending; }
   static void UpdateBehaviours();
+  // After a change of the behaviour's liveness, start or update: whether the update calls it.
+  static void RefreshUpdating(const Behaviour* b);
   // Counts every change of any behaviour's liveness (and every reset): what was found among
   // the live behaviours holds while it stays the same.
   static void LiveChanged() { ++_liveChanges; }
