@@ -7,7 +7,7 @@
 namespace engine {
 
 // An orthographic camera looking down the z axis at its object's x and y.
-class Camera final : public Behaviour {
+class Camera : public Behaviour {
  public:
   ENGINE_CLONEABLE(Camera)
   Drawn<float> orthographicSize{5.0f};  // half of the visible world height

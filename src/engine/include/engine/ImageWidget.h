@@ -19,9 +19,10 @@ namespace engine {
 // the corners so that an outline runs on from a corner without a notch where the two meet. A
 // backend draws it as a few copies and fills, whatever the box's size; turned or filled only in
 // part, it is a plain box.
-class ImageWidget final : public Behaviour {
+class ImageWidget : public Behaviour {
  public:
   ENGINE_CLONEABLE(ImageWidget)
+  ImageWidget() : Behaviour(Draws::Image) {}
   Drawn<const Sprite*> sprite{nullptr};
   Drawn<Color> color{Color::White()};
   Drawn<Vector2> size{Vector2{1.0f, 1.0f}};  // world units

@@ -11,9 +11,10 @@ namespace engine {
 
 // A one-shot burst of small squares flying out from its object and fading. Plays when its
 // object becomes active (playOnEnable) or on Play(). The particles live in a fixed array.
-class ParticleBurst final : public Behaviour {
+class ParticleBurst : public Behaviour {
  public:
   ENGINE_CLONEABLE(ParticleBurst)
+  ParticleBurst() : Behaviour(Draws::Particles) {}
   static constexpr int kMaxParticles = 24;
 
   Drawn<Color> startColor{Color::White()};

@@ -9,9 +9,10 @@ namespace engine {
 
 // Shows a sprite at its object, tinted. Drawn back to front by sortingOrder, then by z (larger
 // z further away).
-class SpriteDisplay final : public Behaviour {
+class SpriteDisplay : public Behaviour {
  public:
   ENGINE_CLONEABLE(SpriteDisplay)
+  SpriteDisplay() : Behaviour(Draws::Sprite) {}
   Drawn<const Sprite*> sprite{nullptr};
   Drawn<Color> color{Color::White()};
   Drawn<int> sortingOrder{0};

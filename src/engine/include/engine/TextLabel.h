@@ -11,9 +11,10 @@ namespace engine {
 // A line (or lines, split at "\n") of text centred on its object. A label given a width keeps
 // within it: with `wrap` its words go on as many lines as they need, otherwise (and for a word
 // longer than the width) the font is drawn smaller until the widest line fits.
-class TextLabel final : public Behaviour {
+class TextLabel : public Behaviour {
  public:
   ENGINE_CLONEABLE(TextLabel)
+  TextLabel() : Behaviour(Draws::Text) {}
   enum class Align { Left, Center, Right };
 
   const std::string& text() const { return _text; }
