@@ -5,11 +5,11 @@ in the page itself (no request at run time), and each face's licence beside the 
     web_fonts.py SHELL_IN SHELL_OUT SCRIPT_OUT LICENCE_FOLDER
 
 Writes SHELL_OUT, the page SHELL_IN with the faces "BrixaBold" (Comfortaa Bold: titles, numbers,
-buttons) and "BrixaText" (Lato: running text) put in at its `<!-- BRIXA_FONTS -->` line, in the
-page's head: the browser reads them from the page's first bytes, off the page's script, while the
-game's code is still on its way. SCRIPT_OUT is a script run before the game that holds its start
-until they are ready if they are not yet (so every text, the first frame's too, is drawn in
-them). Each face's licence is copied into LICENCE_FOLDER.
+buttons) and "BrixaText" (Lato: running text) put in at its `// BRIXA_FONTS` line, in the
+script of the page's head: the browser reads them from the page's first bytes, while the game's
+code is still on its way. SCRIPT_OUT is a script run before the game that holds its start until
+they are ready if they are not yet (so every text, the first frame's too, is drawn in them).
+Each face's licence is copied into LICENCE_FOLDER.
 """
 import base64
 import io
@@ -49,7 +49,6 @@ def main():
     # The faces from data addresses: the browser decodes them itself, in no time of the page's
     # script, and nothing is fetched.
     head = [
-        "<script>",
         "  // The game's typefaces, cut down to the characters it draws (made by",
         "  // tools/web/web_fonts.py), read from the page's first bytes so that they are ready",
         "  // before the game's code is.",
@@ -69,15 +68,14 @@ def main():
         "  } else {",
         "    brixaFonts.ready = true;",
         "  }",
-        "</script>",
     ]
     with open(shell_in) as f:
         page = f.read()
-    marker = "<!-- BRIXA_FONTS -->"
+    marker = "  // BRIXA_FONTS\n"
     if page.count(marker) != 1:
         sys.exit("web_fonts.py: %s needs exactly one %s line" % (shell_in, marker))
     with open(shell_out, "w") as f:
-        f.write(page.replace(marker, "\n".join(head)))
+        f.write(page.replace(marker, "\n".join(head) + "\n"))
     script = [
         "// The game starts once the page's typefaces are ready (tools/web/web_fonts.py); they",
         "// are read from the page's head, so most often they already are.",
