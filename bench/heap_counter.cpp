@@ -1,7 +1,8 @@
 // A counter preloaded into a whole program (LD_PRELOAD) by the window benchmarks: every heap
 // allocation of every thread and library (malloc, calloc, realloc, the aligned ones) and every
-// presented frame (SDL_RenderPresent), without changing what they do. The program reads the
-// allocations through brixa_heap_allocations (found with dlsym); a benchmark script sends
+// presented frame (SDL_RenderPresent, or SDL_UpdateWindowSurfaceRects of a window drawn in
+// part), without changing what they do. The program reads the allocations through
+// brixa_heap_allocations (found with dlsym); a benchmark script sends
 // SIGUSR2 to have the counts written, as "allocations presents first-present-ns
 // first-present-cpu-ns" (the wall clock when the first present returned, and the process's
 // CPU time then, every thread, which a busy machine moves far less than the wall clock), to
@@ -105,11 +106,8 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
   return 0;
 }
 
-struct SDL_Renderer;
-void SDL_RenderPresent(SDL_Renderer* renderer) {
-  using Present = void (*)(SDL_Renderer*);
-  static const auto next = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
-  if (next != nullptr) next(renderer);
+namespace {
+void Presented() {
   if (gPresents.fetch_add(1, std::memory_order_relaxed) == 0) {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
@@ -121,5 +119,27 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
         static_cast<std::uint64_t>(t.tv_sec) * 1000000000u + static_cast<std::uint64_t>(t.tv_nsec),
         std::memory_order_relaxed);
   }
+}
+}  // namespace
+
+struct SDL_Renderer;
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+  using Present = void (*)(SDL_Renderer*);
+  static const auto next = reinterpret_cast<Present>(dlsym(RTLD_NEXT, "SDL_RenderPresent"));
+  if (next != nullptr) next(renderer);
+  Presented();
+}
+
+// A program that draws with the software renderer may put only the changed rectangles of its
+// window's surface on the screen: that is a present too.
+struct SDL_Window;
+struct SDL_Rect;
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+  using Update = int (*)(SDL_Window*, const SDL_Rect*, int);
+  static const auto next =
+      reinterpret_cast<Update>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+  const int result = next != nullptr ? next(window, rects, count) : -1;
+  Presented();
+  return result;
 }
 }

@@ -9,9 +9,15 @@
 #include "scenes/Theme.h"
 
 void CellSettle::Update() {
-  const auto* display = gameObject()->GetComponent<engine::SpriteDisplay>();
-  if (display == nullptr) return;
+  engine::SpriteDisplay* display = _display.Get();
+  if (display == nullptr || display->gameObject() != gameObject()) {
+    display = gameObject()->GetComponent<engine::SpriteDisplay>();
+    _display = display;
+    if (display == nullptr) return;
+  }
   const engine::Color c = display->color;
+  if (c == _seen && _elapsed < 0.0f) return;
+  _seen = c;
   bool filled = false;
   for (const engine::Color& p : PiecePalette()) filled |= p == c;
   if (filled && !_filled) {

@@ -197,3 +197,87 @@ TEST_F(LifecycleTest, FindObjectOfTypeSeesOnlyActiveObjects) {
   a->SetActive(true);
   EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 2u);
 }
+
+TEST_F(LifecycleTest, WorldPositionComposesEveryAncestorAtAnyDepth) {
+  // What the world position is, ancestor by ancestor: the parent's position plus the local
+  // position scaled by the parent's world scale and turned by the parent's world turn.
+  const auto expected = [](const GameObject* o) {
+    std::vector<const GameObject*> chain;
+    for (const GameObject* g = o; g != nullptr; g = g->parent()) chain.push_back(g);
+    Vector3 at = chain.back()->localPosition();
+    for (std::size_t i = chain.size() - 1; i-- > 0;) {
+      const GameObject* p = chain[i + 1];
+      const Vector3 s = p->lossyScale();
+      const Vector3 l = chain[i]->localPosition();
+      at = at + Rotate(p->rotation(), {l.x * s.x, l.y * s.y, l.z * s.z});
+    }
+    return at;
+  };
+  for (const int depth : {1, 3, 32, 33, 40}) {
+    GameObject* parent = nullptr;
+    GameObject* last = nullptr;
+    for (int i = 0; i < depth; ++i) {
+      GameObject* g = GameObject::Create("g");
+      if (parent != nullptr) g->SetParent(parent, false);
+      g->SetLocalPosition({0.5f + 0.1f * static_cast<float>(i), -0.25f, 0.01f});
+      g->SetLocalRotation({i % 3 == 0 ? 7.5f : 0.0f});
+      g->SetLocalScale({i % 2 == 0 ? 1.1f : 0.9f, -1.0f + 2.0f * static_cast<float>(i % 2), 1.0f});
+      parent = last = g;
+    }
+    EXPECT_EQ(last->position(), expected(last)) << "depth " << depth;
+  }
+}
+
+namespace {
+class Quiet : public Behaviour {};  // nothing each frame
+class Switcher : public Behaviour {
+ public:
+  Behaviour* target = nullptr;
+  void Update() override {
+    if (target != nullptr) target->SetEnabled(!target->enabled());
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, UpdatesReachEveryLiveBehaviourAcrossChangesOfTheRegistry) {
+  GameObject* o = GameObject::Create("o");
+  GameObject* gone = GameObject::Create("gone");
+  gone->AddComponent<Recorder>()->tag = "gone";
+  o->AddComponent<Quiet>();
+  auto* switcher = o->AddComponent<Switcher>();
+  auto* a = o->AddComponent<Recorder>();
+  a->tag = "a";
+  Step();
+  gCalls.clear();
+  // The switcher, earlier in the frame's order, turns a off and on in alternate frames: a
+  // misses exactly the frames it is off in, from the frame it went off.
+  switcher->target = a;
+  Step(4);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{
+                        "gone.Update", "a.OnDisable", "gone.Update", "a.OnEnable", "a.Update",
+                        "gone.Update", "a.OnDisable", "gone.Update", "a.OnEnable", "a.Update"}));
+  switcher->target = nullptr;
+  // Behaviours destroyed before it move a down the registry, past one that has no update.
+  Destroy(gone);
+  Destroy(switcher);
+  Step();
+  gCalls.clear();
+  Step(2);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Update", "a.Update"}));
+}
+
+TEST_F(LifecycleTest, TheMainCameraFollowsWhatIsLive) {
+  EXPECT_EQ(Camera::main(), nullptr);
+  Camera* first = MakeCamera();
+  Camera* second = MakeCamera();
+  EXPECT_EQ(Camera::main(), first);
+  first->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), second);
+  first->SetEnabled(true);
+  EXPECT_EQ(Camera::main(), first);
+  Destroy(first->gameObject());
+  Step();
+  EXPECT_EQ(Camera::main(), second);
+  second->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+}

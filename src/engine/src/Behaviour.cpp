@@ -15,6 +15,11 @@ void Behaviour::SetEnabled(bool enabled) {
   RefreshLive();
 }
 
+void Behaviour::Update() {
+  _noUpdate = true;
+  World::RefreshUpdating(this);
+}
+
 void Behaviour::RefreshLive() {
   const bool objectActive = _gameObject != nullptr && _gameObject->activeInHierarchy();
   const bool live = _awake && _enabled && !_destroying && objectActive;
@@ -33,6 +38,8 @@ void Behaviour::RefreshLive() {
 void Behaviour::SetLive(bool live) {
   if (live == _live) return;
   _live = live;
+  World::LiveChanged();
+  World::RefreshUpdating(this);
   if (live && !_started) World::StartPending();
   if (DrawList::Shows(this)) DrawRevision::Bump();
 }

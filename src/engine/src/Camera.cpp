@@ -9,12 +9,25 @@
 namespace engine {
 
 Camera* Camera::main() {
+  // The first live camera, found again only once some behaviour's liveness has changed: a
+  // frame asks for it several times and seldom changes what is live.
+  static Ref<Camera> found;
+  static std::uint64_t foundAt = 0;
+  static bool known = false;
+  if (known && foundAt == World::liveChanges()) return found.Get();
+  Camera* main = nullptr;
   for (Behaviour* b : World::Behaviours()) {
     if (b != nullptr && b->isActiveAndEnabled()) {
-      if (auto* c = dynamic_cast<Camera*>(b)) return c;
+      if (auto* c = dynamic_cast<Camera*>(b)) {
+        main = c;
+        break;
+      }
     }
   }
-  return nullptr;
+  found = main;
+  foundAt = World::liveChanges();
+  known = true;
+  return main;
 }
 
 float Camera::aspect() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "World.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/ImageWidget.h"
@@ -25,7 +26,10 @@ bool DrawList::Collect(int width, int height) {
   _halfHeight = static_cast<float>(height) * 0.5f;
   _pixelsPerUnit =
       camera->orthographicSize > 0.0f ? _halfHeight / camera->orthographicSize : _halfHeight;
-  ForEachLiveBehaviour([this](Behaviour* b) { Add(b); });
+  // Straight over the registry: most behaviours draw nothing and are passed over on one byte.
+  for (Behaviour* b : World::Behaviours()) {
+    if (b != nullptr && b->draws() != Behaviour::Draws::Nothing && b->isActiveAndEnabled()) Add(b);
+  }
   std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.z != b.z) return a.z > b.z;  // further away first
@@ -37,33 +41,46 @@ bool DrawList::Collect(int width, int height) {
 namespace {
 // The kind and sorting order of what a behaviour draws, when it draws something now.
 bool Drawable(const Behaviour* b, DrawList::Kind& kind, int& order) {
-  if (const auto* sd = dynamic_cast<const SpriteDisplay*>(b)) {
-    if (sd->sprite == nullptr || sd->sprite->texture == nullptr) return false;
-    kind = DrawList::Kind::Sprite;
-    order = sd->sortingOrder;
-  } else if (const auto* iw = dynamic_cast<const ImageWidget*>(b)) {
-    if (iw->fillAmount <= 0.0f) return false;
-    kind = DrawList::Kind::Image;
-    order = iw->sortingOrder;
-  } else if (const auto* pb = dynamic_cast<const ParticleBurst*>(b)) {
-    if (!pb->isPlaying()) return false;
-    kind = DrawList::Kind::Particles;
-    order = pb->sortingOrder;
-  } else if (const auto* tl = dynamic_cast<const TextLabel*>(b)) {
-    if (tl->text().empty()) return false;
-    kind = DrawList::Kind::Text;
-    order = tl->sortingOrder;
-  } else {
-    return false;
+  switch (b->draws()) {
+    case Behaviour::Draws::Nothing:
+      return false;
+    case Behaviour::Draws::Sprite: {
+      const auto* sd = static_cast<const SpriteDisplay*>(b);
+      if (sd->sprite == nullptr || sd->sprite->texture == nullptr) return false;
+      kind = DrawList::Kind::Sprite;
+      order = sd->sortingOrder;
+      return true;
+    }
+    case Behaviour::Draws::Image: {
+      const auto* iw = static_cast<const ImageWidget*>(b);
+      if (iw->fillAmount <= 0.0f) return false;
+      kind = DrawList::Kind::Image;
+      order = iw->sortingOrder;
+      return true;
+    }
+    case Behaviour::Draws::Particles: {
+      const auto* pb = static_cast<const ParticleBurst*>(b);
+      if (!pb->isPlaying()) return false;
+      kind = DrawList::Kind::Particles;
+      order = pb->sortingOrder;
+      return true;
+    }
+    case Behaviour::Draws::Text: {
+      const auto* tl = static_cast<const TextLabel*>(b);
+      if (tl->text().empty()) return false;
+      kind = DrawList::Kind::Text;
+      order = tl->sortingOrder;
+      return true;
+    }
   }
-  return true;
+  return false;
 }
 }  // namespace
 
 bool DrawList::Shows(const Behaviour* b) {
   Kind kind = Kind::Sprite;
   int order = 0;
-  return dynamic_cast<const Camera*>(b) != nullptr || Drawable(b, kind, order);
+  return Drawable(b, kind, order) || dynamic_cast<const Camera*>(b) != nullptr;
 }
 
 void DrawList::Add(Behaviour* b) {

@@ -108,9 +108,32 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 
 Vector3 GameObject::position() const {
   if (_parent == nullptr) return _localPosition;
-  const Vector3 s = _parent->lossyScale();
-  const Vector3 scaled{_localPosition.x * s.x, _localPosition.y * s.y, _localPosition.z * s.z};
-  return _parent->position() + Rotate(_parent->rotation(), scaled);
+  // Down from the root in one pass, with the same sums in the same order as asking each
+  // ancestor in turn: an object costs its depth, not its depth squared (the draw list asks
+  // every drawable's position in every drawn frame).
+  constexpr int kChain = 32;
+  const GameObject* chain[kChain];
+  int n = 0;
+  for (const GameObject* g = this; g != nullptr; g = g->_parent) {
+    if (n == kChain) {  // deeper than any scene is built: ancestor by ancestor
+      const Vector3 s = _parent->lossyScale();
+      const Vector3 scaled{_localPosition.x * s.x, _localPosition.y * s.y, _localPosition.z * s.z};
+      return _parent->position() + Rotate(_parent->rotation(), scaled);
+    }
+    chain[n++] = g;
+  }
+  const GameObject* root = chain[n - 1];
+  Vector3 at = root->_localPosition;
+  Rotation turn = root->_localRotation;
+  Vector3 scale = root->_localScale;
+  for (int i = n - 2;; --i) {
+    const GameObject* g = chain[i];
+    const Vector3 local = g->_localPosition;
+    at = at + Rotate(turn, {local.x * scale.x, local.y * scale.y, local.z * scale.z});
+    if (i == 0) return at;
+    turn = {turn.degrees + g->_localRotation.degrees};
+    scale = {scale.x * g->_localScale.x, scale.y * g->_localScale.y, scale.z * g->_localScale.z};
+  }
 }
 
 void GameObject::SetPosition(Vector3 world) {

@@ -12,6 +12,9 @@ namespace {
 // process ends must find the registry intact whatever order static destructors run in.
 struct State {
   std::vector<Behaviour*> behaviours;
+  // Beside each: whether the frame's update calls it (live, started, with an update of its
+  // own), so that the update reads one byte for each of the many that do nothing.
+  std::vector<std::uint8_t> updating;
   std::vector<std::unique_ptr<GameObject>> roots[4];
   std::size_t nullCount = 0;
   std::vector<Ref<GameObject>> destroyObjects;
@@ -71,11 +74,19 @@ std::unique_ptr<GameObject> World::Detach(GameObject* object) {
 void World::Register(Behaviour* b) {
   b->_registryIndex = static_cast<int>(S().behaviours.size());
   S().behaviours.push_back(b);
+  S().updating.push_back(0);
+}
+
+void World::RefreshUpdating(const Behaviour* b) {
+  if (b->_registryIndex < 0) return;
+  S().updating[static_cast<std::size_t>(b->_registryIndex)] =
+      b->_live && b->_started && !b->_noUpdate ? 1 : 0;
 }
 
 void World::Unregister(Behaviour* b) {
   if (b->_registryIndex < 0) return;
   S().behaviours[static_cast<std::size_t>(b->_registryIndex)] = nullptr;
+  S().updating[static_cast<std::size_t>(b->_registryIndex)] = 0;
   b->_registryIndex = -1;
   ++S().nullCount;
 }
@@ -85,12 +96,15 @@ std::vector<Behaviour*>& World::Behaviours() { return S().behaviours; }
 void World::Compact() {
   if (S().nullCount == 0) return;
   std::size_t out = 0;
-  for (Behaviour* b : S().behaviours) {
+  for (std::size_t i = 0; i < S().behaviours.size(); ++i) {
+    Behaviour* b = S().behaviours[i];
     if (b == nullptr) continue;
     b->_registryIndex = static_cast<int>(out);
+    S().updating[out] = S().updating[i];
     S().behaviours[out++] = b;
   }
   S().behaviours.resize(out);
+  S().updating.resize(out);
   S().nullCount = 0;
 }
 
@@ -204,12 +218,16 @@ void World::DestroyBehaviourNow(Behaviour* b) {
 }
 
 void World::StartBehaviours() {
+  // Only a behaviour going live unstarted sets the flag: most frames start nothing, and the
+  // walk over every behaviour is skipped.
+  if (!_startPending) return;
   _startPending = false;  // set again by any that goes live from here on
   const std::size_t count = S().behaviours.size();
   for (std::size_t i = 0; i < count; ++i) {
     Behaviour* b = S().behaviours[i];
     if (b != nullptr && b->_live && !b->_started) {
       b->_started = true;
+      RefreshUpdating(b);
       b->Start();
     }
   }
@@ -218,8 +236,9 @@ void World::StartBehaviours() {
 void World::UpdateBehaviours() {
   const std::size_t count = S().behaviours.size();
   for (std::size_t i = 0; i < count; ++i) {
+    if (S().updating[i] == 0) continue;
     Behaviour* b = S().behaviours[i];
-    if (b != nullptr && b->_live && b->_started) b->Update();
+    if (b != nullptr) b->Update();
   }
 }
 
@@ -231,6 +250,7 @@ void World::DestroySpace(Space space) {
 void World::Reset() {
   S().tearingDown = true;
   _startPending = false;
+  LiveChanged();
   Scheduler::Reset();
   for (auto& roots : S().roots) {
     while (!roots.empty()) {
@@ -240,6 +260,7 @@ void World::Reset() {
   }
   S().tearingDown = false;
   S().behaviours.clear();
+  S().updating.clear();
   S().nullCount = 0;
   S().destroyObjects.clear();
   S().destroyBehaviours.clear();

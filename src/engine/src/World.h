@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The engine's private state: who owns the objects, the behaviour registry in creation order,
 // the destruction queue, the trees still being built. Only engine sources include this.
 
@@ -67,6 +69,12 @@ class World {
   static void StartPending() { _startPending = true; }
   static bool HasStartPending() { return _startPending; }
   static void UpdateBehaviours();
+  // After a change of the behaviour's liveness, start or update: whether the update calls it.
+  static void RefreshUpdating(const Behaviour* b);
+  // Counts every change of any behaviour's liveness (and every reset): what was found among
+  // the live behaviours holds while it stays the same.
+  static void LiveChanged() { ++_liveChanges; }
+  static std::uint64_t liveChanges() { return _liveChanges; }
 
   static void DestroySpace(Space space);
   static void Reset();
@@ -76,6 +84,7 @@ class World {
 
  private:
   static inline bool _startPending = false;
+  static inline std::uint64_t _liveChanges = 0;
 };
 
 }  // namespace engine

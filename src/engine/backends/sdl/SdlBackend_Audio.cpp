@@ -11,9 +11,13 @@
 namespace engine {
 
 namespace {
-// Frames of the device's buffer: 93 ms at 44.1 kHz, so the mixer wakes 11 times a second
-// while the device is open, and a sound still starts soon after what caused it.
-constexpr int kAudioFrames = 4096;
+// Frames of the device's buffer: 139 ms at 44.1 kHz. Every buffer wakes the device's thread,
+// and a wake-up costs about the same whatever it mixes (some 50 us of timer and scheduler on
+// a virtual machine), so while the music plays on a still screen the wake-ups are the whole
+// cost of sound: 7.2 a second, against 10.8 with 4096 frames. A sound starts with the next
+// buffer: on average 70 ms after the drop or press that caused it, at most 139 ms, about where
+// a sound lagging its picture starts to be noticed (125 ms).
+constexpr int kAudioFrames = 6144;
 constexpr int kAudioChannels = 2;
 
 int MixVolume(float volume) {

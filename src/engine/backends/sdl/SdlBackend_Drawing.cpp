@@ -279,6 +279,7 @@ void SdlBackend::Impl::DrawScene(bool force) {
     pixelsRedrawn = static_cast<std::int64_t>(screen.w) * screen.h;
     kept = false;
     shown.clear();
+    dirty.assign(1, screen);
     return;
   }
   sharpenNextFrame = false;
@@ -551,6 +552,14 @@ bool SdlBackend::Impl::PrepareCanvas() {
 }
 
 void SdlBackend::Impl::PresentCanvas() {
+  if (software && !dirty.empty()) {
+    // The window's surface is the picture: only the rectangles drawn this frame go to the
+    // screen, where a whole present would send every pixel again (the X server copies each
+    // one, and the game waits for it).
+    SDL_RenderFlush(renderer);
+    SDL_UpdateWindowSurfaceRects(window, dirty.data(), static_cast<int>(dirty.size()));
+    return;
+  }
   if (canvas == nullptr) {
     SDL_RenderPresent(renderer);
     if (!software) kept = false;  // drawn straight to the back buffer, which is not kept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/GameObject.h"
@@ -22,8 +23,14 @@ using RoutineId = int;
 // hooks reach every live behaviour.
 class Behaviour : public Object {
  public:
+  // What a behaviour puts on the screen: the engine's drawables say so when they are made,
+  // so that collecting a frame picks them out of every behaviour without asking each its type.
+  enum class Draws : std::uint8_t { Nothing, Sprite, Image, Particles, Text };
+
   Behaviour() = default;
   ~Behaviour() override;
+
+  Draws draws() const { return _draws; }
 
   GameObject* gameObject() const { return _gameObject; }
   bool enabled() const { return _enabled; }
@@ -46,7 +53,9 @@ class Behaviour : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
+  // A behaviour that does not override Update runs this once: it marks the behaviour as
+  // having nothing to do each frame, and the frame's update passes it over from then on.
+  virtual void Update();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnPointerDown() {}
@@ -57,7 +66,9 @@ class Behaviour : public Object {
 
  protected:
   // Copies settings only: the copy belongs to no object and has run no step yet.
-  Behaviour(const Behaviour& other) : Object(other), _enabled(other._enabled) {}
+  Behaviour(const Behaviour& other)
+      : Object(other), _draws(other._draws), _enabled(other._enabled) {}
+  explicit Behaviour(Draws draws) : _draws(draws) {}
 
  private:
   friend class GameObject;
@@ -71,10 +82,12 @@ class Behaviour : public Object {
   void SetLive(bool live);
 
   GameObject* _gameObject = nullptr;
+  Draws _draws = Draws::Nothing;
   bool _enabled = true;
   bool _awake = false;
   bool _started = false;
   bool _live = false;
+  bool _noUpdate = false;  // its Update is the one above: nothing each frame
   bool _destroying = false;
   int _registryIndex = -1;
 };

@@ -12,6 +12,7 @@ namespace engine {
 class ImageWidget : public Behaviour {
  public:
   ENGINE_CLONEABLE(ImageWidget)
+  ImageWidget() : Behaviour(Draws::Image) {}
   Drawn<const Sprite*> sprite{nullptr};
   Drawn<Color> color{Color::White()};
   Drawn<Vector2> size{Vector2{1.0f, 1.0f}};  // world units

@@ -14,6 +14,7 @@ namespace engine {
 class ParticleBurst : public Behaviour {
  public:
   ENGINE_CLONEABLE(ParticleBurst)
+  ParticleBurst() : Behaviour(Draws::Particles) {}
   static constexpr int kMaxParticles = 24;
 
   Drawn<Color> startColor{Color::White()};

@@ -12,6 +12,7 @@ namespace engine {
 class SpriteDisplay : public Behaviour {
  public:
   ENGINE_CLONEABLE(SpriteDisplay)
+  SpriteDisplay() : Behaviour(Draws::Sprite) {}
   Drawn<const Sprite*> sprite{nullptr};
   Drawn<Color> color{Color::White()};
   Drawn<int> sortingOrder{0};

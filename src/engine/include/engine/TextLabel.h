@@ -14,6 +14,7 @@ namespace engine {
 class TextLabel : public Behaviour {
  public:
   ENGINE_CLONEABLE(TextLabel)
+  TextLabel() : Behaviour(Draws::Text) {}
   enum class Align { Left, Center, Right };
 
   const std::string& text() const { return _text; }
