@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """The web page's typefaces: the game's two faces cut down to the characters it draws, carried
-in the page's script (no request at run time), and each face's licence beside the page.
+in the page itself (no request at run time), and each face's licence beside the page.
 
-    web_fonts.py SCRIPT_OUT LICENCE_FOLDER
+    web_fonts.py SHELL_IN SHELL_OUT SCRIPT_OUT LICENCE_FOLDER
 
-Writes SCRIPT_OUT, a script run before the game that adds the faces "BrixaBold" (Comfortaa
-Bold: titles, numbers, buttons) and "BrixaText" (Lato: running text) to the page while the
-game's code compiles and holds the game's start until they are ready (so every text, the first
-frame's too, is drawn in them), and copies each face's licence into LICENCE_FOLDER.
+Writes SHELL_OUT, the page SHELL_IN with the faces "BrixaBold" (Comfortaa Bold: titles, numbers,
+buttons) and "BrixaText" (Lato: running text) put in at its `// BRIXA_FONTS` line, in the
+script of the page's head: the browser reads them from the page's first bytes, while the game's
+code is still on its way. SCRIPT_OUT is a script run before the game that holds its start until
+they are ready if they are not yet (so every text, the first frame's too, is drawn in them).
+Each face's licence is copied into LICENCE_FOLDER.
 """
 import base64
 import io
@@ -43,41 +45,50 @@ def cut(path):
 
 
 def main():
-    script_out, licence_folder = sys.argv[1], sys.argv[2]
-    lines = [
-        "// The game's typefaces, cut down to the characters it draws (made by",
-        "// tools/web/web_fonts.py). They are read as soon as this script runs, while the game's",
-        "// code is still compiling, so they are ready before its first frame; the game's start",
-        "// waits for them only if they are not.",
-        "(function() {",
-        "  if (typeof FontFace === 'undefined' || !document.fonts) return;",
-        "  var bytes = function(text) {",
-        "    var raw = atob(text), out = new Uint8Array(raw.length);",
-        "    for (var i = 0; i < raw.length; i++) out[i] = raw.charCodeAt(i);",
-        "    return out;",
-        "  };",
-        "  var ready = false;",
-        "  var loading = Promise.all([",
+    shell_in, shell_out, script_out, licence_folder = sys.argv[1:5]
+    # The faces from data addresses: the browser decodes them itself, in no time of the page's
+    # script, and nothing is fetched.
+    head = [
+        "  // The game's typefaces, cut down to the characters it draws (made by",
+        "  // tools/web/web_fonts.py), read from the page's first bytes so that they are ready",
+        "  // before the game's code is.",
+        "  var brixaFonts = {ready: false, loading: null};",
+        "  if (typeof FontFace !== 'undefined' && document.fonts) {",
+        "    brixaFonts.loading = Promise.all([",
     ]
     for family, path, licence, name in FACES:
         data = base64.b64encode(cut(path)).decode("ascii")
-        lines.append("    new FontFace('%s', bytes('%s')).load(),  // %s" % (family, data, name))
+        head.append("      new FontFace('%s', 'url(data:font/woff;base64,%s)').load(),  // %s"
+                    % (family, data, name))
         shutil.copyfile(licence, "%s/%s.licence.txt" % (licence_folder, name))
-    lines += [
-        "  ]).then(function(loaded) { loaded.forEach(function(f) { document.fonts.add(f); }); })",
-        "      .catch(function() {})  // the fallback faces serve",
-        "      .then(function() { ready = true; });",
-        "  Module['preRun'] = Module['preRun'] || [];",
-        "  Module['preRun'].push(function() {",
-        "    if (ready) return;",
-        "    addRunDependency('brixa-fonts');",
-        "    loading.then(function() { removeRunDependency('brixa-fonts'); });",
-        "  });",
-        "})();",
+    head += [
+        "    ]).then(function(loaded) { loaded.forEach(function(f) { document.fonts.add(f); }); })",
+        "        .catch(function() {})  // the fallback faces serve",
+        "        .then(function() { brixaFonts.ready = true; });",
+        "  } else {",
+        "    brixaFonts.ready = true;",
+        "  }",
+    ]
+    with open(shell_in) as f:
+        page = f.read()
+    marker = "  // BRIXA_FONTS\n"
+    if page.count(marker) != 1:
+        sys.exit("web_fonts.py: %s needs exactly one %s line" % (shell_in, marker))
+    with open(shell_out, "w") as f:
+        f.write(page.replace(marker, "\n".join(head) + "\n"))
+    script = [
+        "// The game starts once the page's typefaces are ready (tools/web/web_fonts.py); they",
+        "// are read from the page's head, so most often they already are.",
+        "Module['preRun'] = Module['preRun'] || [];",
+        "Module['preRun'].push(function() {",
+        "  if (typeof brixaFonts === 'undefined' || brixaFonts.ready || !brixaFonts.loading) return;",
+        "  addRunDependency('brixa-fonts');",
+        "  brixaFonts.loading.then(function() { removeRunDependency('brixa-fonts'); });",
+        "});",
         "",
     ]
     with open(script_out, "w") as f:
-        f.write("\n".join(lines))
+        f.write("\n".join(script))
 
 
 if __name__ == "__main__":
