@@ -91,16 +91,21 @@ function browserCpu(rootPid, renderersOnly = false) {
 
 // Share of one core the whole browser used over `seconds`, after as long again to settle: the
 // browser goes on for some seconds after a page's last change (its storage written to the
-// disk, its history), whatever the page does.
+// disk, its history), whatever the page does. `pages` is the share of its page processes alone
+// (the rest is the browser's own: its periodic memory and storage work comes whatever it
+// shows).
 async function browserCpuShare(browser, seconds) {
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const pid = browser.process().pid;
   const c0 = browserCpu(pid);
+  const r0 = browserCpu(pid, true);
   const t0 = process.hrtime.bigint();
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const c1 = browserCpu(pid);
+  const r1 = browserCpu(pid, true);
   const t1 = process.hrtime.bigint();
-  return (100 * c1.since(c0)) / Number(t1 - t0);
+  const ns = Number(t1 - t0);
+  return {all: (100 * c1.since(c0)) / ns, pages: (100 * r1.since(r0)) / ns};
 }
 
 const referencePages = {
@@ -393,7 +398,7 @@ async function main() {
                          `drawn frame (its process alone ` +
                          `${(drag.floor.rendererMs / drag.floor.framesDrawn).toFixed(2)} ms, ` +
                          `${drag.floor.framesDrawn} frames)`));
-  const pc = (v) => `${v.toFixed(2)} % of a core`;
+  const pc = (v) => `${v.all.toFixed(2)} % of a core (its pages ${v.pages.toFixed(2)} %)`;
   console.log(`whole browser, board still (${stillSeconds} s): ${pc(still.game)} ` +
               `(${still.gameFrames} game frames), with the sound switched off ` +
               `${still.silent === undefined ? '?' : pc(still.silent)}; ` +
