@@ -367,13 +367,15 @@ async function main() {
   }
   server.close();
   const ms = (v) => `${v.toFixed(1)} ms`;
+  const each = (v) => v.map((x) => x.toFixed(1)).join(', ');
   console.log(`first frame after navigation: median ${ms(median(first))} over ${loads} loads ` +
-              `(min ${ms(Math.min(...first))}, max ${ms(Math.max(...first))})`);
+              `(min ${ms(Math.min(...first))}, max ${ms(Math.max(...first))}; each load: ` +
+              `${each(first)})`);
   if (floorFirst.length > 0) {
     console.log(`a trivial page's first frame (the canvas filled and a line of text drawn in ` +
                 `its first animation frame), fresh browsers as the game's: median ` +
                 `${ms(median(floorFirst))} (min ${ms(Math.min(...floorFirst))}, ` +
-                `max ${ms(Math.max(...floorFirst))})`);
+                `max ${ms(Math.max(...floorFirst))}; each load: ${each(floorFirst)})`);
   }
   console.log(`board ready (first hand dealt): median ${ms(median(ready))}`);
   const report = (what, c) => {
