@@ -16,7 +16,9 @@
 //   node bench/web_page.cjs [build/web/web] [loads] [still seconds (10)]
 //
 // With BRIXA_BENCH_REFERENCES=0 the reference pages are left out (they do not depend on
-// the build: a run that measures several builds round by round needs them once).
+// the build: a run that measures several builds round by round needs them once); with
+// BRIXA_BENCH_REFERENCES=first only the trivial page's first frames are measured beside the
+// game's.
 //
 // Needs the web build (scripts/web --build-only) and tests/web's driver (cd tests/web && npm ci).
 'use strict';
@@ -236,9 +238,11 @@ async function main() {
     await browser.close();
     fs.rmSync(browser.profileFolder, {recursive: true, force: true});
   };
-  const withReferences = process.env.BRIXA_BENCH_REFERENCES !== '0';
+  const referencesWanted = process.env.BRIXA_BENCH_REFERENCES || '1';
+  const withReferences = referencesWanted !== '0' && referencesWanted !== 'first';
+  const withFloorFirst = referencesWanted !== '0';
   for (let i = 0; i < loads; i++) {
-    if (withReferences) {
+    if (withFloorFirst) {
       // The trivial page's first visit, in a browser of its own, load by load beside the game's.
       const browser = await launch();
       try {
