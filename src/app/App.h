@@ -11,7 +11,7 @@ void StartSession(const AppOptions& options);
 // page): the first scene is built at once, and what its build and its picture do not need
 // (the leftover temporary files' removal, the analytics file and the ad networks: a few
 // milliseconds) is done at the start of the first frame instead, in the same order, before
-// any of the scene's behaviours starts. The build reads only the data folder and the
-// preferences, and none of the scene's behaviours runs before its first frame, so the game
-// sees the same session as StartSession's.
+// any of the scene's behaviours starts. The build reads only the preferences, and what wakes
+// in it reaches neither the ads nor the analytics, so the game sees the same session as
+// StartSession's.
 void StartSessionSceneFirst(const AppOptions& options);
