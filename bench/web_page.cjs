@@ -1,6 +1,7 @@
 // The web page's weight and speed in the system's Chromium, headless: the size of each file
 // the page loads (as sent, and gzipped as a server would), the time from navigation to the
-// first frame drawn and to the board ready, over several fresh loads, and the game's own cost
+// first frame drawn and to the board ready, over several fresh loads (beside a trivial page's
+// first frame in browsers just as fresh: the floor of a first visit), and the game's own cost
 // of a frame (updates, and drawing when the frame is drawn; not the browser's compositing)
 // while idling and while a piece is dragged, with how many of those frames were drawn and how
 // many canvas calls they made. Medians are quoted. A game that opens on a menu is played from
@@ -90,16 +91,21 @@ function browserCpu(rootPid, renderersOnly = false) {
 
 // Share of one core the whole browser used over `seconds`, after as long again to settle: the
 // browser goes on for some seconds after a page's last change (its storage written to the
-// disk, its history), whatever the page does.
+// disk, its history), whatever the page does. `pages` is the share of its page processes alone
+// (the rest is the browser's own: its periodic memory and storage work comes whatever it
+// shows).
 async function browserCpuShare(browser, seconds) {
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const pid = browser.process().pid;
   const c0 = browserCpu(pid);
+  const r0 = browserCpu(pid, true);
   const t0 = process.hrtime.bigint();
   await new Promise((r) => setTimeout(r, seconds * 1000));
   const c1 = browserCpu(pid);
+  const r1 = browserCpu(pid, true);
   const t1 = process.hrtime.bigint();
-  return (100 * c1.since(c0)) / Number(t1 - t0);
+  const ns = Number(t1 - t0);
+  return {all: (100 * c1.since(c0)) / ns, pages: (100 * r1.since(r0)) / ns};
 }
 
 const referencePages = {
@@ -109,6 +115,15 @@ const referencePages = {
   'raf.html': '<!doctype html><canvas id=c width=864 height=1536></canvas><script>' +
               'const x=document.getElementById("c").getContext("2d");x.fillStyle="#1b1d24";' +
               'x.fillRect(0,0,864,1536);const f=()=>requestAnimationFrame(f);f();</script>',
+  // The floor of a first visit: a page that fills the canvas and draws one line of text in its
+  // first animation frame, the least any game's first frame does.
+  'first.html': '<!doctype html><style>body{margin:0;background:#1b1d24}canvas{width:432px;' +
+                'height:768px}</style><canvas id=c width=864 height=1536></canvas><script>' +
+                'window.brixa={firstFrameMs:null};requestAnimationFrame(()=>{' +
+                'const x=document.getElementById("c").getContext("2d");x.fillStyle="#1b1d24";' +
+                'x.fillRect(0,0,864,1536);x.fillStyle="#c8ccd8";x.font="40px sans-serif";' +
+                'x.textAlign="center";x.fillText("brixa",432,768);' +
+                'window.brixa.firstFrameMs=performance.now();});</script>',
   // The floor of a drawn frame while the pointer moves: one small box drawn where the pointer
   // is, in the animation frame after each movement.
   'moves.html': '<!doctype html><style>body{margin:0}canvas{width:432px;height:768px}</style>' +
@@ -203,16 +218,41 @@ async function main() {
                  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
   const first = [];
+  const floorFirst = [];
   const ready = [];
   let idle = [];
   let drag = [];
   const still = {};
-  for (let i = 0; i < loads; i++) {
-    // A fresh profile each time: nothing cached, no stored game.
+  // A fresh browser with a fresh profile each time: nothing cached, no stored game.
+  const launch = async () => {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brixa-bench-'));
     const browser = await puppeteer.launch({
       executablePath: process.env.BRIXA_CHROMIUM || '/usr/bin/chromium', headless: true,
       userDataDir: profile, args: flags});
+    browser.profileFolder = profile;
+    return browser;
+  };
+  const close = async (browser) => {
+    await browser.close();
+    fs.rmSync(browser.profileFolder, {recursive: true, force: true});
+  };
+  const withReferences = process.env.BRIXA_BENCH_REFERENCES !== '0';
+  for (let i = 0; i < loads; i++) {
+    if (withReferences) {
+      // The trivial page's first visit, in a browser of its own, load by load beside the game's.
+      const browser = await launch();
+      try {
+        const page = await browser.newPage();
+        await page.setViewport({width: 432, height: 768, deviceScaleFactor: 2});
+        await page.goto(`http://127.0.0.1:${server.address().port}/first.html`,
+                        {waitUntil: 'load'});
+        await page.waitForFunction(() => window.brixa.firstFrameMs !== null, {timeout: 30000});
+        floorFirst.push(await page.evaluate(() => window.brixa.firstFrameMs));
+      } finally {
+        await close(browser);
+      }
+    }
+    const browser = await launch();
     try {
       const page = await browser.newPage();
       await page.setViewport({width: 432, height: 768, deviceScaleFactor: 2});
@@ -297,10 +337,14 @@ async function main() {
           } else {
             await new Promise((r) => setTimeout(r, 2000));
           }
+          // The switch's own click sound done and the music stopped, where the page can say so.
+          await page.waitForFunction(() => {
+            const a = window.brixa.audio ? window.brixa.audio() : null;
+            return !a || (a.effects !== 'running' && a.music !== 'running');
+          }, {polling: 200, timeout: 10000}).catch(() => {});
           still.silent = await browserCpuShare(browser, stillSeconds);
         }
-        const references =
-            process.env.BRIXA_BENCH_REFERENCES === '0' ? [] : ['still.html', 'raf.html'];
+        const references = withReferences ? ['still.html', 'raf.html'] : [];
         for (const ref of references) {
           await page.goto(`http://127.0.0.1:${server.address().port}/${ref}`, {waitUntil: 'load'});
           await new Promise((r) => setTimeout(r, 1000));
@@ -318,14 +362,19 @@ async function main() {
         }
       }
     } finally {
-      await browser.close();
-      fs.rmSync(profile, {recursive: true, force: true});
+      await close(browser);
     }
   }
   server.close();
   const ms = (v) => `${v.toFixed(1)} ms`;
   console.log(`first frame after navigation: median ${ms(median(first))} over ${loads} loads ` +
               `(min ${ms(Math.min(...first))}, max ${ms(Math.max(...first))})`);
+  if (floorFirst.length > 0) {
+    console.log(`a trivial page's first frame (the canvas filled and a line of text drawn in ` +
+                `its first animation frame), fresh browsers as the game's: median ` +
+                `${ms(median(floorFirst))} (min ${ms(Math.min(...floorFirst))}, ` +
+                `max ${ms(Math.max(...floorFirst))})`);
+  }
   console.log(`board ready (first hand dealt): median ${ms(median(ready))}`);
   const report = (what, c) => {
     const drawn = c.drawn ? c.all.filter((_, k) => c.drawn[k]) : c.all;
@@ -349,7 +398,7 @@ async function main() {
                          `drawn frame (its process alone ` +
                          `${(drag.floor.rendererMs / drag.floor.framesDrawn).toFixed(2)} ms, ` +
                          `${drag.floor.framesDrawn} frames)`));
-  const pc = (v) => `${v.toFixed(2)} % of a core`;
+  const pc = (v) => `${v.all.toFixed(2)} % of a core (its pages ${v.pages.toFixed(2)} %)`;
   console.log(`whole browser, board still (${stillSeconds} s): ${pc(still.game)} ` +
               `(${still.gameFrames} game frames), with the sound switched off ` +
               `${still.silent === undefined ? '?' : pc(still.silent)}; ` +
