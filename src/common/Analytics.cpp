@@ -1,7 +1,6 @@
 #include "common/Analytics.h"
 
 #include <cstdio>
-#include <fstream>
 #include <utility>
 
 #include "common/Services.h"
@@ -53,10 +52,11 @@ void AnalyticsFile::LogEvent(std::string_view name) {
   line += ", \"event\": ";
   AppendJsonString(line, name);
   line += "}\n";
-  std::ofstream out(_path, std::ios::app | std::ios::binary);
-  out << line;
-  out.flush();
-  if (!out) {
+  // One line appended and closed at once, so an app killed after an event keeps it.
+  std::FILE* out = std::fopen(_path.c_str(), "ab");
+  bool written = out != nullptr && std::fwrite(line.data(), 1, line.size(), out) == line.size();
+  if (out != nullptr && std::fclose(out) != 0) written = false;
+  if (!written) {
     _failed = true;
     engine::Log::Error("Analytics: cannot append to " + _path.string() +
                        "; further events are dropped");

@@ -40,6 +40,6 @@ Json ParseBoundedJson(std::string_view text, bool& tooDeep) {
 // True when the text nests no deeper than kMaxJsonDepth (whether or not it is JSON).
 inline bool WithinJsonDepth(std::string_view text) {
   bool tooDeep = false;
-  ParseBoundedJson<nlohmann::json>(text, tooDeep);
+  ParseBoundedJson<nlohmann::ordered_json>(text, tooDeep);
   return !tooDeep;
 }
