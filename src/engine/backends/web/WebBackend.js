@@ -46,6 +46,8 @@ mergeInto(LibraryManager.library, {
         page.firstFrameMs = performance.now();
         var loading = document.getElementById('loading');
         if (loading) loading.style.display = 'none';
+        // For the tests: the pictures that frame handed over, and how many it drew scaled.
+        page.firstFrame = {uploads: BrixaWeb.uploads, scaled: BrixaWeb.scaled};
       }
     },
     plan: function(next) {
