@@ -30,10 +30,9 @@ void RemoveLeftovers() {
   engine::Files::RemoveLeftoverTemporaries(engine::Files::PersistentDataPath());
 }
 
-// The seed and the settings of the services, which the first scene's build may read (the
-// preferences, the theme).
+// The seed, the game's clock and the settings of the services: first read by the loading
+// scene's start-up and the game scene, never by the loading scene's build.
 void SetUpServices(const AppOptions& options) {
-  engine::Preferences::Reset();
   const std::uint64_t seed = options.seed.value_or(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::Random::InitState(seed);
@@ -73,18 +72,21 @@ void OpenFirstScene() {
 void StartSession(const AppOptions& options) {
   UseDataFolder(options);
   RemoveLeftovers();
+  engine::Preferences::Reset();
   SetUpServices(options);
   SetUpAnalyticsAndAds(options);
   OpenFirstScene();
 }
 
 void StartSessionSceneFirst(const AppOptions& options) {
+  // All that the loading scene's build reads: the data folder and the preferences (the theme).
   UseDataFolder(options);
-  SetUpServices(options);
+  engine::Preferences::Reset();
   OpenFirstScene();
   // Ahead of everything else in the first frame, before any of the scene's behaviours starts.
   engine::Engine::Post([options] {
     RemoveLeftovers();
+    SetUpServices(options);
     SetUpAnalyticsAndAds(options);
   });
 }
