@@ -25,6 +25,7 @@ class SceneFirstStartTest : public EngineFixture {
     bool leftoverBeforeFirstFrame = false;
     bool adsBeforeFirstFrame = false;
     std::string sceneBeforeFirstFrame;
+    std::string stateBeforeFirstFrame;
     std::vector<std::string> log;
     std::vector<std::string> states;  // once a second
     bool analyticsAfterFirstFrame = false;
@@ -51,6 +52,8 @@ class SceneFirstStartTest : public EngineFixture {
     seen.leftoverBeforeFirstFrame = std::filesystem::exists(leftover);
     seen.adsBeforeFirstFrame = engine::FindObjectOfType<SimulatedAdView>() != nullptr;
     seen.sceneBeforeFirstFrame = engine::SceneManager::ActiveSceneName();
+    // Whatever drives the page may ask for the state at any time, this one too.
+    seen.stateBeforeFirstFrame = GameStateJson();
     // The first frame with no time run, as the page runs it.
     engine::Engine::RunFrame(0);
     seen.analyticsAfterFirstFrame = Analytics::Service() != nullptr;
@@ -75,6 +78,9 @@ TEST_F(SceneFirstStartTest, LeavesTheRestOfTheStartUpToTheFirstFrameAndPlaysTheS
   EXPECT_EQ(sceneFirst.sceneBeforeFirstFrame, "Loading");
   EXPECT_TRUE(sceneFirst.leftoverBeforeFirstFrame);
   EXPECT_FALSE(sceneFirst.adsBeforeFirstFrame);
+  // A look at the state then sets nothing up in their place.
+  EXPECT_NE(sceneFirst.stateBeforeFirstFrame.find("\"ads\":{\"mode\":null}"), std::string::npos)
+      << sceneFirst.stateBeforeFirstFrame;
   EXPECT_FALSE(ordinary.leftoverBeforeFirstFrame);
   EXPECT_TRUE(ordinary.adsBeforeFirstFrame);
 
