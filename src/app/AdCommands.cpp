@@ -145,6 +145,8 @@ std::string RunAdCommand(const std::vector<std::string_view>& words) {
 
 nlohmann::ordered_json AdsStateJson() {
   using json = nlohmann::ordered_json;
+  // The page sets its networks up in its first frame: a look before then changes nothing.
+  if (!AdPlatform::Installed()) return json{{"mode", nullptr}};
   if (AdPlatform::StandInA() == nullptr || AdPlatform::StandInB() == nullptr) {
     json ads;
     ads["mode"] = AdPlatform::ModeName(AdPlatform::Mode());

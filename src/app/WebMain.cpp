@@ -60,7 +60,9 @@ int main() {
   options.seed = AddressSeed();
   // The shell's state lives as long as the page, like the backend.
   new ShellSession();
-  StartSession(options);
+  // The loading scene is drawn in the page's first animation frame, before the rest of the
+  // start-up and the scene's first frame (WebBackend::Step).
+  StartSessionSceneFirst(options);
   gBackend->Run();
   return 0;
 }

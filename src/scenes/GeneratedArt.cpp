@@ -194,6 +194,23 @@ const engine::Sprite* DrawStreak() {
   });
 }
 
+// The sprites that the loading scene shows too, made on their own for it.
+const engine::Sprite* CellDropSprite() {
+  return Draw("brixa.cellDrop", kCellPixels, kCellPixels, DropCell);
+}
+
+const engine::Sprite* DiscSprite() {
+  return Draw("brixa.disc", 128, 128, [](float x, float y, const EdgeRamp& edge) {
+    return Grey(1.0f, edge.Coverage(RoundedBox(x, y, 64, 64, 63, 63, 63).d));
+  });
+}
+
+const engine::Sprite* BarSprite() {
+  return Draw("brixa.bar", 464, 32, [](float x, float y, const EdgeRamp& edge) {
+    return Grey(1.0f, edge.Coverage(RoundedBox(x, y, 232, 16, 231, 15, 15).d));
+  });
+}
+
 GameSprites Build() {
   GameSprites s;
   constexpr int kCell = kCellPixels;
@@ -203,7 +220,7 @@ GameSprites Build() {
   s.cellB = Draw("brixa.cellB", kCell, kCell, [](float x, float y, const EdgeRamp& edge) {
     return EmptyCell(x, y, kEmptyCellShadeB, edge);
   });
-  s.cellDrop = Draw("brixa.cellDrop", kCell, kCell, DropCell);
+  s.cellDrop = CellDropSprite();
   s.boxMark = Draw("brixa.boxMark", 3 * kCell, 3 * kCell, BoxFrame);
   s.particle = Draw("brixa.particle", 32, 32, Particle);
   s.streak = DrawStreak();
@@ -222,12 +239,8 @@ GameSprites Build() {
   s.circle = Draw("brixa.circle", 128, 128, [](float x, float y, const EdgeRamp& edge) {
     return Button(x, y, 128, 128, 63, 7, edge);
   });
-  s.disc = Draw("brixa.disc", 128, 128, [](float x, float y, const EdgeRamp& edge) {
-    return Grey(1.0f, edge.Coverage(RoundedBox(x, y, 64, 64, 63, 63, 63).d));
-  });
-  s.bar = Draw("brixa.bar", 464, 32, [](float x, float y, const EdgeRamp& edge) {
-    return Grey(1.0f, edge.Coverage(RoundedBox(x, y, 232, 16, 231, 15, 15).d));
-  });
+  s.disc = DiscSprite();
+  s.bar = BarSprite();
   // The quarter disc's centre is the square's inner corner: (64, 64) for the top left.
   static constexpr const char* kCornerNames[4] = {"brixa.cornerTL", "brixa.cornerTR",
                                                   "brixa.cornerBL", "brixa.cornerBR"};
@@ -246,6 +259,8 @@ GameSprites Build() {
 }  // namespace
 
 GameSprites MakeGameSprites() { return Build(); }
+
+LoadingSprites MakeLoadingSprites() { return {CellDropSprite(), DiscSprite(), BarSprite()}; }
 
 const engine::Sprite* CardArt(float width, float height) {
   // Sizes are named to the hundredth of a unit: the cards' sizes are the scene's constants.

@@ -72,6 +72,16 @@ inline constexpr float kArtPixelsPerUnit = 128.0f;
 // calls give the same ones, kept by the engine's asset store.
 GameSprites MakeGameSprites();
 
+// The few of them that the loading scene shows (the logo's cells, the bar and its round
+// ends), the same sprites as MakeGameSprites', made alone so that the first scene makes
+// nothing of the game's art before it is needed.
+struct LoadingSprites {
+  const engine::Sprite* cellDrop = nullptr;
+  const engine::Sprite* disc = nullptr;
+  const engine::Sprite* bar = nullptr;
+};
+LoadingSprites MakeLoadingSprites();
+
 // A card's background for a card of `width` by `height` world units: the panel's white
 // rounded rectangle drawn for that size, so that its corners are round arcs of one radius
 // (kCardRadius) however tall or wide the card is. Its size in world units is the card's to

@@ -21,7 +21,7 @@ constexpr float kBarHeight = 0.22f;
 
 void BuildLoadingScene() {
   const Theme& theme = ThemedColor::Active();
-  const GameSprites& art = MakeGameSprites();
+  const LoadingSprites art = MakeLoadingSprites();
 
   GameObject* cameraObject = GameObject::Create("Main Camera");
   cameraObject->SetPosition({0.0f, 0.0f, -10.0f});

@@ -160,7 +160,7 @@ void Logo(GameObject* parent, Vector3 local, float cell, int order) {
   static constexpr int kShape[3][3] = {{1, 1, 0}, {0, 1, 1}, {1, 1, 1}};
   static constexpr int kColour[3][3] = {{0, 1, 0}, {0, 4, 3}, {5, 6, 2}};
   GameObject* logo = Child(parent, "Logo", local);
-  const GameSprites& art = MakeGameSprites();
+  const LoadingSprites art = MakeLoadingSprites();
   const auto& palette = PiecePalette();
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {

@@ -59,4 +59,39 @@ TEST(BoundedJsonTest, BracketsInsideStringsDoNotCount) {
   EXPECT_EQ((*entries)[0].second.text, brackets);
 }
 
+// The bounded reader builds every value within the bound exactly as the library's own reader
+// does, and refuses what that reader refuses.
+TEST(BoundedJsonTest, ValuesWithinTheBoundReadAsTheLibraryReadsThem) {
+  const char* const texts[] = {
+      "{\"b\": 1, \"a\": [true, false, null], \"c\": {\"d\": \"e\"}}",
+      "{\"k\": 1, \"j\": 2, \"k\": [3]}",  // a repeated key keeps its place, takes the last value
+      "[[], {}, [[{}]], {\"\": \"\"}]",
+      "[0, -0, 1.5, -2.5e-3, 1e308, 9223372036854775807, -9223372036854775808,"
+      " 18446744073709551615, 18446744073709551616]",
+      "\"\\u00e9\\ud83d\\ude00\\n\\\"\"",
+      "  42  ",
+      "null",
+      "",
+      "   ",
+      "[1, 2,]",
+      "{\"a\" 1}",
+      "[1] [2]",
+      "[1e400]",
+      "\"\\ud83d\"",
+      "[1] // a comment",
+      "{\"a\": [1, {\"b\": [2, 3]}], \"c\"",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    bool tooDeep = true;
+    const nlohmann::ordered_json bounded = ParseBoundedJson<nlohmann::ordered_json>(text, tooDeep);
+    const nlohmann::ordered_json library = nlohmann::ordered_json::parse(text, nullptr, false);
+    EXPECT_FALSE(tooDeep);
+    ASSERT_EQ(bounded.is_discarded(), library.is_discarded());
+    if (!library.is_discarded()) {
+      EXPECT_EQ(bounded.dump(), library.dump());
+    }
+  }
+}
+
 }  // namespace

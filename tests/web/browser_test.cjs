@@ -438,6 +438,13 @@ async function main() {
       return s && {scene: s.scene, loading: s.loading};
     }, {polling: 'raf', timeout: 30000})).jsonValue();
     if (opening.scene !== 'Loading') fail(`the game opened on ${JSON.stringify(opening)}`);
+    // The first frame shows the loading scene alone: its two pictures (the logo's cell and the
+    // bar), each handed over once, at the size it is shown.
+    const first = await page.evaluate(() => window.brixa.firstFrame);
+    if (!first || first.uploads > 2 || first.scaled !== 0) {
+      fail(`the first frame handed over ${first && first.uploads} pictures (the loading scene ` +
+           `shows 2) and drew ${first && first.scaled} scaled`);
+    }
     const start = await waitForBoard(page, 'first visit');
     await checkIdle(page, 'the board at rest');
     await checkSound(page);

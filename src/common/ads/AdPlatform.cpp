@@ -74,6 +74,10 @@ void AdPlatform::Install(AdNetworks networks) {
   }
 }
 
+bool AdPlatform::Installed() {
+  return Current().networks.a != nullptr && Current().networks.b != nullptr;
+}
+
 AdsMode AdPlatform::Mode() { return Current().networks.mode; }
 const SimulatedAdSettings& AdPlatform::Settings() { return Current().networks.settings; }
 

@@ -45,6 +45,8 @@ class AdPlatform {
   // The one seam for the SDKs. A test-ad view of networks installed before goes with them;
   // simulated stand-ins get a new one, an object that survives scene changes.
   static void Install(AdNetworks networks);
+  // Whether networks were installed (or taken as the scripted stand-ins by a first use).
+  static bool Installed();
   static AdsMode Mode();
   static const SimulatedAdSettings& Settings();
 

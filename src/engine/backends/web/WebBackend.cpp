@@ -118,6 +118,18 @@ void WebBackend::Step(std::int64_t realDeltaMicros) {
   }
   const double begin = brixa_js_now();
   s.drewThisFrame = false;
+  if (s.running && s.firstPicture && !s.paused) {
+    s.firstPicture = false;
+    // The page's first animation frame only draws the scene as it was built, so that the
+    // player sees it as soon as it can be seen; the engine's first frame (the scene's
+    // behaviours starting, the page's events) runs in the next animation frame, with no time
+    // passed, as if it had come first.
+    brixa_js_screen(&s.width, &s.height);
+    s.DrawScene();
+    s.lastFrameMillis = -1.0;
+    brixa_js_frame_cost(brixa_js_now() - begin, s.drewThisFrame ? 1 : 0);
+    return;
+  }
   s.PollEvents();
   brixa_js_screen(&s.width, &s.height);
   // A page that slept until a deadline or until woken is not stalled: behaviours that count

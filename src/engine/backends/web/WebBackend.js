@@ -38,6 +38,17 @@ mergeInto(LibraryManager.library, {
       L.frame = 0;
       if (!L.running) return;
       BrixaWeb.plan(Module['_brixa_web_frame']());
+      // The time of the first frame drawn, once its whole callback is over (the game's
+      // frame and the plan for the next), with the name shown until then put away in the
+      // same frame.
+      var page = window.brixa;
+      if (page && page.firstFrameMs === null && BrixaWeb.frame > 0) {
+        page.firstFrameMs = performance.now();
+        var loading = document.getElementById('loading');
+        if (loading) loading.style.display = 'none';
+        // For the tests: the pictures that frame handed over, and how many it drew scaled.
+        page.firstFrame = {uploads: BrixaWeb.uploads, scaled: BrixaWeb.scaled};
+      }
     },
     plan: function(next) {
       var L = BrixaWeb.loop;
@@ -259,7 +270,7 @@ mergeInto(LibraryManager.library, {
 
     // A text set in lines as the window sets it: lines at "\n", with a width its words wrap
     // at, or (a line that does not wrap, or a word longer than the width) a smaller size
-    // until it fits. The font as the drawing uses it; `x` is any 2D context.
+    // until it fits. The font as the drawing uses it.
     font: function(em, bold) {
       return em.toFixed(1) + (bold ? 'px "BrixaBold", sans-serif' : 'px "BrixaText", sans-serif');
     },
@@ -267,8 +278,13 @@ mergeInto(LibraryManager.library, {
     // below its top (ascent plus descent, and ascent), for the bold and the regular face.
     lineHeight: function(bold) { return bold ? 1.115 : 1.2; },
     baseline: function(bold) { return bold ? 0.881 : 0.987; },
-    setText: function(x, text, em, bold, maxWidth, wrap) {
+    // `context()` gives the 2D context that measures. Only `sized` asks for the block's width
+    // and height (a text that is measured, not drawn); a text drawn with no width to keep to
+    // is set as it stands, with nothing to measure.
+    setText: function(context, text, em, bold, maxWidth, wrap, sized) {
       var paragraphs = text.split('\n');
+      if (!sized && !(maxWidth > 0)) return {lines: paragraphs, em: em};
+      var x = context();
       var lines = paragraphs;
       for (var tries = 0; tries < 5; tries++) {
         x.font = BrixaWeb.font(em, bold);
@@ -300,6 +316,7 @@ mergeInto(LibraryManager.library, {
         if (!(maxWidth > 0) || widest <= maxWidth || em <= 1) break;
         em = Math.max(1, Math.floor(em * maxWidth / widest * 10) / 10);
       }
+      if (!sized) return {lines: lines, em: em};
       var width = 0;
       for (var j = 0; j < lines.length; j++) width = Math.max(width, x.measureText(lines[j]).width);
       return {lines: lines, em: em, width: Math.ceil(width),
@@ -734,11 +751,6 @@ mergeInto(LibraryManager.library, {
   brixa_js_end_frame__deps: ['$BrixaWeb'],
   brixa_js_end_frame: function() {
     var page = window.brixa;
-    if (page && page.firstFrameMs === null) {
-      page.firstFrameMs = performance.now();
-      var loading = document.getElementById('loading');
-      if (loading) loading.style.display = 'none';
-    }
     if (page) {
       page.framesDrawn = BrixaWeb.frame;
       page.canvasCalls = BrixaWeb.calls;
@@ -827,8 +839,8 @@ mergeInto(LibraryManager.library, {
     if (!entry || entry.revision !== revision || entry.em !== em || entry.bold !== bold ||
         entry.maxWidth !== maxWidth || entry.wrap !== wrap) {
       entry = {revision: revision, em: em, bold: bold, maxWidth: maxWidth, wrap: wrap, used: 0,
-               set: BrixaWeb.setText(BrixaWeb.measureContext(), UTF8ToString(text), em, bold,
-                                     maxWidth, wrap)};
+               set: BrixaWeb.setText(BrixaWeb.measureContext, UTF8ToString(text), em, bold,
+                                     maxWidth, wrap, false)};
       BrixaWeb.texts.set(id, entry);
     }
     entry.used = BrixaWeb.frame;
@@ -857,8 +869,8 @@ mergeInto(LibraryManager.library, {
 
   brixa_js_measure_text__deps: ['$BrixaWeb'],
   brixa_js_measure_text: function(text, em, bold, maxWidth, wrap, width, height) {
-    var set = BrixaWeb.setText(BrixaWeb.measureContext(), UTF8ToString(text), em, bold, maxWidth,
-                               wrap);
+    var set = BrixaWeb.setText(BrixaWeb.measureContext, UTF8ToString(text), em, bold, maxWidth,
+                               wrap, true);
     HEAPF32[width >> 2] = set.width;
     HEAPF32[height >> 2] = set.height;
   },

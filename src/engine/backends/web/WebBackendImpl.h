@@ -89,6 +89,8 @@ struct WebBackend::Impl {
   // woken): that time is not a stall and counts in full.
   double sleptMillis = 0.0;
   std::int64_t framesDrawn = 0;
+  // The first animation frame draws the scene and runs no engine frame (WebBackend::Step).
+  bool firstPicture = true;
 
   void PollEvents();
 

@@ -91,7 +91,12 @@ WebBackend::Impl::Source WebBackend::Impl::Fitted(const Sprite& sprite, float w,
   const bool heldSize = entry->lastAsked + 1 == frameNumber;
   entry->lastAsked = frameNumber;
   if (entry->revision != texture.revision) {
-    if (entry->revision < 0 && !heldSize) {
+    // A texture seen for the first time is drawn at once at the size asked for: one picture
+    // either way, and the first frame is sharp with no second one to follow.
+    const bool onPage =
+        page.revision >= 0 || std::any_of(page.sizes.begin(), page.sizes.end(),
+                                          [](const SizeEntry& e) { return e.revision >= 0; });
+    if (entry->revision < 0 && !heldSize && onPage) {
       // Drawn scaled this once; the next frame is drawn too, so that a size where an
       // animation stops is sharp even if nothing moves after it.
       sharpenNextFrame = true;
