@@ -1,7 +1,9 @@
 // The web page's weight and speed in the system's Chromium, headless: the size of each file
 // the page loads (as sent, and gzipped as a server would), the time from navigation to the
-// first frame drawn and to the board ready, over several fresh loads (beside a trivial page's
-// first frame in browsers just as fresh: the floor of a first visit), and the game's own cost
+// first frame drawn and to the board ready, over several fresh loads (beside, in browsers just
+// as fresh, a trivial page's first frame: the floor of a first visit; and the bare pages of our
+// own stack that the web build makes from bench/web: the floor of an emscripten page, without
+// and with as much code as the game's), and the game's own cost
 // of a frame (updates, and drawing when the frame is drawn; not the browser's compositing)
 // while idling and while a piece is dragged, with how many of those frames were drawn and how
 // many canvas calls they made. Medians are quoted. A game that opens on a menu is played from
@@ -13,12 +15,18 @@
 // that only runs an empty animation-frame loop: the floor and what a frame loop alone costs;
 // and the whole browser's CPU while a piece is dragged, per frame the game drew.
 //
-//   node bench/web_page.cjs [build/web/web] [loads] [still seconds (10)]
+// Each still figure is taken over 30 s after as long to settle: the browser runs jobs of its
+// own in the first minutes whatever the page shows (a still canvas page with no script at all
+// spends 1.4 % of a core over the 5 s about 30 s after the browser's start, 3.5 % over the next
+// 5 s, 1.1 % about 65 s after it in its memory dumps), and a window of 10 s, which one such job
+// can fill, told more of where the window fell than of the page.
+//
+//   node bench/web_page.cjs [build/web/web] [loads] [still seconds (30)]
 //
 // With BRIXA_BENCH_REFERENCES=0 the reference pages are left out (they do not depend on
 // the build: a run that measures several builds round by round needs them once); with
-// BRIXA_BENCH_REFERENCES=first only the trivial page's first frames are measured beside the
-// game's.
+// BRIXA_BENCH_REFERENCES=first only the trivial and bare pages' first frames are measured
+// beside the game's.
 //
 // Needs the web build (scripts/web --build-only) and tests/web's driver (cd tests/web && npm ci).
 'use strict';
@@ -33,7 +41,7 @@ const root = path.resolve(__dirname, '..');
 const puppeteer = require(path.join(root, 'tests/web/node_modules/puppeteer-core'));
 const folder = path.resolve(process.argv[2] || path.join(root, 'build/web/web'));
 const loads = Number(process.argv[3] || 9);
-const stillSeconds = Number(process.argv[4] || 10);
+const stillSeconds = Number(process.argv[4] || 30);
 
 // Nanoseconds on a CPU of each thread of the browser's processes (the launched process and all
 // its descendants), by "pid/tid"; with `renderersOnly`, of the processes that run pages only.
@@ -109,6 +117,10 @@ async function browserCpuShare(browser, seconds) {
   const ns = Number(t1 - t0);
   return {all: (100 * c1.since(c0)) / ns, pages: (100 * r1.since(r0)) / ns};
 }
+
+// The floor of our own stack under the first frame, built by the web build beside the page
+// (bench/web): folders next to the page's.
+const barePages = ['bench-bare', 'bench-bare-sized'];
 
 const referencePages = {
   'still.html': '<!doctype html><canvas id=c width=864 height=1536></canvas><script>' +
@@ -203,7 +215,11 @@ async function main() {
       res.end(referencePages[name]);
       return;
     }
-    const file = path.join(folder, path.basename(name));
+    // The bare pages from their own folders (/bench-bare/…), the game's files from its.
+    const parts = name.split('/');
+    const from = parts.length === 2 && barePages.includes(parts[0])
+                     ? path.join(folder, '..', parts[0]) : folder;
+    const file = path.join(from, path.basename(name));
     if (!fs.existsSync(file)) {
       res.writeHead(404);
       res.end();
@@ -221,6 +237,9 @@ async function main() {
   if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
   const first = [];
   const floorFirst = [];
+  // The bare pages of our own stack that the web build made (bench/web).
+  const bareBuilt = barePages.filter((b) => fs.existsSync(path.join(folder, '..', b, 'index.html')));
+  const bareFirst = Object.fromEntries(bareBuilt.map((b) => [b, []]));
   const ready = [];
   let idle = [];
   let drag = [];
@@ -254,6 +273,20 @@ async function main() {
         floorFirst.push(await page.evaluate(() => window.brixa.firstFrameMs));
       } finally {
         await close(browser);
+      }
+      for (const bare of bareBuilt) {
+        const browser = await launch();
+        try {
+          const page = await browser.newPage();
+          await page.setViewport({width: 432, height: 768, deviceScaleFactor: 2});
+          await page.goto(`http://127.0.0.1:${server.address().port}/${bare}/index.html`,
+                          {waitUntil: 'load'});
+          await page.waitForFunction(() => window.brixa.firstFrameMs !== null,
+                                     {timeout: 30000});
+          bareFirst[bare].push(await page.evaluate(() => window.brixa.firstFrameMs));
+        } finally {
+          await close(browser);
+        }
       }
     }
     const browser = await launch();
@@ -380,6 +413,19 @@ async function main() {
                 `its first animation frame), fresh browsers as the game's: median ` +
                 `${ms(median(floorFirst))} (min ${ms(Math.min(...floorFirst))}, ` +
                 `max ${ms(Math.max(...floorFirst))}; each load: ${each(floorFirst)})`);
+  }
+  const bareSaid = {
+    'bench-bare': 'the bare page of our own stack (the same emscripten and runtime settings, ' +
+                  'started as the game\'s page is, drawing as the trivial page does)',
+    'bench-bare-sized': 'the same with as much code as the game\'s module',
+  };
+  for (const bare of barePages) {
+    if (!withFloorFirst) break;
+    const v = bareFirst[bare];
+    console.log(v === undefined
+                    ? `${bareSaid[bare]}: not built (scripts/web --build-only makes it)`
+                    : `${bareSaid[bare]}: median ${ms(median(v))} (min ${ms(Math.min(...v))}, ` +
+                          `max ${ms(Math.max(...v))}; each load: ${each(v)})`);
   }
   console.log(`board ready (first hand dealt): median ${ms(median(ready))}`);
   const report = (what, c) => {
