@@ -11,8 +11,9 @@
 //
 // Also the whole browser's CPU (every process of it: the page's renderer, the GPU and browser
 // processes) while the board is still, from the kernel's scheduler figures of each process
-// (/proc/PID/task/*/schedstat), beside the same browser showing a still canvas page and a page
-// that only runs an empty animation-frame loop: the floor and what a frame loop alone costs;
+// (/proc/PID/task/*/schedstat), beside the same browser showing a still canvas page, a page
+// that only runs an empty animation-frame loop and a still page that loops one sound as the
+// game's music plays: the floor, what a frame loop alone costs and what playing music costs;
 // and the whole browser's CPU while a piece is dragged, per frame the game drew.
 //
 // Each still figure is taken over 30 s after as long to settle: the browser runs jobs of its
@@ -129,6 +130,18 @@ const referencePages = {
   'raf.html': '<!doctype html><canvas id=c width=864 height=1536></canvas><script>' +
               'const x=document.getElementById("c").getContext("2d");x.fillStyle="#1b1d24";' +
               'x.fillRect(0,0,864,1536);const f=()=>requestAnimationFrame(f);f();</script>',
+  // The floor of a still page that plays music: the canvas filled, and from the first press one
+  // sound looped (8 s, 44.1 kHz, one channel) in an audio context asking for the long blocks
+  // the game's music context asks for.
+  'music.html': '<!doctype html><canvas id=c width=864 height=1536></canvas><script>' +
+                'const x=document.getElementById("c").getContext("2d");x.fillStyle="#1b1d24";' +
+                'x.fillRect(0,0,864,1536);document.addEventListener("pointerdown",()=>{' +
+                'const a=new AudioContext({latencyHint:0.25}),n=44100*8,' +
+                'b=a.createBuffer(1,n,44100),d=b.getChannelData(0);' +
+                'for(let i=0;i<n;i++)d[i]=0.2*Math.sin(i*2*Math.PI*220/44100);' +
+                'const s=a.createBufferSource();s.buffer=b;s.loop=true;const g=a.createGain();' +
+                'g.gain.value=0.5;s.connect(g).connect(a.destination);s.start();window.audio=a;' +
+                '},{once:true});</script>',
   // The floor of a first visit: a page that fills the canvas and draws one line of text in its
   // first animation frame, the least any game's first frame does.
   'first.html': '<!doctype html><style>body{margin:0;background:#1b1d24}canvas{width:432px;' +
@@ -381,9 +394,14 @@ async function main() {
           }, {polling: 200, timeout: 10000}).catch(() => {});
           still.silent = await browserCpuShare(browser, stillSeconds);
         }
-        const references = withReferences ? ['still.html', 'raf.html'] : [];
+        const references = withReferences ? ['still.html', 'raf.html', 'music.html'] : [];
         for (const ref of references) {
           await page.goto(`http://127.0.0.1:${server.address().port}/${ref}`, {waitUntil: 'load'});
+          if (ref === 'music.html') {
+            await page.mouse.click(100, 100);
+            await page.waitForFunction(() => window.audio && window.audio.state === 'running',
+                                       {polling: 100, timeout: 10000});
+          }
           await new Promise((r) => setTimeout(r, 1000));
           still[ref] = await browserCpuShare(browser, stillSeconds);
         }
@@ -457,7 +475,8 @@ async function main() {
               (still['still.html'] === undefined
                    ? 'reference pages not measured'
                    : `a still canvas page ${pc(still['still.html'])}, ` +
-                         `an empty animation-frame loop ${pc(still['raf.html'])}`));
+                         `an empty animation-frame loop ${pc(still['raf.html'])}, ` +
+                         `a still page looping one sound ${pc(still['music.html'])}`));
 }
 
 main().catch((e) => {
