@@ -3,11 +3,11 @@
 // first frame drawn and to the board ready, over several fresh loads (beside, in browsers just
 // as fresh, a trivial page's first frame: the floor of a first visit; and the bare pages of our
 // own stack that the web build makes from bench/web: the floor of an emscripten page, without
-// and with as much code as the game's), and the game's own cost
-// of a frame (updates, and drawing when the frame is drawn; not the browser's compositing)
-// while idling and while a piece is dragged, with how many of those frames were drawn and how
-// many canvas calls they made. Medians are quoted. A game that opens on a menu is played from
-// it: any test ad over it is closed and Play pressed, as a player would.
+// and with as much code as the game's), and the game's own cost of a frame (updates, and
+// drawing when the frame is drawn; not the browser's compositing) while idling and while a
+// piece is dragged, with how many of those frames were drawn and how many canvas calls they
+// made. Medians are quoted. A game that opens on a menu is played from it: any test ad over it
+// is closed and Play pressed, as a player would.
 //
 // Also the whole browser's CPU (every process of it: the page's renderer, the GPU and browser
 // processes) while the board is still, from the kernel's scheduler figures of each process
@@ -251,7 +251,8 @@ async function main() {
   const first = [];
   const floorFirst = [];
   // The bare pages of our own stack that the web build made (bench/web).
-  const bareBuilt = barePages.filter((b) => fs.existsSync(path.join(folder, '..', b, 'index.html')));
+  const bareBuilt =
+      barePages.filter((b) => fs.existsSync(path.join(folder, '..', b, 'index.html')));
   const bareFirst = Object.fromEntries(bareBuilt.map((b) => [b, []]));
   const ready = [];
   let idle = [];
