@@ -271,37 +271,28 @@ async function main() {
     await browser.close();
     fs.rmSync(browser.profileFolder, {recursive: true, force: true});
   };
+  // A reference page's first frame on a first visit, in a fresh browser.
+  const firstVisit = async (name) => {
+    const browser = await launch();
+    try {
+      const page = await browser.newPage();
+      await page.setViewport({width: 432, height: 768, deviceScaleFactor: 2});
+      await page.goto(`http://127.0.0.1:${server.address().port}/${name}`, {waitUntil: 'load'});
+      await page.waitForFunction(() => window.brixa.firstFrameMs !== null, {timeout: 30000});
+      return await page.evaluate(() => window.brixa.firstFrameMs);
+    } finally {
+      await close(browser);
+    }
+  };
   const referencesWanted = process.env.BRIXA_BENCH_REFERENCES || '1';
   const withReferences = referencesWanted !== '0' && referencesWanted !== 'first';
   const withFloorFirst = referencesWanted !== '0';
   for (let i = 0; i < loads; i++) {
     if (withFloorFirst) {
-      // The trivial page's first visit, in a browser of its own, load by load beside the game's.
-      const browser = await launch();
-      try {
-        const page = await browser.newPage();
-        await page.setViewport({width: 432, height: 768, deviceScaleFactor: 2});
-        await page.goto(`http://127.0.0.1:${server.address().port}/first.html`,
-                        {waitUntil: 'load'});
-        await page.waitForFunction(() => window.brixa.firstFrameMs !== null, {timeout: 30000});
-        floorFirst.push(await page.evaluate(() => window.brixa.firstFrameMs));
-      } finally {
-        await close(browser);
-      }
-      for (const bare of bareBuilt) {
-        const browser = await launch();
-        try {
-          const page = await browser.newPage();
-          await page.setViewport({width: 432, height: 768, deviceScaleFactor: 2});
-          await page.goto(`http://127.0.0.1:${server.address().port}/${bare}/index.html`,
-                          {waitUntil: 'load'});
-          await page.waitForFunction(() => window.brixa.firstFrameMs !== null,
-                                     {timeout: 30000});
-          bareFirst[bare].push(await page.evaluate(() => window.brixa.firstFrameMs));
-        } finally {
-          await close(browser);
-        }
-      }
+      // The trivial page's and the bare pages' first visits, each in a browser of its own,
+      // load by load beside the game's.
+      floorFirst.push(await firstVisit('first.html'));
+      for (const bare of bareBuilt) bareFirst[bare].push(await firstVisit(`${bare}/index.html`));
     }
     const browser = await launch();
     try {
